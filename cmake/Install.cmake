@@ -1,0 +1,1 @@
+install(TARGETS prepress-reference RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
