@@ -206,6 +206,7 @@ void ControlHost::onExitFocus() {}
 void ControlHost::onResize() {}
 void ControlHost::onAccessKeyPress(QChar) {}
 void ControlHost::onAmbientChanged(const QString &) {}
+void ControlHost::onCaptureLost() {}
 
 void ControlHost::paintEvent(QPaintEvent *)
 {
@@ -310,7 +311,10 @@ void ControlHost::changeEvent(QEvent *event)
 void ControlHost::hideEvent(QHideEvent *event)
 {
     // A hidden window holding the capture would swallow every pointer event.
-    releaseCapture();
+    if (hasCapture()) {
+        releaseCapture();
+        onCaptureLost();
+    }
     QWidget::hideEvent(event);
 }
 

@@ -246,6 +246,12 @@ private slots:
         else
             f.button->setEnabledCtrl(false);
         QCOMPARE(QWidget::mouseGrabber(), nullptr);
+        f.button->setVisible(true);
+        f.button->setEnabledCtrl(true);
+        QCOMPARE(f.state(), QStringLiteral("rest,free"));
+        f.log.clear();
+        QTest::mouseMove(f.window.windowHandle(), QPoint(91, 52));
+        QCOMPARE(f.log, (QStringList {"MouseIn(0)[rest,free]", "MouseMove(0,0,41,12)[hover,grab]"}));
     }
 };
 
