@@ -246,8 +246,10 @@ private slots:
         else
             f.button->setEnabledCtrl(false);
         QCOMPARE(QWidget::mouseGrabber(), nullptr);
-        f.button->setVisible(true);
-        f.button->setEnabledCtrl(true);
+        if (hide)
+            f.button->setVisible(true);
+        else
+            f.button->setEnabledCtrl(true);
         QCOMPARE(f.state(), QStringLiteral("rest,free"));
         f.log.clear();
         QTest::mouseMove(f.window.windowHandle(), QPoint(91, 52));
