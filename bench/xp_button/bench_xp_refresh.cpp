@@ -1,9 +1,9 @@
 // Cost of one whole repaint of a main-window button face.
 
 #include <QApplication>
-#include <QFontDatabase>
 #include <benchmark/benchmark.h>
 
+#include "platform/fonts.h"
 #include "platform/system_colors.h"
 #include "xp_button/xp_button.h"
 
@@ -20,9 +20,7 @@ enum Look { Rest, Hovered, Pressed };
 void refresh(benchmark::State &state, int w, int h, const char *caption, Look look)
 {
     Bench button(nullptr, QStringLiteral("XpB1"));
-    QFont font(QStringLiteral("MS Sans Serif"));
-    font.setPointSizeF(8.25);
-    button.setFont(font);
+    button.setFont(platform::font(platform::FontKind::Regular));
     button.setGeometry(0, 0, w, h);
     platform::PropertyBag bag;
     bag.write(QStringLiteral("Caption"), QString::fromUtf8(caption), QString());
@@ -54,7 +52,7 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QApplication::setPalette(platform::standardPalette());
-    QFontDatabase::addApplicationFont(QStringLiteral("/usr/share/wine/fonts/ms_sans_serif.ttf"));
+    platform::loadFonts();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
