@@ -1,6 +1,7 @@
 #include "platform/shell_open.h"
 
 #include <QProcess>
+#include <QStandardPaths>
 #include <QStringList>
 
 namespace platform {
@@ -17,12 +18,15 @@ ShellOpener &openerSlot()
 // ShellExecuteA(nullptr, operation, target, parameters, directory, showCommand).
 // Here xdg-open gets the target as the single element of an argument list: no
 // shell ever parses it, and unlike QDesktopServices nothing percent-encodes it.
-// startDetached double-forks and reaps the middle process, so no zombie stays;
-// a missing or failing xdg-open is ignored, as the shell's result is.
+// startDetached double-forks and reaps the middle process, so no zombie stays
+// with us; a missing or failing xdg-open is ignored, as the shell's result is.
+// Looking it up first spares a process that could only fail to start.
 void desktopOpen(const ShellOpenCall &call)
 {
-    QProcess::startDetached(QStringLiteral("xdg-open"),
-                            QStringList { QString::fromLocal8Bit(call.target) });
+    const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    if (opener.isEmpty())
+        return;
+    QProcess::startDetached(opener, QStringList { QString::fromLocal8Bit(call.target) });
 }
 
 } // namespace
