@@ -11,6 +11,7 @@
 #include "platform/message_box.h"
 #include "platform/shell_open.h"
 #include "settings.h"
+#include "../support/expected_texts.h"
 #include "../support/xdg_open_stand_in.h"
 
 using testsupport::XdgOpenStandIn;
@@ -18,13 +19,6 @@ using testsupport::XdgOpenStandIn;
 namespace {
 
 constexpr int runTimeoutMs = 20000;
-
-QString letterFor(const QString &email)
-{
-    return QStringLiteral("mailto:") + email
-        + QStringLiteral("?Subject=Запрос на печать газеты&Body=ПРОШУ РАССЧИТАТЬ ИЗДАНИЕ ПО "
-                         "СЛЕДУЮЩЕЙ СПЕЦИФИКАЦИИ:");
-}
 
 // Runs shellOpen in a child process and reports whether that child was left
 // with a child of its own (running or zombie) once shellOpen had returned.
@@ -79,15 +73,15 @@ void TestShellOpen::targetArrivesAsOneUnchangedArgument_data()
     QTest::addColumn<QString>("target");
     // %1 is a file that an injected command would create.
     const QString email = QString::fromUtf8(settings::salesEmail);
-    QTest::newRow("letter") << letterFor(email);
+    QTest::newRow("letter") << expected::letter(email);
     QTest::newRow("site") << QString::fromUtf8(settings::siteAddress);
-    QTest::newRow("double quotes") << letterFor(QStringLiteral("a\"; touch %1; \"@example.ru"));
-    QTest::newRow("single quotes") << letterFor(QStringLiteral("a'; touch %1; '@example.ru"));
+    QTest::newRow("double quotes") << expected::letter(QStringLiteral("a\"; touch %1; \"@example.ru"));
+    QTest::newRow("single quotes") << expected::letter(QStringLiteral("a'; touch %1; '@example.ru"));
     QTest::newRow("semicolon") << QStringLiteral("https://example.ru; touch %1");
-    QTest::newRow("command substitution") << letterFor(QStringLiteral("$(touch %1)@example.ru"));
+    QTest::newRow("command substitution") << expected::letter(QStringLiteral("$(touch %1)@example.ru"));
     QTest::newRow("backticks") << QStringLiteral("https://example.ru/`touch %1`");
     QTest::newRow("ampersand") << QStringLiteral("https://example.ru/?a=1 & touch %1 &");
-    QTest::newRow("newline") << letterFor(QStringLiteral("a@example.ru\ntouch %1"));
+    QTest::newRow("newline") << expected::letter(QStringLiteral("a@example.ru\ntouch %1"));
     QTest::newRow("leading space") << QStringLiteral("  https://example.ru  ");
     QTest::newRow("empty") << QString();
     QTest::newRow("4 KB") << QStringLiteral("https://example.ru/") + QString(4096, QChar(0x0416));
@@ -146,7 +140,7 @@ void TestShellOpen::leavesNoZombieAndShowsNothing()
     int messages = 0;
     platform::setMessageBoxHandler([&](const platform::MessageCall &) { ++messages; });
 
-    const QString target = letterFor(QString::fromUtf8(settings::salesEmail));
+    const QString target = expected::letter(QString::fromUtf8(settings::salesEmail));
     QVERIFY(shellOpenLeavesNoChild(target));
     platform::shellOpen(target);
 
