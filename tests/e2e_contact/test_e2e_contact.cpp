@@ -25,6 +25,9 @@ struct ButtonPlace {
 // clang-format off
 constexpr ButtonPlace letterButton = { "XpB12",   90, 8100, 1050, 330 };
 constexpr ButtonPlace siteButton   = { "XpB13", 1260, 8100, 1050, 330 };
+constexpr ButtonPlace pdfSizeButton  = { "XpB1", 5895, 1305, 1320, 240 };
+constexpr ButtonPlace cropMarkButton = { "XpB5", 3870, 1305,  240, 240 };
+constexpr ButtonPlace pinHoleButton  = { "XpB9", 6615, 7560,  240, 240 }; // place at start-up
 // clang-format on
 
 QString letterText()
@@ -47,6 +50,18 @@ QByteArray xdotool(const QStringList &arguments, bool *ok = nullptr)
     return tool.readAllStandardOutput().trimmed();
 }
 
+// An xdotool name pattern (POSIX extended) matching exactly text.
+QString exactName(const QString &text)
+{
+    QString pattern = QStringLiteral("^");
+    for (QChar c : text) {
+        if (QStringLiteral("\\^$.|?*+()[]{}").contains(c))
+            pattern += QLatin1Char('\\');
+        pattern += c;
+    }
+    return pattern + QLatin1Char('$');
+}
+
 // The program's windows that are shown, by X window id.
 QList<QByteArray> visibleWindows(qint64 pid)
 {
@@ -59,6 +74,8 @@ QList<QByteArray> visibleWindows(qint64 pid)
 
 } // namespace
 
+Q_DECLARE_METATYPE(ButtonPlace)
+
 class TestE2eContact : public QObject {
     Q_OBJECT
 
@@ -68,6 +85,8 @@ private slots:
 
     void buttonsHandTheirTextToTheDesktop_data();
     void buttonsHandTheirTextToTheDesktop();
+    void helpButtonShowsItsBoxUntilClosed_data();
+    void helpButtonShowsItsBoxUntilClosed();
 
 private:
     bool startProgram(const QByteArray &path);
@@ -110,7 +129,7 @@ bool TestE2eContact::startProgram(const QByteArray &path)
                          QStringLiteral("--all"), QStringLiteral("--onlyvisible"),
                          QStringLiteral("--pid"), QString::number(m_program.processId()),
                          QStringLiteral("--name"),
-                         QLatin1Char('^') + windowTitle + QLatin1Char('$') },
+                         exactName(windowTitle) },
                        &ok)
                    .split('\n')
                    .value(0);
@@ -192,6 +211,53 @@ void TestE2eContact::buttonsHandTheirTextToTheDesktop()
         QTest::qWait(1000);
     QCOMPARE(m_program.state(), QProcess::Running);
     QCOMPARE(visibleWindows(m_program.processId()), QList<QByteArray> { m_window });
+}
+
+void TestE2eContact::helpButtonShowsItsBoxUntilClosed_data()
+{
+    QTest::addColumn<ButtonPlace>("button");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("XpB1") << pdfSizeButton << expected::pdfSize().title;
+    QTest::newRow("XpB5") << cropMarkButton
+                          << expected::cropMarks(QString::fromUtf8(settings::siteAddress)).title;
+    QTest::newRow("XpB9") << pinHoleButton << expected::pinHole(0).title;
+}
+
+// The real box: shown on the click, over the window, gone after Enter; the
+// program goes on and nothing reaches the desktop.
+void TestE2eContact::helpButtonShowsItsBoxUntilClosed()
+{
+    QFETCH(ButtonPlace, button);
+    QFETCH(QString, title);
+    XdgOpenStandIn standIn;
+    QVERIFY(standIn.isValid());
+    QVERIFY(startProgram(standIn.pathWithStandInFirst()));
+
+    click(button);
+    if (QTest::currentTestFailed())
+        return;
+    bool found = false;
+    const QByteArray box = xdotool({ QStringLiteral("search"), QStringLiteral("--sync"),
+                                     QStringLiteral("--all"), QStringLiteral("--onlyvisible"),
+                                     QStringLiteral("--pid"),
+                                     QString::number(m_program.processId()),
+                                     QStringLiteral("--name"),
+                                     exactName(title) },
+                                   &found);
+    QVERIFY2(found && !box.isEmpty() && !box.contains('\n'), qPrintable(title));
+    QCOMPARE(visibleWindows(m_program.processId()).size(), 2);
+
+    // Without a window manager the box gets the keyboard only when given it.
+    bool closed = false;
+    xdotool({ QStringLiteral("windowfocus"), QStringLiteral("--sync"), QString::fromLatin1(box) },
+            &closed);
+    QVERIFY(closed);
+    xdotool({ QStringLiteral("key"), QStringLiteral("Return") }, &closed);
+    QVERIFY(closed);
+    QTRY_COMPARE_WITH_TIMEOUT(visibleWindows(m_program.processId()),
+                              QList<QByteArray> { m_window }, waitMs);
+    QCOMPARE(m_program.state(), QProcess::Running);
+    QVERIFY(standIn.runs().isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestE2eContact)
