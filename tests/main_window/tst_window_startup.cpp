@@ -212,7 +212,8 @@ private slots:
         QStringList expected;
         for (const QString &name : order) {
             QWidget *control = w.findChild<QWidget *>(name);
-            if (!unreachable.contains(name) && (control->focusPolicy() & Qt::TabFocus))
+            if (!unreachable.contains(name) && control->isVisible()
+                && (control->focusPolicy() & Qt::TabFocus))
                 expected << name;
         }
         QVERIFY(expected.contains("Option1") && expected.contains("Option3") && expected.contains("Option6"));
