@@ -194,6 +194,14 @@ constexpr ButtonRow kButtons[] = {
     { &Glavn::XpB13, "XpB13", { 1260, 8100, 1050,  330 }, texts::site,     FooterPressed, FooterHover, FooterMask },
 };
 
+// In the order of kButtons.
+constexpr const char *kButtonDescriptions[] = {
+    texts::pdfSizeTitle, texts::trimFormatTitle, texts::printableFieldTitle,
+    texts::cropMarksTitle, texts::cropMarksTitle, texts::cropMarksTitle, texts::cropMarksTitle,
+    texts::unprintableFieldTitle, texts::pinHoleFieldTitle, texts::significantTextTitle,
+    texts::bleedTitle, texts::letter, texts::site,
+};
+
 // Keyboard order; of a group the keyboard reaches only its selected option.
 constexpr const char *kFocusOrder[] = {
     "Combo1", "Combo2",
@@ -208,6 +216,7 @@ static_assert(std::size(kLabels) == 29);
 static_assert(std::size(kLines) == 28);
 static_assert(std::size(kDrawingOrder) == std::size(kLabels) - 2 + std::size(kLines));
 static_assert(std::size(kButtons) == 13);
+static_assert(std::size(kButtonDescriptions) == std::size(kButtons));
 
 constexpr bool sameName(const char *a, const char *b)
 {
@@ -322,9 +331,11 @@ void Glavn::buildControls()
         this->*row.member = new platform::ComboBox(this, QString::fromLatin1(row.name), row.place,
                                                    platform::font(FontKind::Regular));
 
-    for (const ButtonRow &row : kButtons) {
+    for (std::size_t i = 0; i < std::size(kButtons); ++i) {
+        const ButtonRow &row = kButtons[i];
         XpB *button = new XpB(this, QString::fromLatin1(row.name));
         button->setObjectName(QString::fromLatin1(row.name));
+        button->setAccessibleDescription(QString::fromUtf8(kButtonDescriptions[i]));
         button->setFont(platform::font(FontKind::Regular));
         button->setGeometry(pixels(row.place));
         button->restore(buttonBag(row));

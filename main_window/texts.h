@@ -30,6 +30,17 @@ inline constexpr char question[] = "?";
 inline constexpr char letter[] = "Письмо";
 inline constexpr char site[] = "Сайт";
 
+// What each button explains, told to screen readers so that the help buttons
+// with equal captions can be told apart: the title of the message it opens.
+inline constexpr char pdfSizeTitle[] = "Размер PDF-файла";
+inline constexpr char trimFormatTitle[] = "Обрезной формат";
+inline constexpr char printableFieldTitle[] = "Запечатываемое поле";
+inline constexpr char cropMarksTitle[] = "Метки реза";
+inline constexpr char unprintableFieldTitle[] = "Незапечатываемое поле";
+inline constexpr char pinHoleFieldTitle[] = "Графеечное поле";
+inline constexpr char significantTextTitle[] = "Значимые элементы текста";
+inline constexpr char bleedTitle[] = "Вылет за линию реза (Bleed)";
+
 } // namespace texts
 
 static_assert(sizeof(texts::verticalPinHoles) - 1 == 87);
