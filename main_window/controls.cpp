@@ -194,6 +194,19 @@ constexpr ButtonRow kButtons[] = {
     { &Glavn::XpB13, "XpB13", { 1260, 8100, 1050,  330 }, texts::site,     FooterPressed, FooterHover, FooterMask },
 };
 
+// Screen readers read a figure as its role and its value.
+struct FigureRole {
+    platform::Label *Glavn::*member;
+    const char *role;
+};
+constexpr FigureRole kFigureRoles[] = {
+    { &Glavn::Label11, texts::pdfMarginLeft },   { &Glavn::Label12, texts::unprintableLeft },
+    { &Glavn::Label13, texts::widthRole },       { &Glavn::Label14, texts::unprintableRight },
+    { &Glavn::Label15, texts::pdfMarginRight },  { &Glavn::Label16, texts::pdfMarginTop },
+    { &Glavn::Label17, texts::unprintableTop },  { &Glavn::Label18, texts::heightRole },
+    { &Glavn::Label19, texts::unprintableBottom }, { &Glavn::Label20, texts::pdfMarginBottom },
+};
+
 // In the order of kButtons.
 constexpr const char *kButtonDescriptions[] = {
     texts::pdfSizeTitle, texts::trimFormatTitle, texts::printableFieldTitle,
@@ -308,6 +321,9 @@ void Glavn::buildControls()
                 this->*row.member = new platform::Line(this, QString::fromLatin1(row.name), row.x1,
                                                        row.y1, row.x2, row.y2);
     }
+
+    for (const FigureRole &figure : kFigureRoles)
+        (this->*figure.member)->setAccessibleName(QString::fromUtf8(figure.role));
 
     for (const FrameRow &frameRow : kFrames) {
         platform::Frame *frame

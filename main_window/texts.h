@@ -41,6 +41,18 @@ inline constexpr char pinHoleFieldTitle[] = "Графеечное поле";
 inline constexpr char significantTextTitle[] = "Значимые элементы текста";
 inline constexpr char bleedTitle[] = "Вылет за линию реза (Bleed)";
 
+// What each dimension figure measures, read before its value.
+inline constexpr char pdfMarginLeft[] = "Поле PDF слева";
+inline constexpr char unprintableLeft[] = "Незапечатываемое поле слева";
+inline constexpr char widthRole[] = "Ширина";
+inline constexpr char unprintableRight[] = "Незапечатываемое поле справа";
+inline constexpr char pdfMarginRight[] = "Поле PDF справа";
+inline constexpr char pdfMarginTop[] = "Поле PDF сверху";
+inline constexpr char unprintableTop[] = "Незапечатываемое поле сверху";
+inline constexpr char heightRole[] = "Высота";
+inline constexpr char unprintableBottom[] = "Незапечатываемое поле снизу";
+inline constexpr char pdfMarginBottom[] = "Поле PDF снизу";
+
 } // namespace texts
 
 static_assert(sizeof(texts::verticalPinHoles) - 1 == 87);

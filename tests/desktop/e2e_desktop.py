@@ -37,6 +37,16 @@ BUTTONS = [
     ("XpB13", "Сайт",     "Сайт",                        True),
 ]
 
+# The dimension figures at start-up, read as role and value.
+FIGURES = [
+    "Поле PDF слева: 10", "Незапечатываемое поле слева: 10", "Ширина: 269",
+    "Незапечатываемое поле справа: 10", "Поле PDF справа: 10",
+    "Поле PDF сверху: 10", "Незапечатываемое поле сверху: 10", "Высота: 420",
+    "Незапечатываемое поле снизу: 10", "Поле PDF снизу: 10",
+]
+# Texts of the safe-text sample, hidden at start-up.
+HIDDEN_TEXTS = ["M", "5"]
+
 # The help button pressed, and the title of the message it opens.
 PRESSED = ("Что это?", "Размер PDF-файла")
 
@@ -145,6 +155,17 @@ def check_buttons(window):
     return buttons
 
 
+def check_figures(window):
+    labels = [n for n in descendants(window) if n.getRole() == pyatspi.ROLE_LABEL]
+    offered = [label.name for label in labels if showing(label)]
+    for figure in FIGURES:
+        if offered.count(figure) != 1:
+            fail("figure %r offered %d times; labels offered: %r" % (figure, offered.count(figure), offered))
+    for text in HIDDEN_TEXTS:
+        if text in offered:
+            fail("hidden label %r is offered" % text)
+
+
 def press_and_read_message(app, buttons):
     name, title = PRESSED
     target = [b for b in buttons if showing(b) and (b.name, b.description) == (name, title)]
@@ -208,6 +229,7 @@ def main(program, entry_path):
                            lambda: find_application(entry["StartupWMClass"]))
             window = wait_for("the main window",
                               lambda: next((w for w in app if w is not None and w.name == TITLE), None))
+            check_figures(window)
             check_buttons(window)
             press_and_read_message(app, [n for n in descendants(window) if n.getRole() == pyatspi.ROLE_PUSH_BUTTON])
             if program_process.poll() is not None:
