@@ -1,10 +1,16 @@
 #include <QApplication>
-#include <QWidget>
+
+#include "main_window/main_window.h"
+#include "platform/form.h"
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    QWidget window;
+    platform::setApplicationIdentity();
+    platform::applyApplicationLook();
+
+    Glavn window;
+    window.Form_Load();
     window.show();
     return app.exec();
 }

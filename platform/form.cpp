@@ -1,0 +1,40 @@
+#include "platform/form.h"
+
+#include <QApplication>
+#include <QStyleFactory>
+
+#include "platform/fonts.h"
+#include "platform/label.h"
+#include "platform/metrics.h"
+#include "platform/system_colors.h"
+
+namespace platform {
+
+Form::Form(const QString &caption, int clientWidthTwips, int clientHeightTwips)
+{
+    setWindowTitle(caption);
+    setFixedSize(twipsToPixels(clientWidthTwips), twipsToPixels(clientHeightTwips));
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                   | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    setAutoFillBackground(true);
+    QPalette p = palette();
+    p.setColor(QPalette::Window, QColor::fromRgb(toRgb(sysColor(SystemButtonFace))));
+    setPalette(p);
+}
+
+void setApplicationIdentity()
+{
+    QApplication::setApplicationName(QStringLiteral("prepress-reference"));
+}
+
+void applyApplicationLook()
+{
+    if (QStyle *style = QStyleFactory::create(QStringLiteral("Windows")))
+        QApplication::setStyle(style);
+    QApplication::setPalette(standardPalette());
+    loadFonts();
+    QApplication::setFont(font(FontKind::Regular));
+    installLabelAccessibility();
+}
+
+} // namespace platform

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QGroupBox>
+
+#include "platform/label.h"
+
+namespace platform {
+
+// A frame that groups option buttons; children are placed in twips from its
+// top-left corner.
+class Frame : public QGroupBox {
+    Q_OBJECT
+public:
+    Frame(QWidget *parent, const QString &name, TwipsRect place, const QString &caption,
+          const QFont &font);
+
+    QString Caption() const { return title(); }
+    bool Visible() const { return !isHidden(); }
+};
+
+} // namespace platform

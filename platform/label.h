@@ -1,0 +1,59 @@
+#pragma once
+
+// Drawn elements of a form: labels and lines are light child widgets that
+// take no input; the form creates them before every other child, in drawing
+// order, so that later siblings (lists, frames, options, buttons) lie above.
+
+#include <QWidget>
+
+#include "platform/system_colors.h"
+
+namespace platform {
+
+struct TwipsRect {
+    int left = 0;
+    int top = 0;
+    int width = 0;
+    int height = 0;
+};
+
+class Label : public QWidget {
+    Q_OBJECT
+public:
+    Label(QWidget *parent, const QString &name, TwipsRect place, const QString &caption,
+          BgrColor backColor, BgrColor foreColor, const QFont &font, bool centred);
+
+    QString Caption() const { return m_caption; }
+    void setCaption(const QString &caption);
+    BgrColor BackColor() const { return m_backColor; }
+    void setBackColor(BgrColor color);
+    BgrColor ForeColor() const { return m_foreColor; }
+    bool isCentred() const { return m_centred; }
+
+    // The label's own Visible property, whatever its parent shows.
+    bool Visible() const { return !isHidden(); }
+
+    int Left() const { return m_place.left; }
+    int Top() const { return m_place.top; }
+    int Width() const { return m_place.width; }
+    int Height() const { return m_place.height; }
+
+    // The caption broken into the lines it shows at the label's width.
+    QStringList shownLines() const;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    TwipsRect m_place;
+    QString m_caption;
+    BgrColor m_backColor;
+    BgrColor m_foreColor;
+    bool m_centred;
+};
+
+// Makes labels readable by screen readers (static text with the caption);
+// call once after the application object exists.
+void installLabelAccessibility();
+
+} // namespace platform

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QSize>
+
+class QWidget;
+
+namespace platform {
+
+// Twips per pixel from the primary screen's logical DPI (15 at 96 DPI).
+double twipsPerPixelX();
+double twipsPerPixelY();
+
+// The one conversion of a place or size from twips to pixels.
+int twipsToPixels(int twips);
+int pixelsToTwipsX(int pixels);
+int pixelsToTwipsY(int pixels);
+
+// Client area of a full-screen window on the primary display, in pixels; the
+// available geometry is the nearest that Qt offers.
+QSize fullScreenClientSize();
+
+// A top-level window's outer size (frame included, once the window manager
+// has framed it) and its move to a left and top, both in twips.
+int outerWidthTwips(const QWidget &window);
+int outerHeightTwips(const QWidget &window);
+void moveTwips(QWidget &window, int left, int top);
+
+// Nearest whole number, a value exactly halfway going to the even neighbour.
+long long roundHalfEven(double value);
+
+} // namespace platform
