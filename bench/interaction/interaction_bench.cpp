@@ -9,6 +9,7 @@
 #include <benchmark/benchmark.h>
 
 #include "main_window/main_window.h"
+#include "platform/form.h"
 #include "platform/message_box.h"
 
 namespace {
@@ -127,6 +128,7 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    platform::applyApplicationLook();
     platform::setMessageBoxHandler([](const platform::MessageCall &) { ++g_messages; });
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
