@@ -15,14 +15,18 @@
 #include <functional>
 
 #include "main_window/main_window.h"
+#include "platform/form.h"
 #include "platform/message_box.h"
 #include "window_model.h"
 
 namespace {
 
-// The two choices left to the implementer, as the window settles them.
-constexpr ModelChoices windowChoices { .listRerunsOnSamePick = false,
-                                       .optionRerunsOnReclick = false };
+// What the rules leave open, as the window settles it: a pick or click on
+// what is already selected runs its handler again; an arrow key in a list
+// with typed text selects the first entry.
+constexpr ModelChoices windowChoices { .listRerunsOnSamePick = true,
+                                       .optionRerunsOnReclick = true,
+                                       .arrowFromNoneSelectsFirst = true };
 
 constexpr int defaultSteps = 5000;
 
@@ -128,6 +132,7 @@ private:
     QString typeInto(int listNumber, const QString &text, bool enter);
     QString clickOption(int n);
     QString spaceOnOption(int n);
+    QString arrowOnOption(int n, bool down);
     QString clickHelp(int n);
 
     Glavn &w;
@@ -210,6 +215,17 @@ QString Walk::spaceOnOption(int n)
     return QStringLiteral("space on Option%1").arg(n);
 }
 
+QString Walk::arrowOnOption(int n, bool down)
+{
+    QWidget *o = option(w, n);
+    if (!o->isEnabled())
+        return spaceOnOption(n);
+    focus(o);
+    QTest::keyClick(topWindow(), down ? Qt::Key_Down : Qt::Key_Up);
+    m.arrowOnOption(n);
+    return QStringLiteral("%1 arrow on Option%2").arg(down ? "down" : "up").arg(n);
+}
+
 QString Walk::clickHelp(int n)
 {
     QWidget *b = helpButton(w, n);
@@ -224,7 +240,7 @@ QString Walk::step(Random &random)
 {
     const int kind = random.below(100);
     const int listNumber = 1 + random.below(3);
-    if (kind < 30 || (kind < 50 && m.lists[listNumber].index < 0)) {
+    if (kind < 30) {
         const int count = m.lists[listNumber].entries.size();
         if (count == 0)
             return typeInto(listNumber, typedTexts[random.below(typedTexts.size())], false);
@@ -241,7 +257,11 @@ QString Walk::step(Random &random)
             if (m.optionReachable(n))
                 reachable.push_back(n);
         const int n = reachable[random.below(int(reachable.size()))];
-        return kind < 70 ? clickOption(n) : spaceOnOption(n);
+        if (kind < 68)
+            return clickOption(n);
+        if (kind < 74)
+            return spaceOnOption(n);
+        return arrowOnOption(n, random.below(2));
     }
     std::vector<int> shown, hidden;
     for (int n = 1; n <= 11; ++n) {
@@ -325,6 +345,14 @@ private:
 
 void RandomWalkTest::initTestCase()
 {
+    // The offscreen platform says so for every list popup; that is no fault.
+    static const QtMessageHandler previous = qInstallMessageHandler(
+        [](QtMsgType type, const QMessageLogContext &context, const QString &text) {
+            if (text.startsWith(QLatin1String("This plugin does not support")))
+                return;
+            previous(type, context, text);
+        });
+    platform::applyApplicationLook();
     platform::setMessageBoxHandler([this](const platform::MessageCall &call) {
         m_recorded.push_back({ call.prompt, call.title, call.style });
     });
@@ -376,13 +404,25 @@ void RandomWalkTest::walk()
 
     Random random { seed };
     std::deque<QString> recent;
+    QSet<QString> selections; // what the walk reached, reported below
+    int refusals = 0, explanations = 0;
     QStringList diff = walk.differences();
     for (int i = 0; diff.isEmpty() && i < steps; ++i) {
         recent.push_back(QStringLiteral("%1: %2").arg(i + 1).arg(walk.step(random)));
         if (recent.size() > 40)
             recent.pop_front();
+        for (const ModelMessage &msg : model.messages)
+            ++(msg.style == 16 ? refusals : explanations);
+        selections.insert(QStringLiteral("%1/%2/%3/%4%5")
+                              .arg(model.lists[1].index)
+                              .arg(model.lists[2].index)
+                              .arg(model.lists[3].index)
+                              .arg(model.option[3] ? 3 : model.option[4] ? 4 : 0)
+                              .arg(model.option[5] ? 5 : model.option[6] ? 6 : 0));
         diff = walk.differences();
     }
+    qInfo("%d actions: %lld distinct selections, %d refusals, %d explanations", steps,
+          qlonglong(selections.size()), refusals, explanations);
     if (!diff.isEmpty()) {
         QStringList log(recent.begin(), recent.end());
         QFAIL(qPrintable(QStringLiteral("seed 0x%1 (replay: RANDOM_WALK_SEED=0x%1), after:\n  %2\n"

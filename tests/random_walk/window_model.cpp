@@ -348,8 +348,13 @@ void WindowModel::pickEntry(int list, int entry)
 void WindowModel::arrow(int list, int step)
 {
     const ModelList &l = lists[list];
+    if (l.index < 0) {
+        if (m_choices.arrowFromNoneSelectsFirst && !l.entries.isEmpty())
+            setListIndex(list, 0);
+        return;
+    }
     const int next = l.index + step;
-    if (l.index < 0 || next < 0 || next >= l.entries.size())
+    if (next < 0 || next >= l.entries.size())
         return;
     setListIndex(list, next);
 }
@@ -374,6 +379,15 @@ void WindowModel::selectOption(int which)
     if (option[which] && !m_choices.optionRerunsOnReclick)
         return;
     setOption(which);
+}
+
+void WindowModel::arrowOnOption(int which)
+{
+    if (!optionEnabled[which] || !optionReachable(which))
+        return;
+    const int partner = which % 2 ? which + 1 : which - 1;
+    if (optionEnabled[partner])
+        setOption(partner);
 }
 
 void WindowModel::clickHelp(int button)

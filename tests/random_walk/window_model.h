@@ -28,6 +28,7 @@ struct ModelList {
 struct ModelChoices {
     bool listRerunsOnSamePick = false; // picking the selected entry again runs its handler
     bool optionRerunsOnReclick = false; // clicking the selected option again runs its handler
+    bool arrowFromNoneSelectsFirst = false; // an arrow key in a list with typed text
 };
 
 class WindowModel {
@@ -42,6 +43,7 @@ public:
     void arrow(int list, int step); // keyboard: -1 up, +1 down
     void typeText(int list, const QString &text);
     void selectOption(int option); // mouse click or space; disabled: nothing
+    void arrowOnOption(int option); // moves to the group's other option when it can
     void clickHelp(int button); // XpB1..XpB11, only when visible
 
     bool optionReachable(int option) const;
