@@ -4,6 +4,8 @@
 // designed against, as free functions on a QImage. Every call is pixel exact:
 // no antialiasing, no smoothing, colours as 0x00BBGGRR.
 
+#include "platform/rounding.h"
+
 #include <QFont>
 #include <QImage>
 #include <QString>
@@ -41,9 +43,6 @@ enum DrawTextFlag : unsigned {
     DT_CALCRECT = 0x400,
     DT_NOPREFIX = 0x800,
 };
-
-// Nearest integer, halves to the even neighbour.
-inline int roundHalfEven(double v) { return int(std::nearbyint(v)); }
 
 // The unit of the text margins; Qt's own figure is unreliable for some fonts.
 int averageCharWidth(const QFont &font, const QPaintDevice *device);
