@@ -1,8 +1,9 @@
-// startup-driver [--pairs N] PROGRAM REFERENCE: starts the two programs
-// alternately (a warm-up pair first, not counted), each time taking the time
+// startup-driver [--pairs N] PROGRAM REFERENCE [OTHER...]: starts the
+// programs in turn (a warm-up round first, not counted), each time taking the time
 // from just before the start to the first frame the program reports and the
 // child's peak resident memory; prints the medians and, last, the ratios of
-// PROGRAM over REFERENCE. Every child is waited for, and killed by its pid if
+// PROGRAM over REFERENCE. OTHER programs are measured in the same rounds
+// and only reported. Every child is waited for, and killed by its pid if
 // it hangs.
 
 #include <poll.h>
@@ -119,30 +120,39 @@ int main(int argc, char *argv[])
         pairs = std::max(1, std::atoi(argv[arg + 1]));
         arg += 2;
     }
-    if (argc - arg != 2) {
-        std::fprintf(stderr, "usage: startup-driver [--pairs N] PROGRAM REFERENCE\n");
+    if (argc - arg < 2) {
+        std::fprintf(stderr, "usage: startup-driver [--pairs N] PROGRAM REFERENCE [OTHER...]\n");
         return 2;
     }
-    const char *program = argv[arg];
-    const char *reference = argv[arg + 1];
+    const std::vector<const char *> programs(argv + arg, argv + argc);
+    auto nameOf = [](size_t i) { return i == 0 ? "program" : i == 1 ? "empty window" : "other"; };
 
-    std::vector<double> programMs, programMiB, referenceMs, referenceMiB;
-    for (int i = -1; i < pairs; ++i) {
-        const auto a = runOnce(program);
-        const auto b = runOnce(reference);
-        if (!a || !b)
-            return 1;
-        if (i < 0)
-            continue; // warm-up: file cache and font cache
-        std::printf("pair %2d  program %7.1f ms %6.1f MiB   empty window %7.1f ms %6.1f MiB\n",
-                    i + 1, a->startupMs, a->peakRssMiB, b->startupMs, b->peakRssMiB);
-        programMs.push_back(a->startupMs);
-        programMiB.push_back(a->peakRssMiB);
-        referenceMs.push_back(b->startupMs);
-        referenceMiB.push_back(b->peakRssMiB);
+    std::vector<std::vector<double>> ms(programs.size()), mib(programs.size());
+    for (int round = -1; round < pairs; ++round) {
+        std::string line;
+        for (size_t i = 0; i < programs.size(); ++i) {
+            const auto sample = runOnce(programs[i]);
+            if (!sample)
+                return 1;
+            if (round < 0)
+                continue; // warm-up: file cache and font cache
+            ms[i].push_back(sample->startupMs);
+            mib[i].push_back(sample->peakRssMiB);
+            char cell[96];
+            std::snprintf(cell, sizeof cell, "  %s %6.1f ms %5.1f MiB", nameOf(i),
+                          sample->startupMs, sample->peakRssMiB);
+            line += cell;
+        }
+        if (round >= 0)
+            std::printf("pair %2d%s\n", round + 1, line.c_str());
     }
-    const double pMs = median(programMs), rMs = median(referenceMs);
-    const double pMiB = median(programMiB), rMiB = median(referenceMiB);
+    const double pMs = median(ms[0]), rMs = median(ms[1]);
+    const double pMiB = median(mib[0]), rMiB = median(mib[1]);
+    for (size_t i = 2; i < programs.size(); ++i)
+        std::printf("median of %s: start-up %.1f ms, peak resident memory %.1f MiB;"
+                    " program over it %.2f and %.2f\n",
+                    programs[i], median(ms[i]), median(mib[i]), pMs / median(ms[i]),
+                    pMiB / median(mib[i]));
     std::printf("median start-up to first frame: program %.1f ms, empty window %.1f ms\n", pMs, rMs);
     std::printf("median peak resident memory: program %.1f MiB, empty window %.1f MiB\n", pMiB, rMiB);
     std::printf("start-up ratio %.2f\n", pMs / rMs);
