@@ -134,6 +134,7 @@ private:
     QString spaceOnOption(int n);
     QString arrowOnOption(int n, bool down);
     QString clickHelp(int n);
+    QString clickLabel(int pick);
 
     Glavn &w;
     WindowModel &m;
@@ -236,6 +237,16 @@ QString Walk::clickHelp(int n)
     return QStringLiteral("click %1XpB%2").arg(b->isHidden() ? "the place of hidden " : "").arg(n);
 }
 
+QString Walk::clickLabel(int pick)
+{
+    // Captions beside options and lists, and a figure: clicking one does nothing.
+    platform::Label *labels[] = { w.Label1, w.Label3, w.Label4, w.Label21, w.Label13 };
+    platform::Label *label = labels[pick % std::size(labels)];
+    const QPoint local = label->rect().center();
+    clickAt(topWindow(), inWindow(label, local), label->mapToGlobal(local));
+    return QStringLiteral("click %1").arg(label->objectName());
+}
+
 QString Walk::step(Random &random)
 {
     const int kind = random.below(100);
@@ -268,9 +279,11 @@ QString Walk::step(Random &random)
         const QString name = QStringLiteral("XpB%1").arg(n);
         (m.visible.value(name, true) ? shown : hidden).push_back(n);
     }
-    if (kind < 95 || hidden.empty())
+    if (kind < 93)
         return clickHelp(shown[random.below(int(shown.size()))]);
-    return clickHelp(hidden[random.below(int(hidden.size()))]);
+    if (kind < 97 && !hidden.empty())
+        return clickHelp(hidden[random.below(int(hidden.size()))]);
+    return clickLabel(random.below(5));
 }
 
 QStringList Walk::differences()
