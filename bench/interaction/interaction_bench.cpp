@@ -114,6 +114,27 @@ void pickMagazineOption(benchmark::State &state)
     finish(state, before);
 }
 
+// The same cascades without the repaint: how much of a selection is the rules.
+void pickPressRulesOnly(benchmark::State &state)
+{
+    Window w;
+    int press = UniSet;
+    for (auto _ : state) {
+        press = press == UniSet ? RondoSet : UniSet;
+        w.glavn.Combo1->setListIndex(press);
+    }
+}
+
+void pickA4RulesOnly(benchmark::State &state)
+{
+    Window w;
+    for (auto _ : state) {
+        w.glavn.Combo3->setListIndex(A4);
+        w.glavn.Combo3->setListIndex(A3);
+    }
+    state.SetLabel("А4 and back to А3");
+}
+
 } // namespace
 
 BENCHMARK(renderOnly)->Unit(benchmark::kMicrosecond);
@@ -122,6 +143,8 @@ BENCHMARK(pickWidth)->Unit(benchmark::kMicrosecond);
 BENCHMARK(pickFormat)->Unit(benchmark::kMicrosecond);
 BENCHMARK(pickA4)->Unit(benchmark::kMicrosecond);
 BENCHMARK(pickMagazineOption)->Unit(benchmark::kMicrosecond);
+BENCHMARK(pickPressRulesOnly)->Unit(benchmark::kMicrosecond);
+BENCHMARK(pickA4RulesOnly)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char **argv)
 {
