@@ -90,7 +90,9 @@ private slots:
 
 private:
     bool startProgram(const QByteArray &path);
-    void click(const ButtonPlace &button);
+    enum class Reaction { Shown, Blocked };
+    QByteArray face(const ButtonPlace &button);
+    void click(const ButtonPlace &button, Reaction reaction = Reaction::Shown);
 
     QProcess m_program;
     QByteArray m_window;
@@ -136,10 +138,33 @@ bool TestE2eContact::startProgram(const QByteArray &path)
     return ok && !m_window.isEmpty();
 }
 
+// The button's face as the X server shows it.
+QByteArray TestE2eContact::face(const ButtonPlace &button)
+{
+    QProcess grab;
+    grab.start(QStringLiteral("import"),
+               { QStringLiteral("-window"), QString::fromLatin1(m_window), QStringLiteral("-crop"),
+                 QStringLiteral("%1x%2+%3+%4")
+                     .arg(platform::twipsToPixels(button.width))
+                     .arg(platform::twipsToPixels(button.height))
+                     .arg(platform::twipsToPixels(button.left))
+                     .arg(platform::twipsToPixels(button.top)),
+                 QStringLiteral("rgb:-") });
+    if (!grab.waitForStarted() || !grab.waitForFinished(waitMs)) {
+        grab.kill();
+        grab.waitForFinished();
+        return {};
+    }
+    return grab.readAllStandardOutput();
+}
+
 // Moves the pointer onto the button's middle, coming from outside it as a
-// person's pointer would, and clicks. The X server handles the moves and the
-// click in order, so nothing has to wait in between.
-void TestE2eContact::click(const ButtonPlace &button)
+// person's pointer would, and clicks once the button shows that it is under
+// the pointer: a person clicks after seeing that, and a click while the
+// program is still busy with the move could land before the button knows.
+// A window under a modal box cannot react, so there the click follows the
+// move at once.
+void TestE2eContact::click(const ButtonPlace &button, Reaction reaction)
 {
     const int x = platform::twipsToPixels(button.left) + platform::twipsToPixels(button.width) / 2;
     const int y = platform::twipsToPixels(button.top) + platform::twipsToPixels(button.height) / 2;
@@ -149,10 +174,26 @@ void TestE2eContact::click(const ButtonPlace &button)
               QString::number(x), QString::number(y - platform::twipsToPixels(button.height)) },
             &ok);
     QVERIFY2(ok, button.name);
-    xdotool({ QStringLiteral("mousemove"), QStringLiteral("--window"), window,
-              QString::number(x), QString::number(y) },
-            &ok);
+    const QByteArray before = face(button);
+    QVERIFY2(!before.isEmpty(), button.name);
+    // A hand keeps moving a little until the button lights up: a single move
+    // may only end the hover of the button clicked last, and the program may
+    // merge moves that queue up while it is busy.
+    const auto moveTo = [&](int dx) {
+        xdotool({ QStringLiteral("mousemove"), QStringLiteral("--window"), window,
+                  QString::number(x + dx), QString::number(y) },
+                &ok);
+    };
+    moveTo(0);
     QVERIFY2(ok, button.name);
+    if (reaction == Reaction::Shown) {
+        const QDeadlineTimer deadline(waitMs);
+        for (int step = 1; face(button) == before && !deadline.hasExpired(); ++step) {
+            QTest::qWait(20);
+            moveTo(step % 2);
+        }
+        QVERIFY2(face(button) != before, button.name);
+    }
     xdotool({ QStringLiteral("click"), QStringLiteral("1") }, &ok);
     QVERIFY2(ok, button.name);
 }
@@ -247,7 +288,7 @@ void TestE2eContact::helpButtonShowsItsBoxUntilClosed()
     QVERIFY2(found && !box.isEmpty() && !box.contains('\n'), qPrintable(title));
     QCOMPARE(visibleWindows(m_program.processId()).size(), 2);
     // The box is modal: the window takes no click meanwhile.
-    click(siteButton);
+    click(siteButton, Reaction::Blocked);
     if (QTest::currentTestFailed())
         return;
 
