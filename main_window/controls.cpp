@@ -194,6 +194,27 @@ constexpr ButtonRow kButtons[] = {
     { &Glavn::XpB13, "XpB13", { 1260, 8100, 1050,  330 }, texts::site,     FooterPressed, FooterHover, FooterMask },
 };
 
+// Screen readers read a figure as its role and its value.
+struct FigureRole {
+    platform::Label *Glavn::*member;
+    const char *role;
+};
+constexpr FigureRole kFigureRoles[] = {
+    { &Glavn::Label11, texts::pdfMarginLeft },   { &Glavn::Label12, texts::unprintableLeft },
+    { &Glavn::Label13, texts::widthRole },       { &Glavn::Label14, texts::unprintableRight },
+    { &Glavn::Label15, texts::pdfMarginRight },  { &Glavn::Label16, texts::pdfMarginTop },
+    { &Glavn::Label17, texts::unprintableTop },  { &Glavn::Label18, texts::heightRole },
+    { &Glavn::Label19, texts::unprintableBottom }, { &Glavn::Label20, texts::pdfMarginBottom },
+};
+
+// In the order of kButtons.
+constexpr const char *kButtonDescriptions[] = {
+    texts::pdfSizeTitle, texts::trimFormatTitle, texts::printableFieldTitle,
+    texts::cropMarksTitle, texts::cropMarksTitle, texts::cropMarksTitle, texts::cropMarksTitle,
+    texts::unprintableFieldTitle, texts::pinHoleFieldTitle, texts::significantTextTitle,
+    texts::bleedTitle, texts::letter, texts::site,
+};
+
 // Keyboard order; of a group the keyboard reaches only its selected option.
 constexpr const char *kFocusOrder[] = {
     "Combo1", "Combo2",
@@ -208,6 +229,7 @@ static_assert(std::size(kLabels) == 29);
 static_assert(std::size(kLines) == 28);
 static_assert(std::size(kDrawingOrder) == std::size(kLabels) - 2 + std::size(kLines));
 static_assert(std::size(kButtons) == 13);
+static_assert(std::size(kButtonDescriptions) == std::size(kButtons));
 
 constexpr bool sameName(const char *a, const char *b)
 {
@@ -300,6 +322,9 @@ void Glavn::buildControls()
                                                        row.y1, row.x2, row.y2);
     }
 
+    for (const FigureRole &figure : kFigureRoles)
+        (this->*figure.member)->setAccessibleName(QString::fromUtf8(figure.role));
+
     for (const FrameRow &frameRow : kFrames) {
         platform::Frame *frame
             = new platform::Frame(this, QString::fromLatin1(frameRow.name), frameRow.place,
@@ -322,23 +347,41 @@ void Glavn::buildControls()
         this->*row.member = new platform::ComboBox(this, QString::fromLatin1(row.name), row.place,
                                                    platform::font(FontKind::Regular));
 
-    for (const ButtonRow &row : kButtons) {
+    for (std::size_t i = 0; i < std::size(kButtons); ++i) {
+        const ButtonRow &row = kButtons[i];
         XpB *button = new XpB(this, QString::fromLatin1(row.name));
         button->setObjectName(QString::fromLatin1(row.name));
+        button->setAccessibleDescription(QString::fromUtf8(kButtonDescriptions[i]));
         button->setFont(platform::font(FontKind::Regular));
         button->setGeometry(pixels(row.place));
         button->restore(buttonBag(row));
         this->*row.member = button;
     }
 
-    QWidget *previous = nullptr;
-    for (const char *name : kFocusOrder) {
-        QWidget *next = findChild<QWidget *>(QString::fromLatin1(name));
-        if (previous)
-            setTabOrder(previous, next);
-        previous = next;
-    }
+    for (const char *name : kFocusOrder)
+        m_focusOrder.push_back(findChild<QWidget *>(QString::fromLatin1(name)));
     Combo1->setFocus(Qt::OtherFocusReason);
+}
+
+// Tab walks the window's own order; Qt's focus chain would skip controls
+// that take no Tab focus at the moment the chain is built.
+bool Glavn::focusNextPrevChild(bool next)
+{
+    const int count = int(m_focusOrder.size());
+    QWidget *current = focusWidget();
+    int at = next ? -1 : count;
+    for (int i = 0; i < count; ++i)
+        if (m_focusOrder[i] == current || m_focusOrder[i]->isAncestorOf(current))
+            at = i;
+    for (int step = 1; step <= count; ++step) {
+        QWidget *candidate = m_focusOrder[((at + (next ? step : -step)) % count + count) % count];
+        if (candidate->isVisible() && candidate->isEnabled()
+            && (candidate->focusPolicy() & Qt::TabFocus)) {
+            candidate->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return true;
+        }
+    }
+    return false;
 }
 
 void Glavn::placeTwips(QWidget *control, int left, int top)
