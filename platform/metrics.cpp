@@ -66,14 +66,5 @@ void moveTwips(QWidget &window, int left, int top)
                 int(roundHalfEven(top / twipsPerPixelY())));
 }
 
-long long roundHalfEven(double value)
-{
-    const double floor = std::floor(value);
-    const double diff = value - floor;
-    long long result = static_cast<long long>(floor);
-    if (diff > 0.5 || (diff == 0.5 && (result % 2 != 0)))
-        ++result;
-    return result;
-}
 
 } // namespace platform

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/rounding.h"
+
 #include <QSize>
 
 class QWidget;
@@ -25,7 +27,5 @@ int outerWidthTwips(const QWidget &window);
 int outerHeightTwips(const QWidget &window);
 void moveTwips(QWidget &window, int left, int top);
 
-// Nearest whole number, a value exactly halfway going to the even neighbour.
-long long roundHalfEven(double value);
 
 } // namespace platform

@@ -1,0 +1,262 @@
+#include "platform/gdi.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+#include <QStringList>
+#include <algorithm>
+#include <cstdlib>
+
+namespace platform {
+
+namespace {
+
+bool inside(const QImage &image, int x, int y)
+{
+    return x >= 0 && y >= 0 && x < image.width() && y < image.height();
+}
+
+// Greedy word wrap at spaces; a word that does not fit stands on a line of its own.
+QStringList wrapLines(const QString &text, const QFontMetrics &fm, int width, bool wordBreak)
+{
+    QStringList lines;
+    QString normalized = text;
+    normalized.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QChar('\r'), QChar('\n'));
+    for (const QString &paragraph : normalized.split(QChar('\n'))) {
+        if (!wordBreak) {
+            lines << paragraph;
+            continue;
+        }
+        QString line;
+        bool first = true;
+        for (const QString &word : paragraph.split(QChar(' '))) {
+            if (first) {
+                line = word;
+                first = false;
+                continue;
+            }
+            const QString candidate = line + QChar(' ') + word;
+            if (fm.horizontalAdvance(candidate) <= width) {
+                line = candidate;
+            } else {
+                lines << line;
+                line = word;
+            }
+        }
+        lines << line;
+    }
+    return lines;
+}
+
+// Trailing spaces of a wrapped line take no room.
+int lineWidth(const QFontMetrics &fm, const QString &line)
+{
+    qsizetype n = line.size();
+    while (n > 0 && line.at(n - 1) == QChar(' '))
+        --n;
+    return fm.horizontalAdvance(line.left(n));
+}
+
+// Removes the prefix marks; returns the index of the underlined character or -1.
+int stripPrefix(QString &text)
+{
+    QString plain;
+    int marked = -1;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text.at(i) == QChar('&') && i + 1 < text.size()) {
+            ++i;
+            if (text.at(i) != QChar('&') && marked < 0)
+                marked = int(plain.size());
+        } else if (text.at(i) == QChar('&')) {
+            continue;
+        }
+        plain += text.at(i);
+    }
+    text = plain;
+    return marked;
+}
+
+} // namespace
+
+int averageCharWidth(const QFont &font, const QPaintDevice *device)
+{
+    const QFontMetrics fm(font, device);
+    const int reported = fm.averageCharWidth();
+    if (reported > 0 && reported <= fm.height())
+        return reported;
+    return fm.horizontalAdvance(QLatin1Char('x'));
+}
+
+int drawTextEx(QImage &surface, const QFont &font, BgrColor color, const QString &text,
+               Rect &rect, unsigned format, DrawTextParams *params)
+{
+    QFont aliased = font;
+    aliased.setStyleStrategy(QFont::NoAntialias);
+    const QFontMetrics fm(aliased, &surface);
+    const int unit = averageCharWidth(aliased, &surface);
+    const int leftMargin = params ? params->iLeftMargin * unit : 0;
+    const int rightMargin = params ? params->iRightMargin * unit : 0;
+    const int available = rect.width() - leftMargin - rightMargin;
+    QString shown = text;
+    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    const int marked = (format & DT_NOPREFIX) ? -1 : stripPrefix(shown);
+    const QStringList lines = wrapLines(shown, fm, available, format & DT_WORDBREAK);
+    const int lineHeight = fm.height();
+    const int textHeight = int(lines.size()) * lineHeight;
+    if (params)
+        params->uiLengthDrawn = std::uint32_t(text.size());
+
+    if (format & DT_CALCRECT) {
+        int widest = 0;
+        for (const QString &line : lines)
+            widest = std::max(widest, lineWidth(fm, line));
+        rect.right = rect.left + leftMargin + widest + rightMargin;
+        rect.bottom = rect.top + textHeight;
+        return textHeight;
+    }
+
+    QPainter painter(&surface);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setRenderHint(QPainter::TextAntialiasing, false);
+    painter.setFont(aliased);
+    painter.setPen(QColor::fromRgb(toRgb(color)));
+    painter.setClipRect(QRect(rect.left, rect.top, rect.width(), rect.height()));
+    int y = rect.top;
+    int lineStart = 0; // wrapping consumes exactly one space or line feed per break
+    for (const QString &line : lines) {
+        int x = rect.left + leftMargin;
+        if (format & DT_CENTER)
+            x += (available - lineWidth(fm, line)) / 2;
+        painter.drawText(QPoint(x, y + fm.ascent()), line);
+        if (marked >= lineStart && marked < lineStart + line.size()) {
+            const int from = x + fm.horizontalAdvance(line.left(marked - lineStart));
+            const int to = from + fm.horizontalAdvance(line.at(marked - lineStart));
+            painter.fillRect(QRect(from, y + fm.ascent() + 1, to - from, 1), painter.pen().color());
+        }
+        lineStart += int(line.size()) + 1;
+        y += lineHeight;
+    }
+    return textHeight;
+}
+
+void fillRect(QImage &surface, const Rect &r, BgrColor color)
+{
+    const QRgb rgb = toRgb(color);
+    const int left = std::max(r.left, 0), right = std::min(r.right, surface.width());
+    const int top = std::max(r.top, 0), bottom = std::min(r.bottom, surface.height());
+    for (int y = top; y < bottom; ++y) {
+        auto *row = reinterpret_cast<QRgb *>(surface.scanLine(y));
+        std::fill(row + left, row + std::max(left, right), rgb);
+    }
+}
+
+void frameRect(QImage &surface, const Rect &r, BgrColor color)
+{
+    if (r.right <= r.left || r.bottom <= r.top)
+        return;
+    fillRect(surface, {r.left, r.top, r.right, r.top + 1}, color);
+    fillRect(surface, {r.left, r.bottom - 1, r.right, r.bottom}, color);
+    fillRect(surface, {r.left, r.top, r.left + 1, r.bottom}, color);
+    fillRect(surface, {r.right - 1, r.top, r.right, r.bottom}, color);
+}
+
+void drawLine(QImage &surface, int x1, int y1, int x2, int y2, BgrColor color)
+{
+    // Bresenham from the start point; the end point itself is never painted.
+    const int dx = std::abs(x2 - x1), sx = x1 < x2 ? 1 : -1;
+    const int dy = -std::abs(y2 - y1), sy = y1 < y2 ? 1 : -1;
+    int err = dx + dy;
+    int x = x1, y = y1;
+    while (x != x2 || y != y2) {
+        setPixel(surface, x, y, color);
+        const int e2 = 2 * err;
+        if (e2 >= dy) {
+            err += dy;
+            x += sx;
+        }
+        if (e2 <= dx) {
+            err += dx;
+            y += sy;
+        }
+    }
+}
+
+void drawBlock(QImage &surface, int x1, int y1, int x2, int y2, BgrColor color)
+{
+    fillRect(surface, {std::min(x1, x2), std::min(y1, y2), std::max(x1, x2) + 1, std::max(y1, y2) + 1},
+             color);
+}
+
+void setPixel(QImage &surface, int x, int y, BgrColor color)
+{
+    if (inside(surface, x, y))
+        reinterpret_cast<QRgb *>(surface.scanLine(y))[x] = toRgb(color);
+}
+
+BgrColor getPixel(const QImage &surface, int x, int y)
+{
+    return inside(surface, x, y) ? fromRgb(surface.pixel(x, y)) : ClrInvalid;
+}
+
+void transparentBlt(QImage &dst, int x, int y, int w, int h, const QImage &src, int sx, int sy,
+                    BgrColor transparent)
+{
+    const BgrColor key = transparent & 0x00FFFFFFu;
+    for (int j = 0; j < h; ++j) {
+        for (int i = 0; i < w; ++i) {
+            const BgrColor c = getPixel(src, sx + i, sy + j);
+            if (c != ClrInvalid && c != key)
+                setPixel(dst, x + i, y + j, c);
+        }
+    }
+}
+
+void drawStateDisabled(QImage &surface, const QImage &image, int x, int y)
+{
+    const QImage source = image.convertToFormat(QImage::Format_ARGB32);
+    const BgrColor highlight = getSysColor(SystemButtonHighlight);
+    const BgrColor shadow = getSysColor(SystemButtonShadow);
+    auto ink = [&](int i, int j) {
+        const QRgb p = source.pixel(i, j);
+        return qAlpha(p) >= 128 && (p & 0x00FFFFFFu) != 0x00FFFFFFu;
+    };
+    for (const auto &[dx, colour] : {std::pair {1, highlight}, std::pair {0, shadow}}) {
+        for (int j = 0; j < source.height(); ++j)
+            for (int i = 0; i < source.width(); ++i)
+                if (ink(i, j))
+                    setPixel(surface, x + i + dx, y + j + dx, colour);
+    }
+}
+
+void drawFocusRect(QImage &surface, const Rect &r)
+{
+    auto invert = [&](int x, int y) {
+        if (inside(surface, x, y) && (x + y) % 2 == 0) {
+            auto &p = reinterpret_cast<QRgb *>(surface.scanLine(y))[x];
+            p = 0xff000000u | (~p & 0x00FFFFFFu);
+        }
+    };
+    if (r.right <= r.left || r.bottom <= r.top)
+        return;
+    for (int x = r.left; x < r.right; ++x) {
+        invert(x, r.top);
+        if (r.bottom - 1 != r.top)
+            invert(x, r.bottom - 1);
+    }
+    for (int y = r.top + 1; y < r.bottom - 1; ++y) {
+        invert(r.left, y);
+        if (r.right - 1 != r.left)
+            invert(r.right - 1, y);
+    }
+}
+
+BgrColor getSysColor(int index)
+{
+    return sysColor(index);
+}
+
+BgrColor translateColor(BgrColor c)
+{
+    return (c & 0x80000000u) ? getSysColor(int(c & 0x7FFFFFFFu)) : c;
+}
+
+} // namespace platform

@@ -1,0 +1,64 @@
+#pragma once
+
+// XpB with its private state opened up for tests.
+
+#include <QApplication>
+
+#include "platform/fonts.h"
+#include "platform/system_colors.h"
+#include "xp_button/xp_button.h"
+
+struct Probe : XpB {
+    using XpB::XpB;
+    using XpB::CaptionRect;
+    using XpB::ContentRect;
+    using XpB::FocusRect;
+    using XpB::HasFocus;
+    using XpB::IsHover;
+    using XpB::IsPressed;
+    using XpB::PictureHeight;
+    using XpB::PictureRect;
+    using XpB::PictureWidth;
+    using XpB::SurfaceHeight;
+    using XpB::SurfaceWidth;
+    using XpB::accessKeys;
+    using XpB::onMouseMove;
+    using XpB::ShiftColor;
+
+    platform::BgrColor at(int x, int y) const { return platform::fromRgb(surface().pixel(x, y)); }
+};
+
+// The main window's stored set of a help button (XpB1 .. XpB11).
+inline platform::PropertyBag helpButtonBag(const QString &caption, platform::BgrColor pressed = 0x00FF8080,
+                                           platform::BgrColor hover = 0x00C0C0FF)
+{
+    platform::PropertyBag bag;
+    bag.write(QStringLiteral("Caption"), caption, QString());
+    bag.write(QStringLiteral("PicturePosition"), 0, 1);
+    bag.write(QStringLiteral("ButtonStyle"), 3, 2);
+    bag.write(QStringLiteral("ShowFocusRect"), false, 1);
+    bag.write(QStringLiteral("XPDefaultColors"), false, 1);
+    bag.write(QStringLiteral("PictureWidth"), 0, 32);
+    bag.write(QStringLiteral("PictureHeight"), 0, 32);
+    bag.write(QStringLiteral("XPColor_Pressed"), pressed, platform::BgrColor(0x80000014));
+    bag.write(QStringLiteral("XPColor_Hover"), hover, platform::BgrColor(0x80000016));
+    return bag;
+}
+
+// The classic light scheme with a chosen button face.
+inline void useFace(platform::BgrColor face)
+{
+    QPalette palette = platform::standardPalette();
+    for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        palette.setColor(group, QPalette::Button, QColor::fromRgb(platform::toRgb(face)));
+    QApplication::setPalette(palette);
+}
+
+// The window's caption font; tests about glyphs need it installed.
+inline QFont msSansSerif()
+{
+    static const bool loaded = platform::loadFonts();
+    if (!loaded)
+        qFatal("the window's fonts are missing");
+    return platform::font(platform::FontKind::Regular);
+}
