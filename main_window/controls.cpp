@@ -346,9 +346,6 @@ void Glavn::buildControls()
     for (const ComboRow &row : kCombos)
         this->*row.member = new platform::ComboBox(this, QString::fromLatin1(row.name), row.place,
                                                    platform::font(FontKind::Regular));
-    // A screen reader names a list by the label above it.
-    Combo2->setAccessibleName(Label4->Caption());
-    Combo3->setAccessibleName(Label21->Caption());
 
     for (std::size_t i = 0; i < std::size(kButtons); ++i) {
         const ButtonRow &row = kButtons[i];

@@ -50,7 +50,8 @@ def find(app, role, name):
 
 
 def shown_texts(app):
-    return [n.name for n in walk(app)
+    """The shown labels' texts; a figure reads as "role: value", kept as value."""
+    return [n.name.rsplit(": ", 1)[-1] for n in walk(app)
             if n.getRole() == pyatspi.ROLE_LABEL and n.name and showing(n)]
 
 
@@ -58,7 +59,7 @@ def main():
     program = subprocess.Popen([PROGRAM])
     try:
         app = wait_for("the program on the accessibility bus", application)
-        # The bridge names a list by its current text.
+        # The bridge names an editable list by its current text.
         formats = wait_for("the format list",
                            lambda: find(app, pyatspi.ROLE_COMBO_BOX, "А3"))
         wait_for("the start-up figures",

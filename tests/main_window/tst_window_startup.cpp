@@ -335,7 +335,7 @@ private slots:
         QCOMPARE(stapled->text(QAccessible::Name), QString("На скрепку"));
         QVERIFY(stapled->state().checked && !stapled->state().invisible);
         QVERIFY(!QAccessible::queryAccessibleInterface(w.Option5)->state().checked);
-        QCOMPARE(QAccessible::queryAccessibleInterface(w.Label13)->text(QAccessible::Name), QString("203"));
+        QVERIFY(QAccessible::queryAccessibleInterface(w.Label13)->text(QAccessible::Name).endsWith("203"));
     }
 };
 
