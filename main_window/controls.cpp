@@ -358,14 +358,30 @@ void Glavn::buildControls()
         this->*row.member = button;
     }
 
-    QWidget *previous = nullptr;
-    for (const char *name : kFocusOrder) {
-        QWidget *next = findChild<QWidget *>(QString::fromLatin1(name));
-        if (previous)
-            setTabOrder(previous, next);
-        previous = next;
-    }
+    for (const char *name : kFocusOrder)
+        m_focusOrder.push_back(findChild<QWidget *>(QString::fromLatin1(name)));
     Combo1->setFocus(Qt::OtherFocusReason);
+}
+
+// Tab walks the window's own order; Qt's focus chain would skip controls
+// that take no Tab focus at the moment the chain is built.
+bool Glavn::focusNextPrevChild(bool next)
+{
+    const int count = int(m_focusOrder.size());
+    QWidget *current = focusWidget();
+    int at = next ? -1 : count;
+    for (int i = 0; i < count; ++i)
+        if (m_focusOrder[i] == current || m_focusOrder[i]->isAncestorOf(current))
+            at = i;
+    for (int step = 1; step <= count; ++step) {
+        QWidget *candidate = m_focusOrder[((at + (next ? step : -step)) % count + count) % count];
+        if (candidate->isVisible() && candidate->isEnabled()
+            && (candidate->focusPolicy() & Qt::TabFocus)) {
+            candidate->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return true;
+        }
+    }
+    return false;
 }
 
 void Glavn::placeTwips(QWidget *control, int left, int top)

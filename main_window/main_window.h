@@ -7,6 +7,7 @@
 // selection lives only in the controls: no handler or rule keeps a copy.
 
 #include <functional>
+#include <vector>
 
 #include "platform/combo_box.h"
 #include "platform/form.h"
@@ -85,6 +86,9 @@ public:
         *XpB11 = nullptr, *XpB12 = nullptr, *XpB13 = nullptr;
     // clang-format on
 
+protected:
+    bool focusNextPrevChild(bool next) override;
+
 private:
     void buildControls();
     void wireNotifications();
@@ -95,4 +99,5 @@ private:
     }
 
     std::function<void(const char *)> m_trace;
+    std::vector<QWidget *> m_focusOrder;
 };

@@ -1,5 +1,7 @@
 #include "platform/control_host.h"
 
+#include "platform/metrics.h"
+
 #include <QApplication>
 #include <QCursor>
 #include <QKeyEvent>
@@ -11,12 +13,6 @@
 namespace platform {
 
 namespace {
-
-// FIXME: use the shared twips conversion once it has landed.
-int twipsToPixelsLocal(int twips)
-{
-    return (twips + 7) / 15;
-}
 
 // Sees every mouse event of the application before its receiver does.
 class PointerTracker : public QObject {
@@ -147,7 +143,7 @@ void ControlHost::setOuterWidthTwips(int twips)
 {
     const int serial = m_resizeSerial;
     const QSize old = size();
-    resize(twipsToPixelsLocal(twips), height());
+    resize(twipsToPixels(twips), height());
     // A hidden widget defers its resize event; the notification is due now.
     if (serial == m_resizeSerial && size() != old)
         resizeReported(size());
@@ -157,7 +153,7 @@ void ControlHost::setOuterHeightTwips(int twips)
 {
     const int serial = m_resizeSerial;
     const QSize old = size();
-    resize(width(), twipsToPixelsLocal(twips));
+    resize(width(), twipsToPixels(twips));
     if (serial == m_resizeSerial && size() != old)
         resizeReported(size());
 }
@@ -206,6 +202,7 @@ void ControlHost::onExitFocus() {}
 void ControlHost::onResize() {}
 void ControlHost::onAccessKeyPress(QChar) {}
 void ControlHost::onAmbientChanged(const QString &) {}
+void ControlHost::onCaptureLost() {}
 
 void ControlHost::paintEvent(QPaintEvent *)
 {
@@ -310,7 +307,10 @@ void ControlHost::changeEvent(QEvent *event)
 void ControlHost::hideEvent(QHideEvent *event)
 {
     // A hidden window holding the capture would swallow every pointer event.
-    releaseCapture();
+    if (hasCapture()) {
+        releaseCapture();
+        onCaptureLost();
+    }
     QWidget::hideEvent(event);
 }
 

@@ -79,6 +79,8 @@ protected:
     virtual void onResize();
     virtual void onAccessKeyPress(QChar key);
     virtual void onAmbientChanged(const QString &propertyName);
+    // The capture was taken away because the control was hidden.
+    virtual void onCaptureLost();
 
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;

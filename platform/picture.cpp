@@ -1,7 +1,7 @@
 #include "platform/picture.h"
 
 #include <QPainter>
-#include <cmath>
+#include "platform/rounding.h"
 
 namespace platform {
 
@@ -12,12 +12,12 @@ constexpr double kPixelsPerInch = 96.0;
 
 int himetricToPixels(int himetric)
 {
-    return int(std::nearbyint(himetric * kPixelsPerInch / kHimetricPerInch));
+    return int(roundHalfEven(himetric * kPixelsPerInch / kHimetricPerInch));
 }
 
 int pixelsToHimetric(int pixels)
 {
-    return int(std::nearbyint(pixels * kHimetricPerInch / kPixelsPerInch));
+    return int(roundHalfEven(pixels * kHimetricPerInch / kPixelsPerInch));
 }
 
 Picture Picture::fromBitmap(const QImage &image)

@@ -552,6 +552,15 @@ void XpB::onExitFocus()
     Refresh();
 }
 
+void XpB::onCaptureLost()
+{
+    // Without the capture no move would report the leave; shown again, the
+    // button must not keep a hover look, and the next move enters afresh.
+    IsHover = 0;
+    IsPressed = 0;
+    Refresh();
+}
+
 void XpB::onAccessKeyPress(QChar)
 {
     if (isEnabled())

@@ -75,6 +75,7 @@ protected:
     void onResize() override;
     void onAccessKeyPress(QChar key) override;
     void onAmbientChanged(const QString &propertyName) override;
+    void onCaptureLost() override;
 
     void SetAccessKey();
     void InitSurface();

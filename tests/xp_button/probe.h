@@ -3,8 +3,8 @@
 // XpB with its private state opened up for tests.
 
 #include <QApplication>
-#include <QFontDatabase>
 
+#include "platform/fonts.h"
 #include "platform/system_colors.h"
 #include "xp_button/xp_button.h"
 
@@ -54,12 +54,11 @@ inline void useFace(platform::BgrColor face)
     QApplication::setPalette(palette);
 }
 
+// The window's caption font; tests about glyphs need it installed.
 inline QFont msSansSerif()
 {
-    static const int id = QFontDatabase::addApplicationFont(
-        QStringLiteral("/usr/share/wine/fonts/ms_sans_serif.ttf"));
-    Q_UNUSED(id);
-    QFont font(QStringLiteral("MS Sans Serif"));
-    font.setPointSizeF(8.25);
-    return font;
+    static const bool loaded = platform::loadFonts();
+    if (!loaded)
+        qFatal("the window's fonts are missing");
+    return platform::font(platform::FontKind::Regular);
 }

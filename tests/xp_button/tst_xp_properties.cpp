@@ -4,7 +4,9 @@
 #include <QAccessible>
 #include <QAccessibleActionInterface>
 #include <QSignalSpy>
+#include <QPixmap>
 #include <QTest>
+#include <cstdlib>
 
 #include "probe.h"
 
@@ -343,6 +345,87 @@ private slots:
         QCOMPARE(b->ContentRect, (Rect {4, 4, surface.width() - 4, surface.height() - 4}));
         QCOMPARE(b->PictureRect, (Rect {topLeft.x(), topLeft.y(), topLeft.x() + picture.width(),
                                         topLeft.y() + picture.height()}));
+    }
+
+    // Caption and picture stacked with a 4-pixel gap, the stack centred.
+    void picturePositions_data()
+    {
+        QTest::addColumn<int>("position");
+        QTest::newRow("above") << 0;
+        QTest::newRow("left") << 1;
+        QTest::newRow("right") << 2;
+        QTest::newRow("below") << 3;
+    }
+    void picturePositions()
+    {
+        QFETCH(int, position);
+        auto b = std::make_unique<Probe>(nullptr, QStringLiteral("XpB1"));
+        b->setFont(msSansSerif());
+        b->setGeometry(0, 0, 88, 60);
+        PropertyBag bag = helpButtonBag(QStringLiteral("Сайт"));
+        bag.write("PicturePosition", position, 1);
+        b->restore(bag);
+        b->setPicture(platform::Picture::fromBitmap(bitmap(16, 16, 0x00FF0000, 0x00123456)));
+        const Rect p = b->PictureRect, c = b->CaptionRect;
+        QCOMPARE(p.width(), 16);
+        QCOMPARE(p.height(), 16);
+        // Twice the centre of a span, against twice the content centre (4 + 80 / 2, 4 + 52 / 2).
+        auto centredX = [](int left, int right) { return std::abs(left + right - 88) <= 1; };
+        auto centredY = [](int top, int bottom) { return std::abs(top + bottom - 60) <= 1; };
+        switch (position) {
+        case 0:
+            QCOMPARE(c.top, p.bottom + 4);
+            QVERIFY(centredX(p.left, p.right) && centredX(c.left, c.right) && centredY(p.top, c.bottom));
+            break;
+        case 1:
+            QCOMPARE(c.left, p.right + 4);
+            QVERIFY(centredY(p.top, p.bottom) && centredY(c.top, c.bottom) && centredX(p.left, c.right));
+            break;
+        case 2:
+            QCOMPARE(p.left, c.right + 4);
+            QVERIFY(centredY(p.top, p.bottom) && centredY(c.top, c.bottom) && centredX(c.left, p.right));
+            break;
+        case 3:
+            QCOMPARE(p.top, c.bottom + 4);
+            QVERIFY(centredX(p.left, p.right) && centredX(c.left, c.right) && centredY(c.top, p.bottom));
+            break;
+        }
+        // Drawn where laid out (the top-left pixel is the mask colour).
+        QCOMPARE(b->at(p.left + 1, p.top), BgrColor(0x00FF0000));
+        QCOMPARE(b->at(p.right - 1, p.bottom - 1), BgrColor(0x00FF0000));
+
+        // An unknown position keeps the previous picture place; the caption is as measured.
+        b->setPicturePosition(9);
+        QCOMPARE(b->PictureRect, p);
+        QVERIFY(centredX(b->CaptionRect.left, b->CaptionRect.right));
+        QVERIFY(centredY(b->CaptionRect.top, b->CaptionRect.bottom));
+    }
+
+    void iconPicture_data()
+    {
+        QTest::addColumn<bool>("enabled");
+        QTest::addColumn<BgrColor>("topLeft");
+        QTest::addColumn<BgrColor>("belowRight"); // one pixel past the icon's corner
+        QTest::newRow("enabled: drawn as it is") << true << BgrColor(0x000000FF) << BgrColor(0x00C8D0D4);
+        QTest::newRow("disabled: embossed") << false << BgrColor(0x00808080) << BgrColor(0x00FFFFFF);
+    }
+    void iconPicture()
+    {
+        QFETCH(bool, enabled);
+        QFETCH(BgrColor, topLeft);
+        QFETCH(BgrColor, belowRight);
+        QPixmap pixmap(8, 8);
+        pixmap.fill(QColor(Qt::red));
+        PropertyBag bag = helpButtonBag(QString());
+        bag.write("ButtonStyle", 2, 2);
+        bag.write("Enabled", enabled, true);
+        const auto b = button(bag, QSize(30, 30));
+        b->setCaption(QString());
+        b->setPicture(platform::Picture::fromIcon(QIcon(pixmap), QSize(8, 8)));
+        QCOMPARE(b->PictureWidth, 8);
+        QCOMPARE(b->PictureRect, (Rect {11, 11, 19, 19}));
+        QCOMPARE(b->at(11, 11), topLeft);
+        QCOMPARE(b->at(19, 19), belowRight);
     }
 
     void questionMarkButton()

@@ -1,0 +1,44 @@
+#pragma once
+
+// The reference texts behind the schematic's help buttons, and the two texts
+// the footer buttons hand to the desktop. Everything here is pure: it builds
+// messages and targets from constant tables and the printing house's settings.
+// The window's handlers (handlers.cpp) read the press list, show the message
+// through platform::messageBox and open targets through platform::shellOpen;
+// nothing here touches a control or keeps state.
+
+#include <QString>
+#include <optional>
+
+#include "platform/message_box.h"
+
+namespace explanations {
+
+// The elements a help button explains, in the order of the window's buttons.
+enum class Topic {
+    PdfSize,
+    TrimFormat,
+    PrintableField,
+    CropMarks,
+    UnprintableField,
+    SignificantText,
+    Bleed,
+};
+
+// The explanation of topic; the crop-marks text ends with siteAddress.
+platform::MessageCall message(Topic topic, const QString &siteAddress);
+platform::MessageCall message(Topic topic);
+
+// The pin-hole field depends on the press: entry 0 "UniSet-70", entry 1
+// "RondoSet-170" of the press list; any other entry (typed text) has none.
+std::optional<platform::MessageCall> pinHoleMessage(int pressEntry);
+
+// The mailto print request, with nothing encoded or escaped.
+QString letterTarget(const QString &salesEmail);
+QString letterTarget();
+
+// The site setting as it is: no scheme or path is added.
+QString siteTarget(const QString &siteAddress);
+QString siteTarget();
+
+} // namespace explanations

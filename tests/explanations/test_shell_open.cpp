@@ -1,0 +1,159 @@
+// The real desktop open operation, with a recording xdg-open first on PATH:
+// the target arrives as one byte-identical argument, no shell sees it, the
+// call never waits for the opener, and no child is left behind.
+
+#include <QtTest>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "explanations/explanations.h"
+#include "platform/message_box.h"
+#include "platform/shell_open.h"
+#include "settings.h"
+#include "../support/expected_texts.h"
+#include "../support/xdg_open_stand_in.h"
+
+using testsupport::XdgOpenStandIn;
+
+namespace {
+
+constexpr int runTimeoutMs = 20000;
+
+// Runs shellOpen in a child process and reports whether that child was left
+// with a child of its own (running or zombie) once shellOpen had returned.
+bool shellOpenLeavesNoChild(const QString &target)
+{
+    const pid_t child = ::fork();
+    if (child == 0) {
+        platform::shellOpen(target);
+        ::_exit(testsupport::childrenOf(::getpid()).isEmpty() ? 0 : 1);
+    }
+    if (child < 0)
+        return false;
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+} // namespace
+
+class TestShellOpen : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init() { m_path = qgetenv("PATH"); }
+    void cleanup();
+
+    void targetArrivesAsOneUnchangedArgument_data();
+    void targetArrivesAsOneUnchangedArgument();
+    void returnsBeforeTheOpenerEnds();
+    void leavesNoZombieAndShowsNothing_data();
+    void leavesNoZombieAndShowsNothing();
+
+private:
+    QByteArray m_path;
+};
+
+void TestShellOpen::initTestCase()
+{
+    // Detached openers come back to this process, which reaps them by pid.
+    QVERIFY(testsupport::becomeSubreaper());
+}
+
+void TestShellOpen::cleanup()
+{
+    qputenv("PATH", m_path);
+    platform::setMessageBoxHandler({});
+}
+
+void TestShellOpen::targetArrivesAsOneUnchangedArgument_data()
+{
+    QTest::addColumn<QString>("target");
+    // %1 is a file that an injected command would create.
+    const QString email = QString::fromUtf8(settings::salesEmail);
+    QTest::newRow("letter") << expected::letter(email);
+    QTest::newRow("site") << QString::fromUtf8(settings::siteAddress);
+    QTest::newRow("double quotes") << expected::letter(QStringLiteral("a\"; touch %1; \"@example.ru"));
+    QTest::newRow("single quotes") << expected::letter(QStringLiteral("a'; touch %1; '@example.ru"));
+    QTest::newRow("semicolon") << QStringLiteral("https://example.ru; touch %1");
+    QTest::newRow("command substitution") << expected::letter(QStringLiteral("$(touch %1)@example.ru"));
+    QTest::newRow("backticks") << QStringLiteral("https://example.ru/`touch %1`");
+    QTest::newRow("ampersand") << QStringLiteral("https://example.ru/?a=1 & touch %1 &");
+    QTest::newRow("newline") << expected::letter(QStringLiteral("a@example.ru\ntouch %1"));
+    QTest::newRow("leading space") << QStringLiteral("  https://example.ru  ");
+    QTest::newRow("empty") << QString();
+    QTest::newRow("4 KB") << QStringLiteral("https://example.ru/") + QString(4096, QChar(0x0416));
+}
+
+void TestShellOpen::targetArrivesAsOneUnchangedArgument()
+{
+    QFETCH(QString, target);
+    XdgOpenStandIn standIn;
+    QVERIFY(standIn.isValid());
+    if (target.contains(QLatin1String("%1")))
+        target = target.arg(standIn.markerPath());
+    qputenv("PATH", standIn.pathWithStandInFirst());
+
+    platform::shellOpen(target);
+
+    QTRY_COMPARE_WITH_TIMEOUT(standIn.runs().size(), 1, runTimeoutMs);
+    const XdgOpenStandIn::Run run = standIn.runs().first();
+    QCOMPARE(run.arguments, QList<QByteArray> { target.toUtf8() });
+    testsupport::endProcess(run.pid);
+    QVERIFY(!QFile::exists(standIn.markerPath()));
+    QCOMPARE(standIn.runs().size(), 1);
+}
+
+void TestShellOpen::returnsBeforeTheOpenerEnds()
+{
+    XdgOpenStandIn standIn(0, true);
+    QVERIFY(standIn.isValid());
+    qputenv("PATH", standIn.pathWithStandInFirst());
+
+    platform::shellOpen(QStringLiteral("https://example.ru"));
+    // The gated opener cannot have recorded yet: shellOpen did not wait for it.
+    QVERIFY(standIn.runs().isEmpty());
+
+    standIn.release();
+    QTRY_COMPARE_WITH_TIMEOUT(standIn.runs().size(), 1, runTimeoutMs);
+}
+
+void TestShellOpen::leavesNoZombieAndShowsNothing_data()
+{
+    QTest::addColumn<bool>("opener");
+    QTest::addColumn<int>("exitCode");
+    QTest::newRow("opener succeeds") << true << 0;
+    QTest::newRow("opener fails") << true << 4;
+    QTest::newRow("no opener on PATH") << false << 0;
+}
+
+void TestShellOpen::leavesNoZombieAndShowsNothing()
+{
+    QFETCH(bool, opener);
+    QFETCH(int, exitCode);
+    XdgOpenStandIn standIn(exitCode);
+    QVERIFY(standIn.isValid());
+    qputenv("PATH", opener ? standIn.pathWithStandInFirst() : QFile::encodeName(
+                        QDir(standIn.binDirectory()).filePath(QStringLiteral("empty"))));
+    int messages = 0;
+    platform::setMessageBoxHandler([&](const platform::MessageCall &) { ++messages; });
+
+    const QString target = expected::letter(QString::fromUtf8(settings::salesEmail));
+    QVERIFY(shellOpenLeavesNoChild(target));
+    platform::shellOpen(target);
+
+    if (opener) {
+        QTRY_COMPARE_WITH_TIMEOUT(standIn.runs().size(), 2, runTimeoutMs);
+        for (const XdgOpenStandIn::Run &run : standIn.runs()) {
+            QCOMPARE(run.arguments, QList<QByteArray> { target.toUtf8() });
+            testsupport::endProcess(run.pid);
+        }
+    }
+    QCOMPARE(messages, 0);
+    QVERIFY(testsupport::childrenOf(::getpid()).isEmpty());
+}
+
+QTEST_GUILESS_MAIN(TestShellOpen)
+#include "test_shell_open.moc"
