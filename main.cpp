@@ -1,12 +1,13 @@
 #include <QApplication>
 
 #include "main_window/main_window.h"
+#include "platform/app_identity.h"
 #include "platform/form.h"
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    platform::setApplicationIdentity();
+    platform::applyApplicationIdentity(app);
     platform::applyApplicationLook();
 
     Glavn window;

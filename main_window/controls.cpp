@@ -194,6 +194,27 @@ constexpr ButtonRow kButtons[] = {
     { &Glavn::XpB13, "XpB13", { 1260, 8100, 1050,  330 }, texts::site,     FooterPressed, FooterHover, FooterMask },
 };
 
+// Screen readers read a figure as its role and its value.
+struct FigureRole {
+    platform::Label *Glavn::*member;
+    const char *role;
+};
+constexpr FigureRole kFigureRoles[] = {
+    { &Glavn::Label11, texts::pdfMarginLeft },   { &Glavn::Label12, texts::unprintableLeft },
+    { &Glavn::Label13, texts::widthRole },       { &Glavn::Label14, texts::unprintableRight },
+    { &Glavn::Label15, texts::pdfMarginRight },  { &Glavn::Label16, texts::pdfMarginTop },
+    { &Glavn::Label17, texts::unprintableTop },  { &Glavn::Label18, texts::heightRole },
+    { &Glavn::Label19, texts::unprintableBottom }, { &Glavn::Label20, texts::pdfMarginBottom },
+};
+
+// In the order of kButtons.
+constexpr const char *kButtonDescriptions[] = {
+    texts::pdfSizeTitle, texts::trimFormatTitle, texts::printableFieldTitle,
+    texts::cropMarksTitle, texts::cropMarksTitle, texts::cropMarksTitle, texts::cropMarksTitle,
+    texts::unprintableFieldTitle, texts::pinHoleFieldTitle, texts::significantTextTitle,
+    texts::bleedTitle, texts::letter, texts::site,
+};
+
 // Keyboard order; of a group the keyboard reaches only its selected option.
 constexpr const char *kFocusOrder[] = {
     "Combo1", "Combo2",
@@ -208,6 +229,7 @@ static_assert(std::size(kLabels) == 29);
 static_assert(std::size(kLines) == 28);
 static_assert(std::size(kDrawingOrder) == std::size(kLabels) - 2 + std::size(kLines));
 static_assert(std::size(kButtons) == 13);
+static_assert(std::size(kButtonDescriptions) == std::size(kButtons));
 
 constexpr bool sameName(const char *a, const char *b)
 {
@@ -300,6 +322,9 @@ void Glavn::buildControls()
                                                        row.y1, row.x2, row.y2);
     }
 
+    for (const FigureRole &figure : kFigureRoles)
+        (this->*figure.member)->setAccessibleName(QString::fromUtf8(figure.role));
+
     for (const FrameRow &frameRow : kFrames) {
         platform::Frame *frame
             = new platform::Frame(this, QString::fromLatin1(frameRow.name), frameRow.place,
@@ -322,9 +347,11 @@ void Glavn::buildControls()
         this->*row.member = new platform::ComboBox(this, QString::fromLatin1(row.name), row.place,
                                                    platform::font(FontKind::Regular));
 
-    for (const ButtonRow &row : kButtons) {
+    for (std::size_t i = 0; i < std::size(kButtons); ++i) {
+        const ButtonRow &row = kButtons[i];
         XpB *button = new XpB(this, QString::fromLatin1(row.name));
         button->setObjectName(QString::fromLatin1(row.name));
+        button->setAccessibleDescription(QString::fromUtf8(kButtonDescriptions[i]));
         button->setFont(platform::font(FontKind::Regular));
         button->setGeometry(pixels(row.place));
         button->restore(buttonBag(row));

@@ -30,6 +30,29 @@ inline constexpr char question[] = "?";
 inline constexpr char letter[] = "Письмо";
 inline constexpr char site[] = "Сайт";
 
+// What each button explains, told to screen readers so that the help buttons
+// with equal captions can be told apart: the title of the message it opens.
+inline constexpr char pdfSizeTitle[] = "Размер PDF-файла";
+inline constexpr char trimFormatTitle[] = "Обрезной формат";
+inline constexpr char printableFieldTitle[] = "Запечатываемое поле";
+inline constexpr char cropMarksTitle[] = "Метки реза";
+inline constexpr char unprintableFieldTitle[] = "Незапечатываемое поле";
+inline constexpr char pinHoleFieldTitle[] = "Графеечное поле";
+inline constexpr char significantTextTitle[] = "Значимые элементы текста";
+inline constexpr char bleedTitle[] = "Вылет за линию реза (Bleed)";
+
+// What each dimension figure measures, read before its value.
+inline constexpr char pdfMarginLeft[] = "Поле PDF слева";
+inline constexpr char unprintableLeft[] = "Незапечатываемое поле слева";
+inline constexpr char widthRole[] = "Ширина";
+inline constexpr char unprintableRight[] = "Незапечатываемое поле справа";
+inline constexpr char pdfMarginRight[] = "Поле PDF справа";
+inline constexpr char pdfMarginTop[] = "Поле PDF сверху";
+inline constexpr char unprintableTop[] = "Незапечатываемое поле сверху";
+inline constexpr char heightRole[] = "Высота";
+inline constexpr char unprintableBottom[] = "Незапечатываемое поле снизу";
+inline constexpr char pdfMarginBottom[] = "Поле PDF снизу";
+
 } // namespace texts
 
 static_assert(sizeof(texts::verticalPinHoles) - 1 == 87);

@@ -22,11 +22,6 @@ Form::Form(const QString &caption, int clientWidthTwips, int clientHeightTwips)
     setPalette(p);
 }
 
-void setApplicationIdentity()
-{
-    QApplication::setApplicationName(QStringLiteral("prepress-reference"));
-}
-
 void applyApplicationLook()
 {
     if (QStyle *style = QStyleFactory::create(QStringLiteral("Windows")))

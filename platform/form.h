@@ -12,10 +12,6 @@ public:
     Form(const QString &caption, int clientWidthTwips, int clientHeightTwips);
 };
 
-// Desktop identity of the program's windows (application name now; the
-// desktop-file name and icon belong here too).
-void setApplicationIdentity();
-
 // The application-wide look: Qt's "Windows" style with the classic light
 // palette, whatever the desktop theme, and the window's fonts.
 void applyApplicationLook();

@@ -77,8 +77,14 @@ public:
 
     QString text(QAccessible::Text t) const override
     {
-        if (t == QAccessible::Name)
-            return static_cast<const Label *>(widget())->Caption();
+        // A label given an accessible name (a role) is read as role and caption.
+        if (t == QAccessible::Name) {
+            const QString caption = static_cast<const Label *>(widget())->Caption();
+            const QString role = widget()->accessibleName();
+            if (role.isEmpty())
+                return caption;
+            return caption.isEmpty() ? role : role + QStringLiteral(": ") + caption;
+        }
         return QAccessibleWidget::text(t);
     }
 };

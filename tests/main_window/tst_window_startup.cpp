@@ -212,7 +212,8 @@ private slots:
         QStringList expected;
         for (const QString &name : order) {
             QWidget *control = w.findChild<QWidget *>(name);
-            if (!unreachable.contains(name) && (control->focusPolicy() & Qt::TabFocus))
+            if (!unreachable.contains(name) && control->isVisible()
+                && (control->focusPolicy() & Qt::TabFocus))
                 expected << name;
         }
         QVERIFY(expected.contains("Option1") && expected.contains("Option3") && expected.contains("Option6"));
@@ -311,7 +312,8 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         QAccessibleInterface *figure = QAccessible::queryAccessibleInterface(w.Label13);
         QCOMPARE(figure->role(), QAccessible::StaticText);
-        QCOMPARE(figure->text(QAccessible::Name), QString("269"));
+        // A figure is read with its role, then its current value.
+        QCOMPARE(figure->text(QAccessible::Name), QString("Ширина: 269"));
         QVERIFY(!figure->state().invisible);
         QVERIFY(QAccessible::queryAccessibleInterface(w.Label26)->state().invisible);
 

@@ -1,0 +1,32 @@
+#include "platform/app_identity.h"
+
+#include <QApplication>
+#include <QIcon>
+#include <QString>
+
+// PR_APP_ID and PR_APP_NAME come from the build, which writes the same values
+// into the desktop entry and the AppStream metadata.
+
+namespace platform {
+
+QString applicationId()
+{
+    return QStringLiteral(PR_APP_ID);
+}
+
+void applyApplicationIdentity(QApplication &app)
+{
+    // Qt's xcb backend puts the application name into WM_CLASS as its class,
+    // which the desktop entry's StartupWMClass must equal. No display name is
+    // set: Qt would append it to every window title.
+    QCoreApplication::setApplicationName(QStringLiteral(PR_APP_NAME));
+    QGuiApplication::setDesktopFileName(applicationId());
+
+    QIcon icon;
+    for (int size : { 16, 32, 48 })
+        icon.addFile(QStringLiteral(":/icons/%1x%1/apps/%2.png").arg(size).arg(applicationId()),
+                     QSize(size, size));
+    app.setWindowIcon(icon);
+}
+
+} // namespace platform

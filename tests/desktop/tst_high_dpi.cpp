@@ -1,0 +1,231 @@
+// The window at a device pixel ratio of 1, 1.5 and 2 (CTest runs this suite
+// once per ratio through QT_SCALE_FACTOR): it scales as a whole, every
+// caption still fits its control, lines stay crisp and button faces are not
+// smoothed.
+
+#include <QApplication>
+#include <QFontDatabase>
+#include <QPainter>
+#include <QSet>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QTest>
+
+#include "main_window/main_window.h"
+#include "platform/fonts.h"
+#include "platform/form.h"
+
+namespace {
+
+double expectedRatio()
+{
+    const QByteArray factor = qgetenv("QT_SCALE_FACTOR");
+    return factor.isEmpty() ? 1.0 : factor.toDouble();
+}
+
+// The window as the screen shows it, in device pixels.
+QImage deviceImage(QWidget &window)
+{
+    QPixmap pixmap = window.grab();
+    return pixmap.toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+QRect deviceRect(const QRect &logical, double ratio)
+{
+    return QRect(QPoint(qRound(logical.left() * ratio), qRound(logical.top() * ratio)),
+                 QPoint(qRound((logical.right() + 1) * ratio) - 1, qRound((logical.bottom() + 1) * ratio) - 1));
+}
+
+} // namespace
+
+class TestHighDpi : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanup();
+    void ratioIsApplied();
+    void placesStayInTwips_data();
+    void placesStayInTwips();
+    void regularFaceScales();
+    void labelCaptionsFit();
+    void controlCaptionsFit();
+    void linesStayCrisp_data();
+    void linesStayCrisp();
+    void buttonFacesAreNotSmoothed();
+
+private:
+    Glavn *window() { return m_window.get(); }
+    std::unique_ptr<Glavn> m_window;
+};
+
+void TestHighDpi::initTestCase()
+{
+    platform::applyApplicationLook();
+    m_window = std::make_unique<Glavn>();
+    m_window->Form_Load();
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+}
+
+void TestHighDpi::cleanup()
+{
+    // Nothing but the window itself may be left open by a test.
+    const QWidgetList tops = QApplication::topLevelWidgets();
+    for (QWidget *w : tops)
+        QVERIFY2(w == m_window.get() || !w->isVisible(), qPrintable(w->objectName()));
+}
+
+void TestHighDpi::ratioIsApplied()
+{
+    QCOMPARE(window()->devicePixelRatioF(), expectedRatio());
+}
+
+void TestHighDpi::placesStayInTwips_data()
+{
+    // Logical pixels: twips / 15, whatever the ratio.
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QRect>("expected");
+    QTest::newRow("Glavn") << "Glavn" << QRect(0, 0, 694, 573);
+    QTest::newRow("Label21") << "Label21" << QRect(15, 132, 97, 16);
+    QTest::newRow("Combo3") << "Combo3" << QRect(15, 153, 82, 21);
+    QTest::newRow("Label18") << "Label18" << QRect(636, 291, 31, 19);
+    QTest::newRow("Label7") << "Label7" << QRect(228, 45, 439, 520);
+    QTest::newRow("XpB1") << "XpB1" << QRect(393, 87, 88, 16);
+    QTest::newRow("XpB12") << "XpB12" << QRect(6, 540, 70, 22);
+}
+
+void TestHighDpi::placesStayInTwips()
+{
+    QFETCH(QString, control);
+    QFETCH(QRect, expected);
+    QWidget *w = control == QLatin1String("Glavn") ? window() : window()->findChild<QWidget *>(control);
+    QVERIFY(w);
+    QCOMPARE(QRect(w == window() ? QPoint() : w->pos(), w->size()), expected);
+}
+
+void TestHighDpi::regularFaceScales()
+{
+    // The bitmap strike is drawn at its own device size at any ratio, so it
+    // serves only at ratio 1; elsewhere a scalable face of close metrics.
+    const QFont regular = platform::font(platform::FontKind::Regular);
+    const QFontInfo info(regular);
+    if (expectedRatio() == 1.0) {
+        QCOMPARE(info.family(), QStringLiteral("MS Sans Serif"));
+    } else {
+        QCOMPARE(info.family(), QStringLiteral("Tahoma"));
+        QVERIFY(QFontDatabase::isSmoothlyScalable(info.family(), QFontDatabase::styleString(regular)));
+    }
+    QCOMPARE(window()->font().family(), regular.family());
+}
+
+void TestHighDpi::labelCaptionsFit()
+{
+    // Every caption shows whole within its label, on the lines the window was
+    // designed with: the telephone line wraps into its second line and the
+    // vertical pin-hole strip is a column; every other caption is one line.
+    for (platform::Label *label : window()->findChildren<platform::Label *>()) {
+        if (label->Caption().isEmpty())
+            continue;
+        const QString name = label->objectName();
+        const QStringList lines = label->shownLines();
+        const QFontMetrics metrics = label->fontMetrics();
+        if (name == QLatin1String("Label31"))
+            QVERIFY2(lines.size() == 2, qPrintable(name + QLatin1String(": ") + lines.join(u'|')));
+        else if (name == QLatin1String("Label26"))
+            QVERIFY2(lines.size() == 11, qPrintable(name));
+        else
+            QVERIFY2(lines.size() == 1, qPrintable(name + QLatin1String(": ") + lines.join(u'|')));
+        QVERIFY2(lines.size() * metrics.height() <= label->height(), qPrintable(name));
+        for (const QString &line : lines)
+            QVERIFY2(metrics.horizontalAdvance(line) <= label->width(), qPrintable(name + u' ' + line));
+    }
+}
+
+void TestHighDpi::controlCaptionsFit()
+{
+    for (platform::OptionButton *option : window()->findChildren<platform::OptionButton *>()) {
+        if (option->Caption().isEmpty())
+            continue;
+        QStyleOptionButton style;
+        style.initFrom(option);
+        style.text = option->text();
+        const QRect contents = option->style()->subElementRect(QStyle::SE_RadioButtonContents, &style, option);
+        // The style's place for the text beside the option mark.
+        QVERIFY2(option->fontMetrics().horizontalAdvance(option->text()) <= contents.width(),
+                 qPrintable(option->objectName()));
+        QVERIFY2(option->fontMetrics().height() <= option->height(), qPrintable(option->objectName()));
+    }
+    for (platform::Frame *frame : window()->findChildren<platform::Frame *>()) {
+        // Qt's group box puts its title a few pixels in from each side.
+        const int title = frame->fontMetrics().horizontalAdvance(frame->Caption());
+        QVERIFY2(title + 16 <= frame->width(), qPrintable(frame->objectName()));
+    }
+    for (XpB *button : window()->findChildren<XpB *>()) {
+        const QFontMetrics metrics = button->fontMetrics();
+        QVERIFY2(metrics.horizontalAdvance(button->Caption()) + 4 <= button->width(),
+                 qPrintable(button->objectName()));
+        QVERIFY2(metrics.height() <= button->height(), qPrintable(button->objectName()));
+    }
+}
+
+void TestHighDpi::linesStayCrisp_data()
+{
+    // Lines of the schematic on the canvas and on the PDF area.
+    QTest::addColumn<QString>("line");
+    QTest::newRow("Line22 vertical") << "Line22";
+    QTest::newRow("Line7 horizontal") << "Line7";
+    QTest::newRow("Line8 crop mark") << "Line8";
+}
+
+void TestHighDpi::linesStayCrisp()
+{
+    QFETCH(QString, line);
+    auto *shape = window()->findChild<platform::Line *>(line);
+    QVERIFY(shape);
+    const double ratio = expectedRatio();
+    const QImage image = deviceImage(*window());
+    const QRect painted = deviceRect(shape->paintedRect(), ratio);
+    // Across the line, a band three device pixels wider on each side: only
+    // the line's black and its ground, no grey of smoothing.
+    const bool vertical = painted.width() < painted.height();
+    const QPoint middle = painted.center();
+    const QRgb ground = image.pixel(vertical ? QPoint(painted.left() - 3, middle.y())
+                                             : QPoint(middle.x(), painted.top() - 3)) & 0xffffff;
+    QVERIFY(ground != 0x000000);
+    int black = 0;
+    for (int d = -3; d <= 3 + (vertical ? painted.width() : painted.height()); ++d) {
+        const QPoint p = vertical ? QPoint(painted.left() + d, middle.y()) : QPoint(middle.x(), painted.top() + d);
+        const QRgb c = image.pixel(p) & 0xffffff;
+        QVERIFY2(c == 0x000000 || c == ground,
+                 qPrintable(QStringLiteral("%1 at %2,%3: %4").arg(line).arg(p.x()).arg(p.y()).arg(c, 6, 16)));
+        black += c == 0x000000;
+    }
+    QVERIFY(black >= 1);
+    QVERIFY(black <= qCeil(ratio));
+}
+
+void TestHighDpi::buttonFacesAreNotSmoothed()
+{
+    // Scaling up may repeat pixels of the face, never blend them.
+    const double ratio = expectedRatio();
+    const QImage image = deviceImage(*window());
+    for (XpB *button : window()->findChildren<XpB *>()) {
+        if (!button->isVisible())
+            continue;
+        QSet<QRgb> faceColours;
+        // The face as drawn at one device pixel per pixel.
+        QImage face(button->size(), QImage::Format_RGB32);
+        button->render(&face);
+        for (int y = 0; y < face.height(); ++y)
+            for (int x = 0; x < face.width(); ++x)
+                faceColours.insert(face.pixel(x, y) & 0xffffff);
+        const QRect shown = deviceRect(button->geometry(), ratio);
+        for (int y = shown.top(); y <= shown.bottom(); ++y)
+            for (int x = shown.left(); x <= shown.right(); ++x)
+                QVERIFY2(faceColours.contains(image.pixel(x, y) & 0xffffff),
+                         qPrintable(QStringLiteral("%1 at %2,%3").arg(button->objectName()).arg(x).arg(y)));
+    }
+}
+
+QTEST_MAIN(TestHighDpi)
+#include "tst_high_dpi.moc"
