@@ -4,6 +4,7 @@
 #include <QAccessibleWidget>
 #include <QPainter>
 
+#include "platform/fonts.h"
 #include "platform/metrics.h"
 #include "platform/option_button.h"
 #include "platform/text_wrap.h"
@@ -48,7 +49,7 @@ void Label::setBackColor(BgrColor color)
 
 QStringList Label::shownLines() const
 {
-    return wrapText(m_caption, fontMetrics(), width());
+    return wrapText(m_caption, QFontMetrics(drawnFont(font()), this), width());
 }
 
 void Label::paintEvent(QPaintEvent *)
@@ -58,12 +59,12 @@ void Label::paintEvent(QPaintEvent *)
     if (m_caption.isEmpty())
         return;
     painter.setPen(QColor::fromRgb(toRgb(resolveColor(m_foreColor))));
-    const QFontMetrics metrics = fontMetrics();
+    const QFontMetrics metrics(drawnFont(font()), this);
     int y = 0;
     for (const QString &line : shownLines()) {
         const int lineWidth = metrics.horizontalAdvance(line);
         const int x = m_centred ? (width() - lineWidth) / 2 : 0;
-        painter.drawText(x, y + metrics.ascent(), line);
+        drawText(painter, x, y + metrics.ascent(), line, font());
         y += metrics.height();
         if (y >= height())
             break;
