@@ -47,6 +47,7 @@ private slots:
     void placesStayInTwips_data();
     void placesStayInTwips();
     void regularFaceScales();
+    void boldFaceScales();
     void labelCaptionsFit();
     void controlCaptionsFit();
     void linesStayCrisp_data();
@@ -116,6 +117,33 @@ void TestHighDpi::regularFaceScales()
         QVERIFY(QFontDatabase::isSmoothlyScalable(info.family(), QFontDatabase::styleString(regular)));
     }
     QCOMPARE(window()->font().family(), regular.family());
+}
+
+void TestHighDpi::boldFaceScales()
+{
+    // Overstriking suits only the strike at its own size; scaled, bold text
+    // is Tahoma Bold, antialiased so it stays smooth.
+    const QFont bold = platform::font(platform::FontKind::Bold);
+    const QFont drawn = platform::drawnFont(bold);
+    QCOMPARE(window()->Label5->font(), bold);
+    QCOMPARE(window()->Frame1->font(), bold);
+    const QImage image = deviceImage(*window()->Label5);
+    const QRgb back = image.pixel(0, 0);
+    const QRgb ink = qRgb(0, 0, 0);
+    int between = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            between += image.pixel(x, y) != back && image.pixel(x, y) != ink;
+    if (expectedRatio() == 1.0) {
+        QVERIFY(platform::isOverstruck(bold));
+        QCOMPARE(QFontInfo(drawn).family(), QStringLiteral("MS Sans Serif"));
+        QCOMPARE(between, 0);
+    } else {
+        QVERIFY(!platform::isOverstruck(bold));
+        QCOMPARE(QFontInfo(drawn).family(), QStringLiteral("Tahoma"));
+        QVERIFY(QFontInfo(drawn).bold());
+        QVERIFY(between > 0);
+    }
 }
 
 void TestHighDpi::labelCaptionsFit()
