@@ -39,6 +39,11 @@ QFont font(FontKind kind)
     QFont f(QString::fromLatin1(bitmap ? kRegularFamily : kScalableFamily));
     f.setPointSizeF(kind == FontKind::BigBold ? kBigPoints : kWindowPoints);
     f.setBold(kind != FontKind::Regular);
+    // Wine's Tahoma Bold is hinted for bilevel rendering: antialiased its
+    // strokes come out as thin as the regular face's. Scaled, antialiasing
+    // keeps the strokes smooth.
+    if (kind == FontKind::BigBold && !scaledScreen())
+        f.setStyleStrategy(QFont::NoAntialias);
     return f;
 }
 

@@ -16,7 +16,7 @@ namespace platform {
 // every advance one pixel wider (an overstruck bold). At a device pixel
 // ratio other than 1 the strike would not scale, so the regular texts use
 // Wine's Tahoma and the bold ones Wine's Tahoma Bold, antialiased. The big
-// bold text is always Tahoma Bold.
+// bold text is always Tahoma Bold, without antialiasing at ratio 1.
 enum class FontKind { Regular, Bold, BigBold };
 
 // Registers the faces with Qt; false when a font file is missing, in which

@@ -14,6 +14,8 @@
 #include "main_window/main_window.h"
 #include "platform/fonts.h"
 #include "platform/form.h"
+#include "platform/label.h"
+#include "platform/system_colors.h"
 
 namespace {
 
@@ -122,27 +124,37 @@ void TestHighDpi::regularFaceScales()
 void TestHighDpi::boldFaceScales()
 {
     // Overstriking suits only the strike at its own size; scaled, bold text
-    // is Tahoma Bold, antialiased so it stays smooth.
+    // is Tahoma Bold, antialiased so it stays smooth. The big "M" is bilevel
+    // at ratio 1, where antialiasing thins Wine's Tahoma Bold.
     const QFont bold = platform::font(platform::FontKind::Bold);
     const QFont drawn = platform::drawnFont(bold);
     QCOMPARE(window()->Label5->font(), bold);
     QCOMPARE(window()->Frame1->font(), bold);
-    const QImage image = deviceImage(*window()->Label5);
-    const QRgb back = image.pixel(0, 0);
-    const QRgb ink = qRgb(0, 0, 0);
-    int between = 0;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            between += image.pixel(x, y) != back && image.pixel(x, y) != ink;
+    // Pixels neither background nor ink: antialiased edges.
+    auto smoothed = [](platform::Label *label) {
+        const QImage image = deviceImage(*label);
+        const QRgb back = QColor::fromRgb(platform::toRgb(platform::resolveColor(label->BackColor()))).rgb();
+        const QRgb ink = QColor::fromRgb(platform::toRgb(platform::resolveColor(label->ForeColor()))).rgb();
+        int between = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                between += image.pixel(x, y) != back && image.pixel(x, y) != ink;
+        return between;
+    };
+    const int title = smoothed(window()->Label5), sample = smoothed(window()->Label28);
+    QVERIFY(QFontInfo(window()->Label28->font()).bold());
+    QCOMPARE(QFontInfo(window()->Label28->font()).family(), QStringLiteral("Tahoma"));
     if (expectedRatio() == 1.0) {
         QVERIFY(platform::isOverstruck(bold));
         QCOMPARE(QFontInfo(drawn).family(), QStringLiteral("MS Sans Serif"));
-        QCOMPARE(between, 0);
+        QCOMPARE(title, 0);
+        QCOMPARE(sample, 0);
     } else {
         QVERIFY(!platform::isOverstruck(bold));
         QCOMPARE(QFontInfo(drawn).family(), QStringLiteral("Tahoma"));
         QVERIFY(QFontInfo(drawn).bold());
-        QVERIFY(between > 0);
+        QVERIFY(title > 0);
+        QVERIFY(sample > 0);
     }
 }
 
