@@ -4,12 +4,14 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QSet>
 #include <QStyle>
 #include <QStyleOptionButton>
 
 #include "../support/window_fixture.h"
 #include "main_window/module1.h"
 #include "platform/fonts.h"
+#include "platform/line.h"
 
 class TestWindowStartup : public QObject {
     Q_OBJECT
@@ -385,6 +387,42 @@ private slots:
         QVERIFY(stapled->state().checked && !stapled->state().invisible);
         QVERIFY(!QAccessible::queryAccessibleInterface(w.Option5)->state().checked);
         QVERIFY(QAccessible::queryAccessibleInterface(w.Label13)->text(QAccessible::Name).endsWith("203"));
+    }
+
+    // Drawn lines are not reported to screen readers; every other control
+    // of the window is, once, at an index that leads back to it.
+    void linesNotReported()
+    {
+        Glavn w;
+        w.Form_Load();
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QAccessibleInterface *window = QAccessible::queryAccessibleInterface(&w);
+        QSet<QObject *> reported;
+        for (int i = 0; i < window->childCount(); ++i) {
+            QAccessibleInterface *child = window->child(i);
+            QVERIFY(child);
+            QVERIFY2(!qobject_cast<platform::Line *>(child->object()), qPrintable(child->object()->objectName()));
+            QCOMPARE(window->indexOfChild(child), i);
+            QCOMPARE(child->parent()->object(), static_cast<QObject *>(&w));
+            reported << child->object();
+        }
+        const QList<QWidget *> children = w.findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+        int lines = 0;
+        for (QWidget *child : children) {
+            if (qobject_cast<platform::Line *>(child))
+                ++lines;
+            else
+                QVERIFY2(reported.contains(child), qPrintable(child->objectName()));
+        }
+        QCOMPARE(lines, 28);
+        QCOMPARE(window->childCount(), int(children.size()) - 28);
+        QAccessibleInterface *line = QAccessible::queryAccessibleInterface(w.Line7);
+        QCOMPARE(line->role(), QAccessible::Separator);
+        QCOMPARE(window->indexOfChild(line), -1);
+        const QPoint onLine = w.mapToGlobal(w.Line7->geometry().center());
+        QAccessibleInterface *hit = window->childAt(onLine.x(), onLine.y());
+        QVERIFY(!hit || hit->object() != w.Line7);
     }
 };
 
