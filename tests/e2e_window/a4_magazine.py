@@ -64,6 +64,9 @@ def main():
                            lambda: find(app, pyatspi.ROLE_COMBO_BOX, "А3"))
         wait_for("the start-up figures",
                  lambda: {"269", "420"} <= set(shown_texts(app)))
+        # The drawn lines are not reported: no unnamed filler per line.
+        fillers = [n for n in walk(app) if n.getRole() == pyatspi.ROLE_FILLER and not n.name]
+        assert not fillers, len(fillers)
 
         # Focus the format list, then one arrow key down: "А3" becomes "А4".
         # A click into its text field gives it the focus and selects nothing.
