@@ -18,7 +18,9 @@ import time
 import pyatspi
 
 TITLE = "Технические условия допечатной подготовки файлов"
-CLIENT_SIZE = (694, 573)
+# Logical pixels; X sees them multiplied by the device pixel ratio.
+RATIO = float(os.environ.get("QT_SCALE_FACTOR", "1"))
+CLIENT_SIZE = (round(694 * RATIO), round(573 * RATIO))
 
 # Buttons as the window shows them at start-up: name, description, shown.
 BUTTONS = [
@@ -116,9 +118,13 @@ def check_x_window(pid, entry):
 
     icons = run("xprop", "-id", wid, "_NET_WM_ICON")
     sizes = set(re.findall(r"Icon \((\d+) x (\d+)\)", icons))
-    for size in ("16", "32", "48"):
+    # Above ratio 1 Qt hands over each size's image for the scaled size, so
+    # only the three images at ratio 1 are told exactly.
+    for size in ("16", "32", "48") if RATIO == 1 else ():
         if (size, size) not in sizes:
             fail("window icon lacks %sx%s: %s" % (size, size, sorted(sizes)))
+    if not sizes:
+        fail("window has no icon")
 
 
 def find_application(name):
