@@ -5,7 +5,6 @@
 
 #include <QAbstractItemView>
 #include <QComboBox>
-#include <QCursor>
 #include <QLineEdit>
 #include <QWindow>
 #include <QtTest>
@@ -124,7 +123,7 @@ public:
 private:
     QWindow *topWindow() { return w.windowHandle(); }
     QPoint inWindow(QWidget *widget, QPoint local) { return widget->mapTo(&w, local); }
-    void clickAt(QWindow *window, QPoint local, QPoint global);
+    void clickAt(QWindow *window, QPoint local);
     void focus(QWidget *widget);
 
     QString pickWithMouse(int listNumber, int entry);
@@ -141,11 +140,12 @@ private:
     std::vector<ModelMessage> &messages;
 };
 
-void Walk::clickAt(QWindow *window, QPoint local, QPoint global)
+void Walk::clickAt(QWindow *window, QPoint local)
 {
-    // The pointer really moves there first, for controls that ask where it is.
-    QCursor::setPos(global);
-    QTest::mouseMove(window, local);
+    // A real pointer reports several moves on its way: a button that takes
+    // the capture on the first move after a click sees it leave on the next.
+    for (int dx : { 2, 1, 0 })
+        QTest::mouseMove(window, local + QPoint(dx, 0));
     QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, local);
 }
 
@@ -163,7 +163,7 @@ QString Walk::pickWithMouse(int listNumber, int entry)
     const QRect item = view->visualRect(view->model()->index(entry, 0));
     QWidget *popup = view->window();
     const QPoint local = view->viewport()->mapTo(popup, item.center());
-    clickAt(popup->windowHandle(), local, view->viewport()->mapToGlobal(item.center()));
+    clickAt(popup->windowHandle(), local);
     QCoreApplication::processEvents();
     m.pickEntry(listNumber, entry);
     return QStringLiteral("pick entry %1 of Combo%2 with the mouse").arg(entry).arg(listNumber);
@@ -197,7 +197,7 @@ QString Walk::clickOption(int n)
     QWidget *o = option(w, n);
     // The option mark, at the left of the control.
     const QPoint local(qMin(6, o->width() / 2), o->height() / 2);
-    clickAt(topWindow(), inWindow(o, local), o->mapToGlobal(local));
+    clickAt(topWindow(), inWindow(o, local));
     m.selectOption(n);
     return QStringLiteral("click Option%1").arg(n);
 }
@@ -232,7 +232,7 @@ QString Walk::clickHelp(int n)
     QWidget *b = helpButton(w, n);
     const QPoint local = b->rect().center();
     // A hidden button's place is clicked as well: what lies beneath answers.
-    clickAt(topWindow(), inWindow(b, local), b->mapToGlobal(local));
+    clickAt(topWindow(), inWindow(b, local));
     m.clickHelp(n);
     return QStringLiteral("click %1XpB%2").arg(b->isHidden() ? "the place of hidden " : "").arg(n);
 }
@@ -243,7 +243,7 @@ QString Walk::clickLabel(int pick)
     platform::Label *labels[] = { w.Label1, w.Label3, w.Label4, w.Label21, w.Label13 };
     platform::Label *label = labels[pick % std::size(labels)];
     const QPoint local = label->rect().center();
-    clickAt(topWindow(), inWindow(label, local), label->mapToGlobal(local));
+    clickAt(topWindow(), inWindow(label, local));
     return QStringLiteral("click %1").arg(label->objectName());
 }
 
