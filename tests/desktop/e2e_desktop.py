@@ -46,8 +46,12 @@ FIGURES = [
     "Поле PDF сверху: 10", "Незапечатываемое поле сверху: 10", "Высота: 420",
     "Незапечатываемое поле снизу: 10", "Поле PDF снизу: 10",
 ]
-# Texts of the safe-text sample, hidden at start-up.
-HIDDEN_TEXTS = ["M", "5"]
+# Fields read by their role, each offered once at start-up (of the two
+# pin-hole strips only the horizontal one is shown).
+FIELDS = ["Формат PDF-файла", "Обрезной формат", "Запечатываемое поле", "Графеечное поле"]
+# Hidden at start-up: the bleed sample and the safe-text sample with its figures.
+HIDDEN = ["Вылет за линию реза", "Значимый элемент текста: M",
+          "Отступ от линии реза сверху: 5", "Отступ от линии реза слева: 5"]
 
 # The help button pressed, and the title of the message it opens.
 PRESSED = ("Что это?", "Размер PDF-файла")
@@ -164,12 +168,15 @@ def check_buttons(window):
 def check_figures(window):
     labels = [n for n in descendants(window) if n.getRole() == pyatspi.ROLE_LABEL]
     offered = [label.name for label in labels if showing(label)]
-    for figure in FIGURES:
+    for figure in FIGURES + FIELDS:
         if offered.count(figure) != 1:
-            fail("figure %r offered %d times; labels offered: %r" % (figure, offered.count(figure), offered))
-    for text in HIDDEN_TEXTS:
-        if text in offered:
-            fail("hidden label %r is offered" % text)
+            fail("%r offered %d times; labels offered: %r" % (figure, offered.count(figure), offered))
+    for name in HIDDEN:
+        if name in offered:
+            fail("hidden label %r is offered" % name)
+    for name in offered:
+        if name.startswith("."):
+            fail("the dots of a pin-hole strip are read: %r" % name)
 
 
 def press_and_read_message(app, buttons):
