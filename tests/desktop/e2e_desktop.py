@@ -19,7 +19,8 @@ import pyatspi
 
 TITLE = "Технические условия допечатной подготовки файлов"
 # Logical pixels; X sees them multiplied by the device pixel ratio.
-RATIO = float(os.environ.get("QT_SCALE_FACTOR", "1"))
+# PR_EXPECTED_RATIO names it where the X server's DPI sets it.
+RATIO = float(os.environ.get("PR_EXPECTED_RATIO", os.environ.get("QT_SCALE_FACTOR", "1")))
 CLIENT_SIZE = (round(694 * RATIO), round(573 * RATIO))
 
 # Buttons as the window shows them at start-up: name, description, shown.
