@@ -5,6 +5,7 @@
 #include <QPainter>
 
 #include "platform/metrics.h"
+#include "platform/option_button.h"
 #include "platform/text_wrap.h"
 
 namespace platform {
@@ -89,16 +90,43 @@ public:
     }
 };
 
+// Qt reports a radio button outside Qt's own exclusivity as a check box.
+class OptionAccessible : public QAccessibleWidget {
+public:
+    explicit OptionAccessible(OptionButton *option)
+        : QAccessibleWidget(option, QAccessible::RadioButton)
+    {
+    }
+
+    QString text(QAccessible::Text t) const override
+    {
+        const auto *option = static_cast<const OptionButton *>(widget());
+        if (t == QAccessible::Name)
+            return option->accessibleName().isEmpty() ? option->Caption() : option->accessibleName();
+        return QAccessibleWidget::text(t);
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.checkable = true;
+        s.checked = static_cast<const OptionButton *>(widget())->Value();
+        return s;
+    }
+};
+
 QAccessibleInterface *labelFactory(const QString &, QObject *object)
 {
     if (auto *label = qobject_cast<Label *>(object))
         return new LabelAccessible(label);
+    if (auto *option = qobject_cast<OptionButton *>(object))
+        return new OptionAccessible(option);
     return nullptr;
 }
 
 } // namespace
 
-void installLabelAccessibility()
+void installAccessibility()
 {
     static bool installed = false;
     if (installed)

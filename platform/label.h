@@ -52,8 +52,8 @@ private:
     bool m_centred;
 };
 
-// Makes labels readable by screen readers (static text with the caption);
-// call once after the application object exists.
-void installLabelAccessibility();
+// Makes labels (static text with their caption) and option buttons (radio
+// buttons with their checked state) readable by screen readers.
+void installAccessibility();
 
 } // namespace platform

@@ -70,36 +70,43 @@ void TestShellOpen::cleanup()
 
 void TestShellOpen::targetArrivesAsOneUnchangedArgument_data()
 {
-    QTest::addColumn<QString>("target");
-    // %1 is a file that an injected command would create.
+    // A settings value, built into the letter or taken as the site; %1 is a
+    // file that an injected command would create.
+    QTest::addColumn<bool>("letter");
+    QTest::addColumn<QString>("value");
     const QString email = QString::fromUtf8(settings::salesEmail);
-    QTest::newRow("letter") << expected::letter(email);
-    QTest::newRow("site") << QString::fromUtf8(settings::siteAddress);
-    QTest::newRow("double quotes") << expected::letter(QStringLiteral("a\"; touch %1; \"@example.ru"));
-    QTest::newRow("single quotes") << expected::letter(QStringLiteral("a'; touch %1; '@example.ru"));
-    QTest::newRow("semicolon") << QStringLiteral("https://example.ru; touch %1");
-    QTest::newRow("command substitution") << expected::letter(QStringLiteral("$(touch %1)@example.ru"));
-    QTest::newRow("backticks") << QStringLiteral("https://example.ru/`touch %1`");
-    QTest::newRow("ampersand") << QStringLiteral("https://example.ru/?a=1 & touch %1 &");
-    QTest::newRow("newline") << expected::letter(QStringLiteral("a@example.ru\ntouch %1"));
-    QTest::newRow("leading space") << QStringLiteral("  https://example.ru  ");
-    QTest::newRow("empty") << QString();
-    QTest::newRow("4 KB") << QStringLiteral("https://example.ru/") + QString(4096, QChar(0x0416));
+    const QString site = QString::fromUtf8(settings::siteAddress);
+    QTest::newRow("letter") << true << email;
+    QTest::newRow("site") << false << site;
+    QTest::newRow("double quotes") << true << QStringLiteral("a\"; touch %1; \"@example.ru");
+    QTest::newRow("single quotes") << true << QStringLiteral("a'; touch %1; '@example.ru");
+    QTest::newRow("semicolon") << false << QStringLiteral("https://example.ru; touch %1");
+    QTest::newRow("command substitution") << true << QStringLiteral("$(touch %1)@example.ru");
+    QTest::newRow("backticks") << false << QStringLiteral("https://example.ru/`touch %1`");
+    QTest::newRow("ampersand") << false << QStringLiteral("https://example.ru/?a=1 & touch %1 &");
+    QTest::newRow("newline") << true << QStringLiteral("a@example.ru\ntouch %1");
+    QTest::newRow("spaces around") << false << QStringLiteral("  https://example.ru  ");
+    QTest::newRow("empty site") << false << QString();
+    QTest::newRow("4 KB") << false << QStringLiteral("https://example.ru/") + QString(4096, QLatin1Char('x'));
+    QTest::newRow("4 KB Cyrillic") << true << QString(4096, QChar(0x0416));
 }
 
 void TestShellOpen::targetArrivesAsOneUnchangedArgument()
 {
-    QFETCH(QString, target);
+    QFETCH(bool, letter);
+    QFETCH(QString, value);
     XdgOpenStandIn standIn;
     QVERIFY(standIn.isValid());
-    if (target.contains(QLatin1String("%1")))
-        target = target.arg(standIn.markerPath());
+    if (value.contains(QLatin1String("%1")))
+        value = value.arg(standIn.markerPath());
     qputenv("PATH", standIn.pathWithStandInFirst());
 
-    platform::shellOpen(target);
+    platform::shellOpen(letter ? explanations::letterTarget(value)
+                               : explanations::siteTarget(value));
 
     QTRY_COMPARE_WITH_TIMEOUT(standIn.runs().size(), 1, runTimeoutMs);
     const XdgOpenStandIn::Run run = standIn.runs().first();
+    const QString target = letter ? expected::letter(value) : value;
     QCOMPARE(run.arguments, QList<QByteArray> { target.toUtf8() });
     testsupport::endProcess(run.pid);
     QVERIFY(!QFile::exists(standIn.markerPath()));

@@ -322,12 +322,20 @@ private slots:
         QCOMPARE(press->text(QAccessible::Value), QString("UniSet-70"));
 
         QAccessibleInterface *roll = QAccessible::queryAccessibleInterface(w.Option1);
+        QCOMPARE(roll->role(), QAccessible::RadioButton);
         QCOMPARE(roll->text(QAccessible::Name), QString("Ролевые"));
         QVERIFY(roll->state().checked);
         QVERIFY(QAccessible::queryAccessibleInterface(w.Option2)->state().disabled);
         QCOMPARE(QAccessible::queryAccessibleInterface(w.Frame1)->text(QAccessible::Name),
                  QString("Виды печатных машин:"));
         QVERIFY(QAccessible::queryAccessibleInterface(w.Frame2)->state().invisible);
+        w.Combo3->setListIndex(3);
+        QAccessibleInterface *stapled = QAccessible::queryAccessibleInterface(w.Option6);
+        QCOMPARE(stapled->role(), QAccessible::RadioButton);
+        QCOMPARE(stapled->text(QAccessible::Name), QString("На скрепку"));
+        QVERIFY(stapled->state().checked && !stapled->state().invisible);
+        QVERIFY(!QAccessible::queryAccessibleInterface(w.Option5)->state().checked);
+        QVERIFY(QAccessible::queryAccessibleInterface(w.Label13)->text(QAccessible::Name).endsWith("203"));
     }
 };
 

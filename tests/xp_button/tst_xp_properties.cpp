@@ -177,6 +177,10 @@ private slots:
         QCOMPARE(clicks.size(), 1); // the old key is gone
         QTest::keyClick(window.windowHandle(), 'm', Qt::AltModifier);
         QCOMPARE(clicks.size(), 2);
+        b->setVisible(false); // a hidden button cannot be clicked
+        QTest::keyClick(window.windowHandle(), 'm', Qt::AltModifier);
+        QCOMPARE(clicks.size(), 2);
+        b->setVisible(true);
         b->setEnabledCtrl(false);
         QTest::keyClick(window.windowHandle(), 'm', Qt::AltModifier);
         QCOMPARE(clicks.size(), 2);

@@ -1,0 +1,264 @@
+// The real program on a real X server: the letter and site buttons, clicked
+// with the mouse, hand their texts to a recording xdg-open first on PATH, and
+// a missing or failing xdg-open leaves the program running as it was.
+
+#include <QtTest>
+
+#include <unistd.h>
+
+#include "platform/metrics.h"
+#include "settings.h"
+#include "../support/expected_texts.h"
+#include "../support/xdg_open_stand_in.h"
+
+using testsupport::XdgOpenStandIn;
+
+namespace {
+
+constexpr int waitMs = 20000;
+const QString windowTitle = QStringLiteral("Технические условия допечатной подготовки файлов");
+
+struct ButtonPlace {
+    const char *name;
+    int left, top, width, height; // twips, in the window's client area
+};
+// clang-format off
+constexpr ButtonPlace letterButton = { "XpB12",   90, 8100, 1050, 330 };
+constexpr ButtonPlace siteButton   = { "XpB13", 1260, 8100, 1050, 330 };
+constexpr ButtonPlace pdfSizeButton  = { "XpB1", 5895, 1305, 1320, 240 };
+constexpr ButtonPlace cropMarkButton = { "XpB5", 3870, 1305,  240, 240 };
+constexpr ButtonPlace pinHoleButton  = { "XpB9", 6615, 7560,  240, 240 }; // place at start-up
+// clang-format on
+
+QString letterText()
+{
+    return expected::letter(QString::fromUtf8(settings::salesEmail));
+}
+
+// Runs xdotool to its end (it is ended by pid if it hangs) and returns its output.
+QByteArray xdotool(const QStringList &arguments, bool *ok = nullptr)
+{
+    QProcess tool;
+    tool.start(QStringLiteral("xdotool"), arguments);
+    const bool finished = tool.waitForStarted() && tool.waitForFinished(waitMs);
+    if (!finished) {
+        tool.kill();
+        tool.waitForFinished();
+    }
+    if (ok)
+        *ok = finished && tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;
+    return tool.readAllStandardOutput().trimmed();
+}
+
+// An xdotool name pattern (POSIX extended) matching exactly text.
+QString exactName(const QString &text)
+{
+    QString pattern = QStringLiteral("^");
+    for (QChar c : text) {
+        if (QStringLiteral("\\^$.|?*+()[]{}").contains(c))
+            pattern += QLatin1Char('\\');
+        pattern += c;
+    }
+    return pattern + QLatin1Char('$');
+}
+
+// The program's windows that are shown, by X window id.
+QList<QByteArray> visibleWindows(qint64 pid)
+{
+    const QByteArray out = xdotool({ QStringLiteral("search"), QStringLiteral("--all"),
+                                     QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
+                                     QString::number(pid), QStringLiteral("--name"),
+                                     QStringLiteral(".*") });
+    return out.isEmpty() ? QList<QByteArray>() : out.split('\n');
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(ButtonPlace)
+
+class TestE2eContact : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanup();
+
+    void buttonsHandTheirTextToTheDesktop_data();
+    void buttonsHandTheirTextToTheDesktop();
+    void helpButtonShowsItsBoxUntilClosed_data();
+    void helpButtonShowsItsBoxUntilClosed();
+
+private:
+    bool startProgram(const QByteArray &path);
+    void click(const ButtonPlace &button);
+
+    QProcess m_program;
+    QByteArray m_window;
+};
+
+void TestE2eContact::initTestCase()
+{
+    // The program's detached openers come back to this process, which reaps them by pid.
+    QVERIFY(testsupport::becomeSubreaper());
+    QVERIFY(!qgetenv("DISPLAY").isEmpty());
+}
+
+void TestE2eContact::cleanup()
+{
+    if (m_program.state() != QProcess::NotRunning) {
+        m_program.terminate();
+        if (!m_program.waitForFinished(waitMs)) {
+            m_program.kill();
+            m_program.waitForFinished();
+        }
+    }
+    m_window.clear();
+}
+
+bool TestE2eContact::startProgram(const QByteArray &path)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("PATH"), QString::fromLocal8Bit(path));
+    m_program.setProcessEnvironment(environment);
+    m_program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    m_program.start(QStringLiteral(PR_PROGRAM_FILE), {});
+    if (!m_program.waitForStarted(waitMs))
+        return false;
+    bool ok = false;
+    m_window = xdotool({ QStringLiteral("search"), QStringLiteral("--sync"),
+                         QStringLiteral("--all"), QStringLiteral("--onlyvisible"),
+                         QStringLiteral("--pid"), QString::number(m_program.processId()),
+                         QStringLiteral("--name"),
+                         exactName(windowTitle) },
+                       &ok)
+                   .split('\n')
+                   .value(0);
+    return ok && !m_window.isEmpty();
+}
+
+// Moves the pointer onto the button's middle, coming from outside it as a
+// person's pointer would, and clicks. The X server handles the moves and the
+// click in order, so nothing has to wait in between.
+void TestE2eContact::click(const ButtonPlace &button)
+{
+    const int x = platform::twipsToPixels(button.left) + platform::twipsToPixels(button.width) / 2;
+    const int y = platform::twipsToPixels(button.top) + platform::twipsToPixels(button.height) / 2;
+    const QString window = QString::fromLatin1(m_window);
+    bool ok = false;
+    xdotool({ QStringLiteral("mousemove"), QStringLiteral("--window"), window,
+              QString::number(x), QString::number(y - platform::twipsToPixels(button.height)) },
+            &ok);
+    QVERIFY2(ok, button.name);
+    xdotool({ QStringLiteral("mousemove"), QStringLiteral("--window"), window,
+              QString::number(x), QString::number(y) },
+            &ok);
+    QVERIFY2(ok, button.name);
+    xdotool({ QStringLiteral("click"), QStringLiteral("1") }, &ok);
+    QVERIFY2(ok, button.name);
+}
+
+void TestE2eContact::buttonsHandTheirTextToTheDesktop_data()
+{
+    QTest::addColumn<bool>("opener");
+    QTest::addColumn<int>("exitCode");
+    QTest::newRow("opener succeeds") << true << 0;
+    QTest::newRow("opener fails") << true << 3;
+    QTest::newRow("no opener") << false << 0;
+}
+
+void TestE2eContact::buttonsHandTheirTextToTheDesktop()
+{
+    QFETCH(bool, opener);
+    QFETCH(int, exitCode);
+    XdgOpenStandIn standIn(exitCode);
+    QVERIFY(standIn.isValid());
+    const QByteArray path = opener
+        ? standIn.pathWithStandInFirst()
+        : QFile::encodeName(QDir(standIn.binDirectory()).filePath(QStringLiteral("none")));
+    QVERIFY(startProgram(path));
+
+    // Letter, site, then the letter again: each click is a request of its own.
+    const QList<std::pair<ButtonPlace, QString>> clicks = {
+        { letterButton, letterText() },
+        { siteButton, QString::fromUtf8(settings::siteAddress) },
+        { letterButton, letterText() },
+    };
+    QList<QByteArray> expected;
+    for (const auto &[button, target] : clicks) {
+        click(button);
+        if (QTest::currentTestFailed())
+            return;
+        if (!opener)
+            continue;
+        expected.append(target.toUtf8());
+        QTRY_COMPARE_WITH_TIMEOUT(standIn.runs().size(), expected.size(), waitMs);
+    }
+
+    QList<QByteArray> received;
+    for (const XdgOpenStandIn::Run &run : standIn.runs()) {
+        QCOMPARE(run.arguments.size(), 1);
+        received.append(run.arguments.first());
+        testsupport::endProcess(run.pid);
+    }
+    std::sort(expected.begin(), expected.end());
+    std::sort(received.begin(), received.end());
+    QCOMPARE(received, expected);
+
+    // Nothing shown and the window still there, whatever the opener did. With
+    // no opener there is no run to wait for, so the program gets a moment to
+    // handle the clicks first.
+    if (!opener)
+        QTest::qWait(1000);
+    QCOMPARE(m_program.state(), QProcess::Running);
+    QCOMPARE(visibleWindows(m_program.processId()), QList<QByteArray> { m_window });
+}
+
+void TestE2eContact::helpButtonShowsItsBoxUntilClosed_data()
+{
+    QTest::addColumn<ButtonPlace>("button");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("XpB1") << pdfSizeButton << expected::pdfSize().title;
+    QTest::newRow("XpB5") << cropMarkButton
+                          << expected::cropMarks(QString::fromUtf8(settings::siteAddress)).title;
+    QTest::newRow("XpB9") << pinHoleButton << expected::pinHole(0).title;
+}
+
+// The real box: shown on the click, over the window, gone after Enter; the
+// program goes on and nothing reaches the desktop.
+void TestE2eContact::helpButtonShowsItsBoxUntilClosed()
+{
+    QFETCH(ButtonPlace, button);
+    QFETCH(QString, title);
+    XdgOpenStandIn standIn;
+    QVERIFY(standIn.isValid());
+    QVERIFY(startProgram(standIn.pathWithStandInFirst()));
+
+    click(button);
+    if (QTest::currentTestFailed())
+        return;
+    bool found = false;
+    const QByteArray box = xdotool({ QStringLiteral("search"), QStringLiteral("--sync"),
+                                     QStringLiteral("--all"), QStringLiteral("--onlyvisible"),
+                                     QStringLiteral("--pid"),
+                                     QString::number(m_program.processId()),
+                                     QStringLiteral("--name"),
+                                     exactName(title) },
+                                   &found);
+    QVERIFY2(found && !box.isEmpty() && !box.contains('\n'), qPrintable(title));
+    QCOMPARE(visibleWindows(m_program.processId()).size(), 2);
+
+    // Without a window manager the box gets the keyboard only when given it.
+    bool closed = false;
+    xdotool({ QStringLiteral("windowfocus"), QStringLiteral("--sync"), QString::fromLatin1(box) },
+            &closed);
+    QVERIFY(closed);
+    xdotool({ QStringLiteral("key"), QStringLiteral("Return") }, &closed);
+    QVERIFY(closed);
+    QTRY_COMPARE_WITH_TIMEOUT(visibleWindows(m_program.processId()),
+                              QList<QByteArray> { m_window }, waitMs);
+    QCOMPARE(m_program.state(), QProcess::Running);
+    QVERIFY(standIn.runs().isEmpty());
+}
+
+QTEST_GUILESS_MAIN(TestE2eContact)
+#include "test_e2e_contact.moc"
