@@ -49,6 +49,21 @@ void Label::setBackColor(BgrColor color)
     update();
 }
 
+void Label::setSpokenRole(const QString &role, bool withCaption)
+{
+    m_spokenRole = role;
+    m_roleWithCaption = withCaption;
+}
+
+QString Label::spokenText() const
+{
+    if (m_spokenRole.isEmpty())
+        return m_caption;
+    if (!m_roleWithCaption || m_caption.isEmpty())
+        return m_spokenRole;
+    return m_spokenRole + QStringLiteral(": ") + m_caption;
+}
+
 QStringList Label::shownLines() const
 {
     return wrapText(m_caption, QFontMetrics(drawnFont(font()), this), width());
@@ -81,14 +96,8 @@ public:
 
     QString text(QAccessible::Text t) const override
     {
-        // A label given an accessible name (a role) is read as role and caption.
-        if (t == QAccessible::Name) {
-            const QString caption = static_cast<const Label *>(widget())->Caption();
-            const QString role = widget()->accessibleName();
-            if (role.isEmpty())
-                return caption;
-            return caption.isEmpty() ? role : role + QStringLiteral(": ") + caption;
-        }
+        if (t == QAccessible::Name)
+            return static_cast<const Label *>(widget())->spokenText();
         return QAccessibleWidget::text(t);
     }
 };

@@ -41,6 +41,11 @@ public:
     // The caption broken into the lines it shows at the label's width.
     QStringList shownLines() const;
 
+    // What a screen reader says of the label: its role, followed by the
+    // caption where the caption is a value; without a role, the caption.
+    void setSpokenRole(const QString &role, bool withCaption);
+    QString spokenText() const;
+
 protected:
     void paintEvent(QPaintEvent *event) override;
 
@@ -50,6 +55,8 @@ private:
     BgrColor m_backColor;
     BgrColor m_foreColor;
     bool m_centred;
+    QString m_spokenRole;
+    bool m_roleWithCaption = false;
 };
 
 // Makes labels (static text with their caption) and option buttons (radio

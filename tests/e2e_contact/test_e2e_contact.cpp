@@ -223,8 +223,8 @@ void TestE2eContact::helpButtonShowsItsBoxUntilClosed_data()
     QTest::newRow("XpB9") << pinHoleButton << expected::pinHole(0).title;
 }
 
-// The real box: shown on the click, over the window, gone after Enter; the
-// program goes on and nothing reaches the desktop.
+// The real box: shown on the click, modal over the window, gone after Enter;
+// then the program goes on as before.
 void TestE2eContact::helpButtonShowsItsBoxUntilClosed()
 {
     QFETCH(ButtonPlace, button);
@@ -246,6 +246,10 @@ void TestE2eContact::helpButtonShowsItsBoxUntilClosed()
                                    &found);
     QVERIFY2(found && !box.isEmpty() && !box.contains('\n'), qPrintable(title));
     QCOMPARE(visibleWindows(m_program.processId()).size(), 2);
+    // The box is modal: the window takes no click meanwhile.
+    click(siteButton);
+    if (QTest::currentTestFailed())
+        return;
 
     // Without a window manager the box gets the keyboard only when given it.
     bool closed = false;
@@ -257,7 +261,18 @@ void TestE2eContact::helpButtonShowsItsBoxUntilClosed()
     QTRY_COMPARE_WITH_TIMEOUT(visibleWindows(m_program.processId()),
                               QList<QByteArray> { m_window }, waitMs);
     QCOMPARE(m_program.state(), QProcess::Running);
-    QVERIFY(standIn.runs().isEmpty());
+
+    // Input works again, and the site click made while the box was open was
+    // dropped: it would have reached the desktop before this one.
+    click(letterButton);
+    if (QTest::currentTestFailed())
+        return;
+    QTRY_VERIFY_WITH_TIMEOUT(!standIn.runs().isEmpty(), waitMs);
+    const QList<XdgOpenStandIn::Run> runs = standIn.runs();
+    for (const XdgOpenStandIn::Run &run : runs)
+        testsupport::endProcess(run.pid);
+    QCOMPARE(runs.size(), 1);
+    QCOMPARE(runs[0].arguments, QList<QByteArray> { letterText().toUtf8() });
 }
 
 QTEST_GUILESS_MAIN(TestE2eContact)

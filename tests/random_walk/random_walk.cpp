@@ -249,7 +249,11 @@ QString Walk::clickLabel(int pick)
 
 QString Walk::step(Random &random)
 {
-    const int kind = random.below(100);
+    int kind = random.below(100);
+    // The magazine layout is left by any list action; stay a while to reach
+    // every pair of its options.
+    if (m.optionReachable(3) && random.below(3) == 0)
+        kind = 58 + random.below(20);
     const int listNumber = 1 + random.below(3);
     if (kind < 30) {
         const int count = m.lists[listNumber].entries.size();
@@ -263,8 +267,10 @@ QString Walk::step(Random &random)
         return typeInto(listNumber, typedTexts[random.below(typedTexts.size())],
                         random.below(3) == 0);
     if (kind < 78) {
+        // Mostly the magazine options while they show.
+        const int first = m.optionReachable(3) && random.below(5) != 0 ? 3 : 1;
         std::vector<int> reachable;
-        for (int n = 1; n <= 6; ++n)
+        for (int n = first; n <= 6; ++n)
             if (m.optionReachable(n))
                 reachable.push_back(n);
         const int n = reachable[random.below(int(reachable.size()))];
@@ -434,8 +440,14 @@ void RandomWalkTest::walk()
                               .arg(model.option[5] ? 5 : model.option[6] ? 6 : 0));
         diff = walk.differences();
     }
-    qInfo("%d actions: %lld distinct selections, %d refusals, %d explanations", steps,
-          qlonglong(selections.size()), refusals, explanations);
+    QStringList magazine;
+    for (const QString &pair : { "36", "35", "46", "45" })
+        if (selections.contains(QStringLiteral("0/0/3/") + pair))
+            magazine << pair;
+    qInfo("%d actions: %lld distinct selections, magazine option pairs %s, %d refusals, "
+          "%d explanations",
+          steps, qlonglong(selections.size()), qPrintable(magazine.join(' ')), refusals,
+          explanations);
     if (!diff.isEmpty()) {
         QStringList log(recent.begin(), recent.end());
         QFAIL(qPrintable(QStringLiteral("seed 0x%1 (replay: RANDOM_WALK_SEED=0x%1), after:\n  %2\n"
