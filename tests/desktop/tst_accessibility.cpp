@@ -94,6 +94,7 @@ void TestAccessibility::descriptionTellsWhatTheButtonOpens()
     QVERIFY(actions->actionNames().contains(QAccessibleActionInterface::pressAction()));
 
     actions->doAction(QAccessibleActionInterface::pressAction());
+    QTRY_COMPARE(m_messages.size() + m_opened.size(), 1);
     if (opensMessage) {
         QCOMPARE(m_messages.size(), 1);
         QCOMPARE(m_messages.first().title, description);

@@ -552,10 +552,12 @@ private slots:
         QVERIFY(actions);
         QCOMPARE(actions->actionNames(), QStringList {QAccessibleActionInterface::pressAction()});
         actions->doAction(QAccessibleActionInterface::pressAction());
-        QCOMPARE(clicks.size(), 1);
+        QCOMPARE(clicks.size(), 0); // the caller is answered first
+        QTRY_COMPARE(clicks.size(), 1);
         b->setEnabledCtrl(false);
         QVERIFY(actions->actionNames().isEmpty());
         actions->doAction(QAccessibleActionInterface::pressAction());
+        QTest::qWait(20);
         QCOMPARE(clicks.size(), 1);
         b->setVisible(false);
         QVERIFY(iface->state().invisible);
