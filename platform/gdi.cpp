@@ -143,9 +143,14 @@ void fillRect(QImage &surface, const Rect &r, BgrColor color)
     const QRgb rgb = toRgb(color);
     const int left = std::max(r.left, 0), right = std::min(r.right, surface.width());
     const int top = std::max(r.top, 0), bottom = std::min(r.bottom, surface.height());
+    if (left >= right || top >= bottom)
+        return;
+    // One detach for the whole block, then plain row arithmetic.
+    uchar *bits = surface.bits();
+    const qsizetype stride = surface.bytesPerLine();
     for (int y = top; y < bottom; ++y) {
-        auto *row = reinterpret_cast<QRgb *>(surface.scanLine(y));
-        std::fill(row + left, row + std::max(left, right), rgb);
+        auto *row = reinterpret_cast<QRgb *>(bits + y * stride);
+        std::fill(row + left, row + right, rgb);
     }
 }
 
@@ -161,6 +166,18 @@ void frameRect(QImage &surface, const Rect &r, BgrColor color)
 
 void drawLine(QImage &surface, int x1, int y1, int x2, int y2, BgrColor color)
 {
+    // Straight lines are the common case: one run of pixels, start included,
+    // end excluded, whichever way the line runs.
+    if (y1 == y2) {
+        const int from = x1 < x2 ? x1 : x2 + 1, to = x1 < x2 ? x2 : x1 + 1;
+        fillRect(surface, {from, y1, to, y1 + 1}, color);
+        return;
+    }
+    if (x1 == x2) {
+        const int from = y1 < y2 ? y1 : y2 + 1, to = y1 < y2 ? y2 : y1 + 1;
+        fillRect(surface, {x1, from, x1 + 1, to}, color);
+        return;
+    }
     // Bresenham from the start point; the end point itself is never painted.
     const int dx = std::abs(x2 - x1), sx = x1 < x2 ? 1 : -1;
     const int dy = -std::abs(y2 - y1), sy = y1 < y2 ? 1 : -1;
