@@ -1,5 +1,7 @@
 #include "platform/gdi.h"
 
+#include "platform/text_layout.h"
+
 #include <QFontMetrics>
 #include <QPainter>
 #include <QStringList>
@@ -13,66 +15,6 @@ namespace {
 bool inside(const QImage &image, int x, int y)
 {
     return x >= 0 && y >= 0 && x < image.width() && y < image.height();
-}
-
-// Greedy word wrap at spaces; a word that does not fit stands on a line of its own.
-QStringList wrapLines(const QString &text, const QFontMetrics &fm, int width, bool wordBreak)
-{
-    QStringList lines;
-    QString normalized = text;
-    normalized.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QChar('\r'), QChar('\n'));
-    for (const QString &paragraph : normalized.split(QChar('\n'))) {
-        if (!wordBreak) {
-            lines << paragraph;
-            continue;
-        }
-        QString line;
-        bool first = true;
-        for (const QString &word : paragraph.split(QChar(' '))) {
-            if (first) {
-                line = word;
-                first = false;
-                continue;
-            }
-            const QString candidate = line + QChar(' ') + word;
-            if (fm.horizontalAdvance(candidate) <= width) {
-                line = candidate;
-            } else {
-                lines << line;
-                line = word;
-            }
-        }
-        lines << line;
-    }
-    return lines;
-}
-
-// Trailing spaces of a wrapped line take no room.
-int lineWidth(const QFontMetrics &fm, const QString &line)
-{
-    qsizetype n = line.size();
-    while (n > 0 && line.at(n - 1) == QChar(' '))
-        --n;
-    return fm.horizontalAdvance(line.left(n));
-}
-
-// Removes the prefix marks; returns the index of the underlined character or -1.
-int stripPrefix(QString &text)
-{
-    QString plain;
-    int marked = -1;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text.at(i) == QChar('&') && i + 1 < text.size()) {
-            ++i;
-            if (text.at(i) != QChar('&') && marked < 0)
-                marked = int(plain.size());
-        } else if (text.at(i) == QChar('&')) {
-            continue;
-        }
-        plain += text.at(i);
-    }
-    text = plain;
-    return marked;
 }
 
 } // namespace
@@ -89,27 +31,16 @@ int averageCharWidth(const QFont &font, const QPaintDevice *device)
 int drawTextEx(QImage &surface, const QFont &font, BgrColor color, const QString &text,
                Rect &rect, unsigned format, DrawTextParams *params)
 {
-    QFont aliased = font;
-    aliased.setStyleStrategy(QFont::NoAntialias);
-    const QFontMetrics fm(aliased, &surface);
-    const int unit = averageCharWidth(aliased, &surface);
-    const int leftMargin = params ? params->iLeftMargin * unit : 0;
-    const int rightMargin = params ? params->iRightMargin * unit : 0;
-    const int available = rect.width() - leftMargin - rightMargin;
-    QString shown = text;
-    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    const int marked = (format & DT_NOPREFIX) ? -1 : stripPrefix(shown);
-    const QStringList lines = wrapLines(shown, fm, available, format & DT_WORDBREAK);
-    const int lineHeight = fm.height();
-    const int textHeight = int(lines.size()) * lineHeight;
+    const TextLayout &layout = textLayout(surface, font, text, rect.width(), format, params);
+    const int textHeight = int(layout.lines.size()) * layout.lineHeight;
     if (params)
         params->uiLengthDrawn = std::uint32_t(text.size());
 
     if (format & DT_CALCRECT) {
         int widest = 0;
-        for (const QString &line : lines)
-            widest = std::max(widest, lineWidth(fm, line));
-        rect.right = rect.left + leftMargin + widest + rightMargin;
+        for (const int width : layout.lineWidths)
+            widest = std::max(widest, width);
+        rect.right = rect.left + layout.leftMargin + widest + layout.rightMargin;
         rect.bottom = rect.top + textHeight;
         return textHeight;
     }
@@ -117,23 +48,19 @@ int drawTextEx(QImage &surface, const QFont &font, BgrColor color, const QString
     QPainter painter(&surface);
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setRenderHint(QPainter::TextAntialiasing, false);
-    painter.setFont(aliased);
+    painter.setFont(layout.font);
     painter.setPen(QColor::fromRgb(toRgb(color)));
     painter.setClipRect(QRect(rect.left, rect.top, rect.width(), rect.height()));
     int y = rect.top;
-    int lineStart = 0; // wrapping consumes exactly one space or line feed per break
-    for (const QString &line : lines) {
-        int x = rect.left + leftMargin;
+    for (int i = 0; i < layout.lines.size(); ++i) {
+        int x = rect.left + layout.leftMargin;
         if (format & DT_CENTER)
-            x += (available - lineWidth(fm, line)) / 2;
-        painter.drawText(QPoint(x, y + fm.ascent()), line);
-        if (marked >= lineStart && marked < lineStart + line.size()) {
-            const int from = x + fm.horizontalAdvance(line.left(marked - lineStart));
-            const int to = from + fm.horizontalAdvance(line.at(marked - lineStart));
-            painter.fillRect(QRect(from, y + fm.ascent() + 1, to - from, 1), painter.pen().color());
-        }
-        lineStart += int(line.size()) + 1;
-        y += lineHeight;
+            x += (layout.available - layout.lineWidths.at(i)) / 2;
+        painter.drawText(QPoint(x, y + layout.ascent), layout.lines.at(i));
+        if (i == layout.markedLine)
+            painter.fillRect(QRect(x + layout.markFrom, y + layout.ascent + 1, layout.markTo - layout.markFrom, 1),
+                             painter.pen().color());
+        y += layout.lineHeight;
     }
     return textHeight;
 }
