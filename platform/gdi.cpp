@@ -1,10 +1,6 @@
 #include "platform/gdi.h"
 
-#include "platform/text_layout.h"
-
-#include <QFontMetrics>
 #include <QPainter>
-#include <QStringList>
 #include <algorithm>
 #include <cstdlib>
 
@@ -18,52 +14,6 @@ bool inside(const QImage &image, int x, int y)
 }
 
 } // namespace
-
-int averageCharWidth(const QFont &font, const QPaintDevice *device)
-{
-    const QFontMetrics fm(font, device);
-    const int reported = fm.averageCharWidth();
-    if (reported > 0 && reported <= fm.height())
-        return reported;
-    return fm.horizontalAdvance(QLatin1Char('x'));
-}
-
-int drawTextEx(QImage &surface, const QFont &font, BgrColor color, const QString &text,
-               Rect &rect, unsigned format, DrawTextParams *params)
-{
-    const TextLayout &layout = textLayout(surface, font, text, rect.width(), format, params);
-    const int textHeight = int(layout.lines.size()) * layout.lineHeight;
-    if (params)
-        params->uiLengthDrawn = std::uint32_t(text.size());
-
-    if (format & DT_CALCRECT) {
-        int widest = 0;
-        for (const int width : layout.lineWidths)
-            widest = std::max(widest, width);
-        rect.right = rect.left + layout.leftMargin + widest + layout.rightMargin;
-        rect.bottom = rect.top + textHeight;
-        return textHeight;
-    }
-
-    QPainter painter(&surface);
-    painter.setRenderHint(QPainter::Antialiasing, false);
-    painter.setRenderHint(QPainter::TextAntialiasing, false);
-    painter.setFont(layout.font);
-    painter.setPen(QColor::fromRgb(toRgb(color)));
-    painter.setClipRect(QRect(rect.left, rect.top, rect.width(), rect.height()));
-    int y = rect.top;
-    for (int i = 0; i < layout.lines.size(); ++i) {
-        int x = rect.left + layout.leftMargin;
-        if (format & DT_CENTER)
-            x += (layout.available - layout.lineWidths.at(i)) / 2;
-        painter.drawText(QPoint(x, y + layout.ascent), layout.lines.at(i));
-        if (i == layout.markedLine)
-            painter.fillRect(QRect(x + layout.markFrom, y + layout.ascent + 1, layout.markTo - layout.markFrom, 1),
-                             painter.pen().color());
-        y += layout.lineHeight;
-    }
-    return textHeight;
-}
 
 void fillRect(QImage &surface, const Rect &r, BgrColor color)
 {

@@ -146,7 +146,7 @@ TextLayout computeLayout(const QImage &device, const Key &key)
 
 } // namespace
 
-const TextLayout &textLayout(const QImage &device, const QFont &font, const QString &text, int width,
+TextLayout &textLayout(const QImage &device, const QFont &font, const QString &text, int width,
                              unsigned format, const DrawTextParams *params)
 {
     // A dozen buttons with a measured and a drawn layout each fit.

@@ -11,10 +11,27 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <vector>
+
+#include "platform/gdi.h"
 
 namespace platform {
 
-struct DrawTextParams;
+// The pixels a layout sets when drawn at one place of a surface, as runs of
+// whole rows. Not exact when some pixel was covered only in part.
+struct TextStamp {
+    struct Run {
+        int y;
+        int from;
+        int to; // exclusive
+    };
+    QSize surfaceSize;
+    qreal devicePixelRatio = 1.0;
+    Rect rect;
+    bool centred = false;
+    bool exact = true;
+    std::vector<Run> runs;
+};
 
 struct TextLayout {
     QFont font; // the caller's font, drawn without antialiasing
@@ -29,11 +46,12 @@ struct TextLayout {
     int markedLine = -1;
     int markFrom = 0;
     int markTo = 0;
+    std::vector<TextStamp> stamps; // filled by the drawing, most recent first
 };
 
 // The layout of text in a rectangle width pixels wide on the device; reused
-// from earlier calls with the same inputs.
-const TextLayout &textLayout(const QImage &device, const QFont &font, const QString &text, int width,
+// from earlier calls with the same inputs. Valid until the next call.
+TextLayout &textLayout(const QImage &device, const QFont &font, const QString &text, int width,
                              unsigned format, const DrawTextParams *params);
 
 } // namespace platform
