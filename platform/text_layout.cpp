@@ -147,7 +147,7 @@ TextLayout computeLayout(const QImage &device, const Key &key)
 } // namespace
 
 TextLayout &textLayout(const QImage &device, const QFont &font, const QString &text, int width,
-                             unsigned format, const DrawTextParams *params)
+                       unsigned format, const DrawTextParams *params)
 {
     // A dozen buttons with a measured and a drawn layout each fit.
     constexpr std::size_t Capacity = 32;

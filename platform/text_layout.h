@@ -4,7 +4,8 @@
 // widths, the underlined character and the margins. Shaping text is by far
 // the dearest step of a repaint, and a control repaints the same caption at
 // the same width again and again, so layouts are kept and reused while the
-// text, font, width, flags, margins and device resolution stay the same.
+// text, font, width, flags, margins and device resolution stay the same,
+// together with stamps of the pixels the layout set where it was drawn.
 
 #include <QFont>
 #include <QImage>
@@ -52,6 +53,6 @@ struct TextLayout {
 // The layout of text in a rectangle width pixels wide on the device; reused
 // from earlier calls with the same inputs. Valid until the next call.
 TextLayout &textLayout(const QImage &device, const QFont &font, const QString &text, int width,
-                             unsigned format, const DrawTextParams *params);
+                       unsigned format, const DrawTextParams *params);
 
 } // namespace platform
