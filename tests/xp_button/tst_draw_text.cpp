@@ -26,9 +26,10 @@ QImage paper(QImage::Format format)
     return image;
 }
 
+// As the faces are drawn: bold is the regular strike with wider advances.
 QFont face(int kind)
 {
-    return font(FontKind(kind));
+    return drawnFont(font(FontKind(kind)));
 }
 
 // Measured extent of text in a rectangle of the given width, as "w x h".
