@@ -1,6 +1,6 @@
 # Desktop integration: the program, its desktop entry, icons and AppStream
-# metadata, installed where GNUInstallDirs and the freedesktop specifications
-# put them. One reverse-DNS id names the desktop entry, the metadata and the
+# metadata, installed in the places GNUInstallDirs and freedesktop.org give
+# them. One reverse-DNS id names the desktop entry, the metadata and the
 # icon; the program reads the same id from here.
 set(PR_APP_ID ru.example.PrepressReference)
 # What Qt's xcb backend writes as the WM_CLASS class: the application name.

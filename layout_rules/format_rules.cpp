@@ -82,9 +82,11 @@ void Glavn::FormatIzd()
 
     if (press == UniSet) {
         if (!uniSetLaysOut(format, rollWidth)) {
-            refuse(*this);
+            // The magazine groups go before the box opens, so that it never
+            // stands over choices that no longer apply.
             Frame2->setVisible(false);
             Frame3->setVisible(false);
+            refuse(*this);
             return;
         }
         setPdfMarginFigures(*this, 10);

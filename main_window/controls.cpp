@@ -194,18 +194,36 @@ constexpr ButtonRow kButtons[] = {
     { &Glavn::XpB13, "XpB13", { 1260, 8100, 1050,  330 }, texts::site,     FooterPressed, FooterHover, FooterMask },
 };
 
-// Screen readers read a figure as its role and its value.
-struct FigureRole {
+// What screen readers say of the schematic: a figure is its role and its
+// value, a field its role alone.
+struct SpokenRole {
     platform::Label *Glavn::*member;
     const char *role;
+    bool withCaption;
 };
-constexpr FigureRole kFigureRoles[] = {
-    { &Glavn::Label11, texts::pdfMarginLeft },   { &Glavn::Label12, texts::unprintableLeft },
-    { &Glavn::Label13, texts::widthRole },       { &Glavn::Label14, texts::unprintableRight },
-    { &Glavn::Label15, texts::pdfMarginRight },  { &Glavn::Label16, texts::pdfMarginTop },
-    { &Glavn::Label17, texts::unprintableTop },  { &Glavn::Label18, texts::heightRole },
-    { &Glavn::Label19, texts::unprintableBottom }, { &Glavn::Label20, texts::pdfMarginBottom },
+// clang-format off
+constexpr SpokenRole kSpokenRoles[] = {
+    { &Glavn::Label11, texts::pdfMarginLeft,         true },
+    { &Glavn::Label12, texts::unprintableLeft,       true },
+    { &Glavn::Label13, texts::widthRole,             true },
+    { &Glavn::Label14, texts::unprintableRight,      true },
+    { &Glavn::Label15, texts::pdfMarginRight,        true },
+    { &Glavn::Label16, texts::pdfMarginTop,          true },
+    { &Glavn::Label17, texts::unprintableTop,        true },
+    { &Glavn::Label18, texts::heightRole,            true },
+    { &Glavn::Label19, texts::unprintableBottom,     true },
+    { &Glavn::Label20, texts::pdfMarginBottom,       true },
+    { &Glavn::Label29, texts::safeDistanceTop,       true },
+    { &Glavn::Label30, texts::safeDistanceLeft,      true },
+    { &Glavn::Label10, texts::pdfAreaRole,           false },
+    { &Glavn::Label8,  texts::trimFormatTitle,       false },
+    { &Glavn::Label9,  texts::printableFieldTitle,   false },
+    { &Glavn::Label26, texts::pinHoleStripRole,      false },
+    { &Glavn::Label2,  texts::pinHoleStripRole,      false },
+    { &Glavn::Label27, texts::bleedSampleRole,       false },
+    { &Glavn::Label28, texts::safeTextSampleRole,    true },
 };
+// clang-format on
 
 // In the order of kButtons.
 constexpr const char *kButtonDescriptions[] = {
@@ -322,8 +340,8 @@ void Glavn::buildControls()
                                                        row.y1, row.x2, row.y2);
     }
 
-    for (const FigureRole &figure : kFigureRoles)
-        (this->*figure.member)->setAccessibleName(QString::fromUtf8(figure.role));
+    for (const SpokenRole &spoken : kSpokenRoles)
+        (this->*spoken.member)->setSpokenRole(QString::fromUtf8(spoken.role), spoken.withCaption);
 
     for (const FrameRow &frameRow : kFrames) {
         platform::Frame *frame

@@ -52,6 +52,15 @@ inline constexpr char unprintableTop[] = "Незапечатываемое по�
 inline constexpr char heightRole[] = "Высота";
 inline constexpr char unprintableBottom[] = "Незапечатываемое поле снизу";
 inline constexpr char pdfMarginBottom[] = "Поле PDF снизу";
+inline constexpr char safeDistanceTop[] = "Отступ от линии реза сверху";
+inline constexpr char safeDistanceLeft[] = "Отступ от линии реза слева";
+
+// The schematic's fields, named by what they show: the fields and the
+// dotted strips are read by their role alone, the "M" with its letter.
+inline constexpr char pdfAreaRole[] = "Формат PDF-файла";
+inline constexpr char pinHoleStripRole[] = "Графеечное поле";
+inline constexpr char bleedSampleRole[] = "Вылет за линию реза";
+inline constexpr char safeTextSampleRole[] = "Значимый элемент текста";
 
 } // namespace texts
 

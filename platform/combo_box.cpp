@@ -98,6 +98,13 @@ void ComboBox::keyPressEvent(QKeyEvent *event)
         event->accept();
         return;
     }
+    if ((event->modifiers() & Qt::AltModifier) && !(event->modifiers() & Qt::ControlModifier)
+        && !event->text().isEmpty()) {
+        // Alt+letter is a menu or access key, never typing: it must not
+        // change the text and so drop the selected entry.
+        event->ignore();
+        return;
+    }
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         // Enter neither inserts the typed text nor selects a matching entry.
         event->ignore();

@@ -2,6 +2,7 @@
 
 #include <QFontDatabase>
 #include <QGuiApplication>
+#include <QPainter>
 #include <QString>
 
 namespace platform {
@@ -9,7 +10,6 @@ namespace platform {
 namespace {
 constexpr const char *kFontDir = "/usr/share/wine/fonts/";
 constexpr const char *kRegularFamily = "MS Sans Serif";
-constexpr const char *kBoldFamily = "Tahoma";
 constexpr const char *kScalableFamily = "Tahoma";
 constexpr double kWindowPoints = 8.25;
 constexpr double kBigPoints = 24.0;
@@ -35,17 +35,41 @@ bool loadFonts()
 
 QFont font(FontKind kind)
 {
-    const bool scaled = scaledScreen();
-    const char *regular = scaled ? kScalableFamily : kRegularFamily;
-    QFont f(QString::fromLatin1(kind == FontKind::Regular ? regular : kBoldFamily));
+    const bool bitmap = !scaledScreen() && kind != FontKind::BigBold;
+    QFont f(QString::fromLatin1(bitmap ? kRegularFamily : kScalableFamily));
     f.setPointSizeF(kind == FontKind::BigBold ? kBigPoints : kWindowPoints);
     f.setBold(kind != FontKind::Regular);
-    // Wine's Tahoma Bold is hinted for bilevel rendering: antialiased at 11
-    // pixels its strokes come out thin, without antialiasing they are bold.
-    // Above ratio 1 the hinting adds no weight, and antialiasing keeps the
-    // strokes smooth.
-    f.setStyleStrategy(kind == FontKind::Bold && !scaled ? QFont::NoAntialias : QFont::PreferDefault);
+    // Wine's Tahoma Bold is hinted for bilevel rendering: antialiased its
+    // strokes come out as thin as the regular face's. Scaled, antialiasing
+    // keeps the strokes smooth.
+    if (kind == FontKind::BigBold && !scaledScreen())
+        f.setStyleStrategy(QFont::NoAntialias);
     return f;
+}
+
+bool isOverstruck(const QFont &font)
+{
+    return font.bold() && font.family() == QLatin1String(kRegularFamily);
+}
+
+QFont drawnFont(const QFont &font)
+{
+    if (!isOverstruck(font))
+        return font;
+    QFont regular = font;
+    regular.setBold(false);
+    regular.setLetterSpacing(QFont::AbsoluteSpacing, 1);
+    return regular;
+}
+
+void drawText(QPainter &painter, int x, int y, const QString &text, const QFont &font)
+{
+    painter.save();
+    painter.setFont(drawnFont(font));
+    painter.drawText(x, y, text);
+    if (isOverstruck(font))
+        painter.drawText(x + 1, y, text);
+    painter.restore();
 }
 
 } // namespace platform

@@ -29,7 +29,7 @@ void applyApplicationLook()
     QApplication::setPalette(standardPalette());
     loadFonts();
     QApplication::setFont(font(FontKind::Regular));
-    installLabelAccessibility();
+    installAccessibility();
 }
 
 } // namespace platform

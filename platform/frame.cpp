@@ -1,5 +1,9 @@
 #include "platform/frame.h"
 
+#include <QStyleOptionGroupBox>
+#include <QStylePainter>
+
+#include "platform/fonts.h"
 #include "platform/metrics.h"
 
 namespace platform {
@@ -13,6 +17,28 @@ Frame::Frame(QWidget *parent, const QString &name, TwipsRect place, const QStrin
     setFocusPolicy(Qt::NoFocus);
     setGeometry(twipsToPixels(place.left), twipsToPixels(place.top), twipsToPixels(place.width),
                 twipsToPixels(place.height));
+}
+
+void Frame::paintEvent(QPaintEvent *event)
+{
+    if (!isOverstruck(font())) {
+        QGroupBox::paintEvent(event);
+        return;
+    }
+    QStylePainter painter(this);
+    QStyleOptionGroupBox option;
+    initStyleOption(&option);
+    // The gap in the border is measured with the widened advances.
+    option.fontMetrics = QFontMetrics(drawnFont(font()), this);
+    const QRect titleRect = style()->subControlRect(QStyle::CC_GroupBox, &option,
+                                                QStyle::SC_GroupBoxLabel, this);
+    option.subControls &= ~QStyle::SC_GroupBoxLabel;
+    painter.drawComplexControl(QStyle::CC_GroupBox, option);
+    QColor ink = option.textColor.isValid() ? option.textColor : palette().color(QPalette::WindowText);
+    if (!isEnabled())
+        ink = palette().color(QPalette::Disabled, QPalette::WindowText);
+    painter.setPen(ink);
+    drawText(painter, titleRect.left(), titleRect.top() + option.fontMetrics.ascent(), title(), font());
 }
 
 } // namespace platform

@@ -16,6 +16,11 @@ public:
 
     QString Caption() const { return title(); }
     bool Visible() const { return !isHidden(); }
+
+protected:
+    // The style cannot draw an overstruck title, so the frame draws its
+    // title itself and lets the style draw the rest.
+    void paintEvent(QPaintEvent *event) override;
 };
 
 } // namespace platform

@@ -1,8 +1,6 @@
 #include "platform/gdi.h"
 
-#include <QFontMetrics>
 #include <QPainter>
-#include <QStringList>
 #include <algorithm>
 #include <cstdlib>
 
@@ -15,137 +13,21 @@ bool inside(const QImage &image, int x, int y)
     return x >= 0 && y >= 0 && x < image.width() && y < image.height();
 }
 
-// Greedy word wrap at spaces; a word that does not fit stands on a line of its own.
-QStringList wrapLines(const QString &text, const QFontMetrics &fm, int width, bool wordBreak)
-{
-    QStringList lines;
-    QString normalized = text;
-    normalized.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QChar('\r'), QChar('\n'));
-    for (const QString &paragraph : normalized.split(QChar('\n'))) {
-        if (!wordBreak) {
-            lines << paragraph;
-            continue;
-        }
-        QString line;
-        bool first = true;
-        for (const QString &word : paragraph.split(QChar(' '))) {
-            if (first) {
-                line = word;
-                first = false;
-                continue;
-            }
-            const QString candidate = line + QChar(' ') + word;
-            if (fm.horizontalAdvance(candidate) <= width) {
-                line = candidate;
-            } else {
-                lines << line;
-                line = word;
-            }
-        }
-        lines << line;
-    }
-    return lines;
-}
-
-// Trailing spaces of a wrapped line take no room.
-int lineWidth(const QFontMetrics &fm, const QString &line)
-{
-    qsizetype n = line.size();
-    while (n > 0 && line.at(n - 1) == QChar(' '))
-        --n;
-    return fm.horizontalAdvance(line.left(n));
-}
-
-// Removes the prefix marks; returns the index of the underlined character or -1.
-int stripPrefix(QString &text)
-{
-    QString plain;
-    int marked = -1;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text.at(i) == QChar('&') && i + 1 < text.size()) {
-            ++i;
-            if (text.at(i) != QChar('&') && marked < 0)
-                marked = int(plain.size());
-        } else if (text.at(i) == QChar('&')) {
-            continue;
-        }
-        plain += text.at(i);
-    }
-    text = plain;
-    return marked;
-}
-
 } // namespace
-
-int averageCharWidth(const QFont &font, const QPaintDevice *device)
-{
-    const QFontMetrics fm(font, device);
-    const int reported = fm.averageCharWidth();
-    if (reported > 0 && reported <= fm.height())
-        return reported;
-    return fm.horizontalAdvance(QLatin1Char('x'));
-}
-
-int drawTextEx(QImage &surface, const QFont &font, BgrColor color, const QString &text,
-               Rect &rect, unsigned format, DrawTextParams *params)
-{
-    QFont aliased = font;
-    aliased.setStyleStrategy(QFont::NoAntialias);
-    const QFontMetrics fm(aliased, &surface);
-    const int unit = averageCharWidth(aliased, &surface);
-    const int leftMargin = params ? params->iLeftMargin * unit : 0;
-    const int rightMargin = params ? params->iRightMargin * unit : 0;
-    const int available = rect.width() - leftMargin - rightMargin;
-    QString shown = text;
-    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    const int marked = (format & DT_NOPREFIX) ? -1 : stripPrefix(shown);
-    const QStringList lines = wrapLines(shown, fm, available, format & DT_WORDBREAK);
-    const int lineHeight = fm.height();
-    const int textHeight = int(lines.size()) * lineHeight;
-    if (params)
-        params->uiLengthDrawn = std::uint32_t(text.size());
-
-    if (format & DT_CALCRECT) {
-        int widest = 0;
-        for (const QString &line : lines)
-            widest = std::max(widest, lineWidth(fm, line));
-        rect.right = rect.left + leftMargin + widest + rightMargin;
-        rect.bottom = rect.top + textHeight;
-        return textHeight;
-    }
-
-    QPainter painter(&surface);
-    painter.setRenderHint(QPainter::Antialiasing, false);
-    painter.setRenderHint(QPainter::TextAntialiasing, false);
-    painter.setFont(aliased);
-    painter.setPen(QColor::fromRgb(toRgb(color)));
-    painter.setClipRect(QRect(rect.left, rect.top, rect.width(), rect.height()));
-    int y = rect.top;
-    int lineStart = 0; // wrapping consumes exactly one space or line feed per break
-    for (const QString &line : lines) {
-        int x = rect.left + leftMargin;
-        if (format & DT_CENTER)
-            x += (available - lineWidth(fm, line)) / 2;
-        painter.drawText(QPoint(x, y + fm.ascent()), line);
-        if (marked >= lineStart && marked < lineStart + line.size()) {
-            const int from = x + fm.horizontalAdvance(line.left(marked - lineStart));
-            const int to = from + fm.horizontalAdvance(line.at(marked - lineStart));
-            painter.fillRect(QRect(from, y + fm.ascent() + 1, to - from, 1), painter.pen().color());
-        }
-        lineStart += int(line.size()) + 1;
-        y += lineHeight;
-    }
-    return textHeight;
-}
 
 void fillRect(QImage &surface, const Rect &r, BgrColor color)
 {
     const QRgb rgb = toRgb(color);
     const int left = std::max(r.left, 0), right = std::min(r.right, surface.width());
     const int top = std::max(r.top, 0), bottom = std::min(r.bottom, surface.height());
+    if (left >= right || top >= bottom)
+        return;
+    // One detach for the whole block, then plain row arithmetic.
+    uchar *bits = surface.bits();
+    const qsizetype stride = surface.bytesPerLine();
     for (int y = top; y < bottom; ++y) {
-        auto *row = reinterpret_cast<QRgb *>(surface.scanLine(y));
-        std::fill(row + left, row + std::max(left, right), rgb);
+        auto *row = reinterpret_cast<QRgb *>(bits + y * stride);
+        std::fill(row + left, row + right, rgb);
     }
 }
 
@@ -161,6 +43,18 @@ void frameRect(QImage &surface, const Rect &r, BgrColor color)
 
 void drawLine(QImage &surface, int x1, int y1, int x2, int y2, BgrColor color)
 {
+    // Straight lines are the common case: one run of pixels, start included,
+    // end excluded, whichever way the line runs.
+    if (y1 == y2) {
+        const int from = x1 < x2 ? x1 : x2 + 1, to = x1 < x2 ? x2 : x1 + 1;
+        fillRect(surface, {from, y1, to, y1 + 1}, color);
+        return;
+    }
+    if (x1 == x2) {
+        const int from = y1 < y2 ? y1 : y2 + 1, to = y1 < y2 ? y2 : y1 + 1;
+        fillRect(surface, {x1, from, x1 + 1, to}, color);
+        return;
+    }
     // Bresenham from the start point; the end point itself is never painted.
     const int dx = std::abs(x2 - x1), sx = x1 < x2 ? 1 : -1;
     const int dy = -std::abs(y2 - y1), sy = y1 < y2 ? 1 : -1;

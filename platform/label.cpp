@@ -4,7 +4,11 @@
 #include <QAccessibleWidget>
 #include <QPainter>
 
+#include "platform/fonts.h"
+#include "platform/form.h"
+#include "platform/line.h"
 #include "platform/metrics.h"
+#include "platform/option_button.h"
 #include "platform/text_wrap.h"
 
 namespace platform {
@@ -45,9 +49,24 @@ void Label::setBackColor(BgrColor color)
     update();
 }
 
+void Label::setSpokenRole(const QString &role, bool withCaption)
+{
+    m_spokenRole = role;
+    m_roleWithCaption = withCaption;
+}
+
+QString Label::spokenText() const
+{
+    if (m_spokenRole.isEmpty())
+        return m_caption;
+    if (!m_roleWithCaption || m_caption.isEmpty())
+        return m_spokenRole;
+    return m_spokenRole + QStringLiteral(": ") + m_caption;
+}
+
 QStringList Label::shownLines() const
 {
-    return wrapText(m_caption, fontMetrics(), width());
+    return wrapText(m_caption, QFontMetrics(drawnFont(font()), this), width());
 }
 
 void Label::paintEvent(QPaintEvent *)
@@ -57,12 +76,12 @@ void Label::paintEvent(QPaintEvent *)
     if (m_caption.isEmpty())
         return;
     painter.setPen(QColor::fromRgb(toRgb(resolveColor(m_foreColor))));
-    const QFontMetrics metrics = fontMetrics();
+    const QFontMetrics metrics(drawnFont(font()), this);
     int y = 0;
     for (const QString &line : shownLines()) {
         const int lineWidth = metrics.horizontalAdvance(line);
         const int x = m_centred ? (width() - lineWidth) / 2 : 0;
-        painter.drawText(x, y + metrics.ascent(), line);
+        drawText(painter, x, y + metrics.ascent(), line, font());
         y += metrics.height();
         if (y >= height())
             break;
@@ -77,28 +96,90 @@ public:
 
     QString text(QAccessible::Text t) const override
     {
-        // A label given an accessible name (a role) is read as role and caption.
-        if (t == QAccessible::Name) {
-            const QString caption = static_cast<const Label *>(widget())->Caption();
-            const QString role = widget()->accessibleName();
-            if (role.isEmpty())
-                return caption;
-            return caption.isEmpty() ? role : role + QStringLiteral(": ") + caption;
-        }
+        if (t == QAccessible::Name)
+            return static_cast<const Label *>(widget())->spokenText();
         return QAccessibleWidget::text(t);
+    }
+};
+
+// Qt reports a radio button outside Qt's own exclusivity as a check box.
+class OptionAccessible : public QAccessibleWidget {
+public:
+    explicit OptionAccessible(OptionButton *option)
+        : QAccessibleWidget(option, QAccessible::RadioButton)
+    {
+    }
+
+    QString text(QAccessible::Text t) const override
+    {
+        const auto *option = static_cast<const OptionButton *>(widget());
+        if (t == QAccessible::Name)
+            return option->accessibleName().isEmpty() ? option->Caption() : option->accessibleName();
+        return QAccessibleWidget::text(t);
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.checkable = true;
+        s.checked = static_cast<const OptionButton *>(widget())->Value();
+        return s;
+    }
+};
+
+// A drawn line carries nothing to read: its form leaves it out of the
+// children it reports, and asked directly it is a separator.
+class LineAccessible : public QAccessibleWidget {
+public:
+    explicit LineAccessible(Line *line) : QAccessibleWidget(line, QAccessible::Separator) { }
+};
+
+class FormAccessible : public QAccessibleWidget {
+public:
+    explicit FormAccessible(Form *form) : QAccessibleWidget(form) { }
+
+    int childCount() const override { return int(reported().size()); }
+
+    QAccessibleInterface *child(int index) const override
+    {
+        const QList<QAccessibleInterface *> children = reported();
+        return index >= 0 && index < children.size() ? children.at(index) : nullptr;
+    }
+
+    int indexOfChild(const QAccessibleInterface *child) const override
+    {
+        return int(reported().indexOf(const_cast<QAccessibleInterface *>(child)));
+    }
+
+private:
+    QList<QAccessibleInterface *> reported() const
+    {
+        QList<QAccessibleInterface *> children;
+        for (int i = 0, n = QAccessibleWidget::childCount(); i < n; ++i) {
+            QAccessibleInterface *c = QAccessibleWidget::child(i);
+            if (c && !qobject_cast<Line *>(c->object()))
+                children << c;
+        }
+        return children;
     }
 };
 
 QAccessibleInterface *labelFactory(const QString &, QObject *object)
 {
+    if (auto *line = qobject_cast<Line *>(object))
+        return new LineAccessible(line);
+    if (auto *form = qobject_cast<Form *>(object))
+        return new FormAccessible(form);
     if (auto *label = qobject_cast<Label *>(object))
         return new LabelAccessible(label);
+    if (auto *option = qobject_cast<OptionButton *>(object))
+        return new OptionAccessible(option);
     return nullptr;
 }
 
 } // namespace
 
-void installLabelAccessibility()
+void installAccessibility()
 {
     static bool installed = false;
     if (installed)

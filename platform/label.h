@@ -41,6 +41,11 @@ public:
     // The caption broken into the lines it shows at the label's width.
     QStringList shownLines() const;
 
+    // What a screen reader says of the label: its role, followed by the
+    // caption where the caption is a value; without a role, the caption.
+    void setSpokenRole(const QString &role, bool withCaption);
+    QString spokenText() const;
+
 protected:
     void paintEvent(QPaintEvent *event) override;
 
@@ -50,10 +55,13 @@ private:
     BgrColor m_backColor;
     BgrColor m_foreColor;
     bool m_centred;
+    QString m_spokenRole;
+    bool m_roleWithCaption = false;
 };
 
-// Makes labels readable by screen readers (static text with the caption);
-// call once after the application object exists.
-void installLabelAccessibility();
+// Makes labels (static text with their caption) and option buttons (radio
+// buttons with their checked state) readable by screen readers, and keeps
+// drawn lines out of what a form reports to them.
+void installAccessibility();
 
 } // namespace platform

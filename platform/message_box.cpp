@@ -18,6 +18,11 @@ void messageBox(QWidget *owner, const QString &prompt, int style, const QString 
         handler(MessageCall { prompt, style, title });
         return;
     }
+    // A control holding the mouse capture would keep every click from the
+    // box; opening a modal box takes the capture away, as the desktop does.
+    if (QWidget *grabber = QWidget::mouseGrabber())
+        grabber->releaseMouse();
+
     QMessageBox box(owner);
     box.setWindowTitle(title);
     box.setText(prompt);

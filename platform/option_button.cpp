@@ -8,9 +8,12 @@ namespace platform {
 
 OptionButton::OptionButton(QWidget *frame, const QString &name, TwipsRect place,
                            const QString &caption, const QFont &font)
-    : QRadioButton(caption, frame)
+    : QRadioButton(frame)
 {
     setObjectName(name);
+    // Set here, not through the base constructor, so that an accessibility
+    // interface created on the way is this class's.
+    setText(caption);
     setFont(font);
     // The group is kept here, so Qt's exclusivity (which cannot clear the
     // checked option by code) stays off.

@@ -81,8 +81,10 @@ public:
 
     void doAction(const QString &actionName) override
     {
+        // Later, from the event loop, as Qt's own buttons do: a Click that opens
+        // a modal box must not hold the assistive technology's call open.
         if (actionName == pressAction())
-            button()->accessiblePress();
+            QMetaObject::invokeMethod(button(), &XpB::accessiblePress, Qt::QueuedConnection);
     }
 
     QStringList keyBindingsForAction(const QString &actionName) const override

@@ -18,7 +18,10 @@ import time
 import pyatspi
 
 TITLE = "Технические условия допечатной подготовки файлов"
-CLIENT_SIZE = (694, 573)
+# Logical pixels; X sees them multiplied by the device pixel ratio.
+# PR_EXPECTED_RATIO names it where the X server's DPI sets it.
+RATIO = float(os.environ.get("PR_EXPECTED_RATIO", os.environ.get("QT_SCALE_FACTOR", "1")))
+CLIENT_SIZE = (round(694 * RATIO), round(573 * RATIO))
 
 # Buttons as the window shows them at start-up: name, description, shown.
 BUTTONS = [
@@ -44,8 +47,12 @@ FIGURES = [
     "Поле PDF сверху: 10", "Незапечатываемое поле сверху: 10", "Высота: 420",
     "Незапечатываемое поле снизу: 10", "Поле PDF снизу: 10",
 ]
-# Texts of the safe-text sample, hidden at start-up.
-HIDDEN_TEXTS = ["M", "5"]
+# Fields read by their role, each offered once at start-up (of the two
+# pin-hole strips only the horizontal one is shown).
+FIELDS = ["Формат PDF-файла", "Обрезной формат", "Запечатываемое поле", "Графеечное поле"]
+# Hidden at start-up: the bleed sample and the safe-text sample with its figures.
+HIDDEN = ["Вылет за линию реза", "Значимый элемент текста: M",
+          "Отступ от линии реза сверху: 5", "Отступ от линии реза слева: 5"]
 
 # The help button pressed, and the title of the message it opens.
 PRESSED = ("Что это?", "Размер PDF-файла")
@@ -116,9 +123,13 @@ def check_x_window(pid, entry):
 
     icons = run("xprop", "-id", wid, "_NET_WM_ICON")
     sizes = set(re.findall(r"Icon \((\d+) x (\d+)\)", icons))
-    for size in ("16", "32", "48"):
+    # Above ratio 1 Qt hands over each size's image for the scaled size, so
+    # only the three images at ratio 1 are told exactly.
+    for size in ("16", "32", "48") if RATIO == 1 else ():
         if (size, size) not in sizes:
             fail("window icon lacks %sx%s: %s" % (size, size, sorted(sizes)))
+    if not sizes:
+        fail("window has no icon")
 
 
 def find_application(name):
@@ -158,12 +169,15 @@ def check_buttons(window):
 def check_figures(window):
     labels = [n for n in descendants(window) if n.getRole() == pyatspi.ROLE_LABEL]
     offered = [label.name for label in labels if showing(label)]
-    for figure in FIGURES:
+    for figure in FIGURES + FIELDS:
         if offered.count(figure) != 1:
-            fail("figure %r offered %d times; labels offered: %r" % (figure, offered.count(figure), offered))
-    for text in HIDDEN_TEXTS:
-        if text in offered:
-            fail("hidden label %r is offered" % text)
+            fail("%r offered %d times; labels offered: %r" % (figure, offered.count(figure), offered))
+    for name in HIDDEN:
+        if name in offered:
+            fail("hidden label %r is offered" % name)
+    for name in offered:
+        if name.startswith("."):
+            fail("the dots of a pin-hole strip are read: %r" % name)
 
 
 def press_and_read_message(app, buttons):

@@ -14,6 +14,8 @@
 #include "main_window/main_window.h"
 #include "platform/fonts.h"
 #include "platform/form.h"
+#include "platform/label.h"
+#include "platform/system_colors.h"
 
 namespace {
 
@@ -47,6 +49,7 @@ private slots:
     void placesStayInTwips_data();
     void placesStayInTwips();
     void regularFaceScales();
+    void boldFaceScales();
     void labelCaptionsFit();
     void controlCaptionsFit();
     void linesStayCrisp_data();
@@ -118,24 +121,67 @@ void TestHighDpi::regularFaceScales()
     QCOMPARE(window()->font().family(), regular.family());
 }
 
+void TestHighDpi::boldFaceScales()
+{
+    // Overstriking suits only the strike at its own size; scaled, bold text
+    // is Tahoma Bold, antialiased so it stays smooth. The big "M" is bilevel
+    // at ratio 1, where antialiasing thins Wine's Tahoma Bold.
+    const QFont bold = platform::font(platform::FontKind::Bold);
+    const QFont drawn = platform::drawnFont(bold);
+    QCOMPARE(window()->Label5->font(), bold);
+    QCOMPARE(window()->Frame1->font(), bold);
+    // Pixels neither background nor ink: antialiased edges.
+    auto smoothed = [](platform::Label *label) {
+        const QImage image = deviceImage(*label);
+        const QRgb back = QColor::fromRgb(platform::toRgb(platform::resolveColor(label->BackColor()))).rgb();
+        const QRgb ink = QColor::fromRgb(platform::toRgb(platform::resolveColor(label->ForeColor()))).rgb();
+        int between = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                between += image.pixel(x, y) != back && image.pixel(x, y) != ink;
+        return between;
+    };
+    const int title = smoothed(window()->Label5), sample = smoothed(window()->Label28);
+    QVERIFY(QFontInfo(window()->Label28->font()).bold());
+    QCOMPARE(QFontInfo(window()->Label28->font()).family(), QStringLiteral("Tahoma"));
+    if (expectedRatio() == 1.0) {
+        QVERIFY(platform::isOverstruck(bold));
+        QCOMPARE(QFontInfo(drawn).family(), QStringLiteral("MS Sans Serif"));
+        QCOMPARE(title, 0);
+        QCOMPARE(sample, 0);
+    } else {
+        QVERIFY(!platform::isOverstruck(bold));
+        QCOMPARE(QFontInfo(drawn).family(), QStringLiteral("Tahoma"));
+        QVERIFY(QFontInfo(drawn).bold());
+        QVERIFY(title > 0);
+        QVERIFY(sample > 0);
+    }
+}
+
 void TestHighDpi::labelCaptionsFit()
 {
     // Every caption shows whole within its label, on the lines the window was
     // designed with: the telephone line wraps into its second line and the
-    // vertical pin-hole strip is a column; every other caption is one line.
+    // vertical pin-hole strip is a column; the horizontal one shows one row;
+    // every other caption is one line.
     for (platform::Label *label : window()->findChildren<platform::Label *>()) {
         if (label->Caption().isEmpty())
             continue;
         const QString name = label->objectName();
         const QStringList lines = label->shownLines();
-        const QFontMetrics metrics = label->fontMetrics();
-        if (name == QLatin1String("Label31"))
-            QVERIFY2(lines.size() == 2, qPrintable(name + QLatin1String(": ") + lines.join(u'|')));
-        else if (name == QLatin1String("Label26"))
-            QVERIFY2(lines.size() == 11, qPrintable(name));
-        else
-            QVERIFY2(lines.size() == 1, qPrintable(name + QLatin1String(": ") + lines.join(u'|')));
-        QVERIFY2(lines.size() * metrics.height() <= label->height(), qPrintable(name));
+        const QFontMetrics metrics(platform::drawnFont(label->font()), label);
+        if (name == QLatin1String("Label2")) {
+            // Overstruck at ratio 1 its last stops go below its one line.
+            QVERIFY2(std::min<int>(int(lines.size()), label->height() / metrics.height()) == 1, qPrintable(name));
+        } else {
+            if (name == QLatin1String("Label31"))
+                QVERIFY2(lines.size() == 2, qPrintable(name + QLatin1String(": ") + lines.join(u'|')));
+            else if (name == QLatin1String("Label26"))
+                QVERIFY2(lines.size() == 11, qPrintable(name));
+            else
+                QVERIFY2(lines.size() == 1, qPrintable(name + QLatin1String(": ") + lines.join(u'|')));
+            QVERIFY2(lines.size() * metrics.height() <= label->height(), qPrintable(name));
+        }
         for (const QString &line : lines)
             QVERIFY2(metrics.horizontalAdvance(line) <= label->width(), qPrintable(name + u' ' + line));
     }
@@ -157,7 +203,7 @@ void TestHighDpi::controlCaptionsFit()
     }
     for (platform::Frame *frame : window()->findChildren<platform::Frame *>()) {
         // Qt's group box puts its title a few pixels in from each side.
-        const int title = frame->fontMetrics().horizontalAdvance(frame->Caption());
+        const int title = QFontMetrics(platform::drawnFont(frame->font()), frame).horizontalAdvance(frame->Caption());
         QVERIFY2(title + 16 <= frame->width(), qPrintable(frame->objectName()));
     }
     for (XpB *button : window()->findChildren<XpB *>()) {

@@ -180,6 +180,22 @@ private slots:
         QCOMPARE(fixture::differences(expected, fixture::snapshot(w)), QStringList());
     }
 
+    // The refusal box never stands over magazine groups that no longer apply.
+    void refusalHidesGroupsFirst()
+    {
+        Glavn w;
+        fixture::Messages recorder;
+        w.Form_Load();
+        run(w, "f3");
+        QVERIFY(w.Frame2->Visible() && w.Frame3->Visible());
+        QList<bool> groupsShownAtBox;
+        platform::setMessageBoxHandler([&](const platform::MessageCall &) {
+            groupsShownAtBox << (w.Frame2->Visible() || w.Frame3->Visible());
+        });
+        run(w, "w1");
+        QCOMPARE(groupsShownAtBox, QList<bool>({ false }));
+    }
+
     // Typing leaves the list at -1 and runs nothing; rules applied later by
     // another list read that -1.
     void typingThenPicking_data()

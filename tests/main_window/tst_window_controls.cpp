@@ -2,6 +2,7 @@
 // word wrap, list selection semantics and option groups.
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 
 #include "../support/window_fixture.h"
@@ -82,6 +83,7 @@ private slots:
         QTest::newRow("arrow after typing selects the first") << "type:x down" << 0 << "840" << 1;
         QTest::newRow("mouse pick") << "pick2" << 2 << "700" << 1;
         QTest::newRow("mouse pick after typing") << "type:x pick0" << 0 << "840" << 1;
+        QTest::newRow("Alt+letter types nothing") << "set1 alt:п alt:c" << 1 << "800" << 1;
     }
     void listSelection()
     {
@@ -105,6 +107,10 @@ private slots:
                 host.combo->lineEdit()->selectAll();
             else if (step.startsWith("type:"))
                 QTest::keyClicks(host.combo, step.mid(5));
+            else if (step.startsWith("alt:")) {
+                QKeyEvent press(QEvent::KeyPress, 0, Qt::AltModifier, step.mid(4));
+                QApplication::sendEvent(host.combo, &press);
+            }
             else if (step == "enter")
                 QTest::keyClick(host.combo, Qt::Key_Return);
             else if (step == "leave") {

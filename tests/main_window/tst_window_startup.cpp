@@ -4,12 +4,14 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QSet>
 #include <QStyle>
 #include <QStyleOptionButton>
 
 #include "../support/window_fixture.h"
 #include "main_window/module1.h"
 #include "platform/fonts.h"
+#include "platform/line.h"
 
 class TestWindowStartup : public QObject {
     Q_OBJECT
@@ -231,19 +233,25 @@ private slots:
             QCOMPARE(control->focusPolicy(), Qt::NoFocus);
     }
 
+    // The strips wrap as drawn, each advance one pixel wider than the regular
+    // strike (4 pixels a character): the vertical strip is a column of all
+    // eleven stops; the horizontal one shows a row of the first nine inside
+    // its 307 pixels, the last two go to a line below its height.
     void pinHoleTexts_data()
     {
         QTest::addColumn<QString>("label");
         QTest::addColumn<QList<int>>("runs");
-        QTest::addColumn<int>("shownLines");
-        QTest::newRow("Label26 column") << "Label26" << QList<int> { 5, 8, 8, 9, 10, 4, 8, 8, 11, 4 } << 11;
-        QTest::newRow("Label2 row") << "Label2" << QList<int> { 6, 8, 8, 9, 11, 4, 9, 9, 13, 4 } << 1;
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<int>("stopsPerRow");
+        QTest::newRow("Label26 column") << "Label26" << QList<int> { 5, 8, 8, 9, 10, 4, 8, 8, 11, 4 } << 11 << 1;
+        QTest::newRow("Label2 row") << "Label2" << QList<int> { 6, 8, 8, 9, 11, 4, 9, 9, 13, 4 } << 1 << 9;
     }
     void pinHoleTexts()
     {
         QFETCH(QString, label);
         QFETCH(QList<int>, runs);
-        QFETCH(int, shownLines);
+        QFETCH(int, rows);
+        QFETCH(int, stopsPerRow);
         Glavn w;
         auto *strip = w.findChild<platform::Label *>(label);
         QString expected = ".";
@@ -251,11 +259,46 @@ private slots:
             expected += QString(run, ' ') + '.';
         expected += ' ';
         QCOMPARE(strip->Caption(), expected);
+        const QFontMetrics m(platform::drawnFont(strip->font()));
         const QStringList lines = strip->shownLines();
-        QCOMPARE(lines.size(), shownLines);
-        if (shownLines > 1)
-            for (const QString &line : lines)
-                QCOMPARE(line, QString("."));
+        const int inside = std::min<int>(int(lines.size()), strip->height() / m.height());
+        QCOMPARE(inside, rows);
+        for (int i = 0; i < inside; ++i) {
+            QCOMPARE(lines[i].count('.'), stopsPerRow);
+            QVERIFY(lines[i].startsWith('.') && lines[i].endsWith('.'));
+            QVERIFY(m.horizontalAdvance(lines[i]) <= strip->width());
+        }
+        QCOMPARE(lines.join(QString()).count('.'), 11);
+    }
+
+    // The horizontal strip as painted: one row of nine overstruck stops,
+    // nothing below the row.
+    void pinHoleRowPainted()
+    {
+        Glavn w;
+        w.Form_Load();
+        const QImage image = w.Label2->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QRgb back = image.pixel(image.width() - 1, 0);
+        QList<int> inkRows;
+        QList<int> runWidths;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (image.pixel(x, y) != back && !inkRows.contains(y))
+                    inkRows << y;
+        QVERIFY(!inkRows.isEmpty());
+        const int row = inkRows.first();
+        for (int x = 0; x < image.width(); ++x) {
+            if (image.pixel(x, row) == back)
+                continue;
+            if (x > 0 && image.pixel(x - 1, row) != back)
+                ++runWidths.last();
+            else
+                runWidths << 1;
+        }
+        QCOMPARE(runWidths.size(), 9);
+        for (int width : runWidths)
+            QCOMPARE(width, 2); // the one-pixel stop and its overstrike
+        QVERIFY(inkRows.last() - inkRows.first() < 3);
     }
 
     // Nothing that fits in "MS Sans Serif" 8.25 pt may wrap or clip.
@@ -267,17 +310,20 @@ private slots:
         for (auto *label : w.findChildren<platform::Label *>()) {
             if (label->Caption().isEmpty())
                 continue;
-            const QFontMetrics m(label->font());
+            const QFontMetrics m(platform::drawnFont(label->font()));
             const QStringList lines = label->shownLines();
-            QVERIFY2(lines.size() * m.height() <= label->height(), qPrintable(label->objectName()));
+            // The horizontal strip's last stops fall below its one line.
+            const bool clipped = label == w.Label2;
+            if (!clipped)
+                QVERIFY2(lines.size() * m.height() <= label->height(), qPrintable(label->objectName()));
             for (const QString &line : lines)
                 QVERIFY2(m.horizontalAdvance(line) <= label->width(), qPrintable(label->objectName()));
-            if (!twoLines.contains(label->objectName()))
+            if (!twoLines.contains(label->objectName()) && !clipped)
                 QVERIFY2(lines.size() == 1, qPrintable(label->objectName()));
         }
         QCOMPARE(w.Label31->shownLines().size(), 2);
         for (auto *frame : w.findChildren<platform::Frame *>()) {
-            const QFontMetrics m(frame->font());
+            const QFontMetrics m(platform::drawnFont(frame->font()));
             // The title starts 8 pixels in and needs as much room after it.
             QVERIFY2(8 + m.horizontalAdvance(frame->Caption()) + 8 <= frame->width(),
                      qPrintable(frame->objectName()));
@@ -300,7 +346,12 @@ private slots:
         }
         // The regular face is the bitmap strike the window was laid out for.
         QCOMPARE(QFontMetrics(w.Label21->font()).horizontalAdvance(w.Label21->Caption()), 90);
-        QVERIFY(QFontInfo(w.Label5->font()).bold());
+        // Bold window text is the strike overstruck; the big "M" a bold face.
+        for (QWidget *bold : std::initializer_list<QWidget *> { w.Label5, w.Label6, w.Label32, w.Label31, w.Label44,
+                                                                w.Label26, w.Label2, w.Frame1, w.Frame2, w.Frame3 })
+            QVERIFY2(platform::isOverstruck(bold->font()), qPrintable(bold->objectName()));
+        QVERIFY(!platform::isOverstruck(w.Label21->font()));
+        QVERIFY(!platform::isOverstruck(w.Label28->font()));
         QVERIFY(QFontInfo(w.Label28->font()).bold());
     }
 
@@ -322,12 +373,56 @@ private slots:
         QCOMPARE(press->text(QAccessible::Value), QString("UniSet-70"));
 
         QAccessibleInterface *roll = QAccessible::queryAccessibleInterface(w.Option1);
+        QCOMPARE(roll->role(), QAccessible::RadioButton);
         QCOMPARE(roll->text(QAccessible::Name), QString("Ролевые"));
         QVERIFY(roll->state().checked);
         QVERIFY(QAccessible::queryAccessibleInterface(w.Option2)->state().disabled);
         QCOMPARE(QAccessible::queryAccessibleInterface(w.Frame1)->text(QAccessible::Name),
                  QString("Виды печатных машин:"));
         QVERIFY(QAccessible::queryAccessibleInterface(w.Frame2)->state().invisible);
+        w.Combo3->setListIndex(3);
+        QAccessibleInterface *stapled = QAccessible::queryAccessibleInterface(w.Option6);
+        QCOMPARE(stapled->role(), QAccessible::RadioButton);
+        QCOMPARE(stapled->text(QAccessible::Name), QString("На скрепку"));
+        QVERIFY(stapled->state().checked && !stapled->state().invisible);
+        QVERIFY(!QAccessible::queryAccessibleInterface(w.Option5)->state().checked);
+        QVERIFY(QAccessible::queryAccessibleInterface(w.Label13)->text(QAccessible::Name).endsWith("203"));
+    }
+
+    // Drawn lines are not reported to screen readers; every other control
+    // of the window is, once, at an index that leads back to it.
+    void linesNotReported()
+    {
+        Glavn w;
+        w.Form_Load();
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QAccessibleInterface *window = QAccessible::queryAccessibleInterface(&w);
+        QSet<QObject *> reported;
+        for (int i = 0; i < window->childCount(); ++i) {
+            QAccessibleInterface *child = window->child(i);
+            QVERIFY(child);
+            QVERIFY2(!qobject_cast<platform::Line *>(child->object()), qPrintable(child->object()->objectName()));
+            QCOMPARE(window->indexOfChild(child), i);
+            QCOMPARE(child->parent()->object(), static_cast<QObject *>(&w));
+            reported << child->object();
+        }
+        const QList<QWidget *> children = w.findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+        int lines = 0;
+        for (QWidget *child : children) {
+            if (qobject_cast<platform::Line *>(child))
+                ++lines;
+            else
+                QVERIFY2(reported.contains(child), qPrintable(child->objectName()));
+        }
+        QCOMPARE(lines, 28);
+        QCOMPARE(window->childCount(), int(children.size()) - 28);
+        QAccessibleInterface *line = QAccessible::queryAccessibleInterface(w.Line7);
+        QCOMPARE(line->role(), QAccessible::Separator);
+        QCOMPARE(window->indexOfChild(line), -1);
+        const QPoint onLine = w.mapToGlobal(w.Line7->geometry().center());
+        QAccessibleInterface *hit = window->childAt(onLine.x(), onLine.y());
+        QVERIFY(!hit || hit->object() != w.Line7);
     }
 };
 

@@ -5,7 +5,6 @@
 
 #include <QAbstractItemView>
 #include <QComboBox>
-#include <QCursor>
 #include <QLineEdit>
 #include <QWindow>
 #include <QtTest>
@@ -124,7 +123,7 @@ public:
 private:
     QWindow *topWindow() { return w.windowHandle(); }
     QPoint inWindow(QWidget *widget, QPoint local) { return widget->mapTo(&w, local); }
-    void clickAt(QWindow *window, QPoint local, QPoint global);
+    void clickAt(QWindow *window, QPoint local);
     void focus(QWidget *widget);
 
     QString pickWithMouse(int listNumber, int entry);
@@ -141,11 +140,12 @@ private:
     std::vector<ModelMessage> &messages;
 };
 
-void Walk::clickAt(QWindow *window, QPoint local, QPoint global)
+void Walk::clickAt(QWindow *window, QPoint local)
 {
-    // The pointer really moves there first, for controls that ask where it is.
-    QCursor::setPos(global);
-    QTest::mouseMove(window, local);
+    // A real pointer reports several moves on its way: a button that takes
+    // the capture on the first move after a click sees it leave on the next.
+    for (int dx : { 2, 1, 0 })
+        QTest::mouseMove(window, local + QPoint(dx, 0));
     QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, local);
 }
 
@@ -163,7 +163,7 @@ QString Walk::pickWithMouse(int listNumber, int entry)
     const QRect item = view->visualRect(view->model()->index(entry, 0));
     QWidget *popup = view->window();
     const QPoint local = view->viewport()->mapTo(popup, item.center());
-    clickAt(popup->windowHandle(), local, view->viewport()->mapToGlobal(item.center()));
+    clickAt(popup->windowHandle(), local);
     QCoreApplication::processEvents();
     m.pickEntry(listNumber, entry);
     return QStringLiteral("pick entry %1 of Combo%2 with the mouse").arg(entry).arg(listNumber);
@@ -197,7 +197,7 @@ QString Walk::clickOption(int n)
     QWidget *o = option(w, n);
     // The option mark, at the left of the control.
     const QPoint local(qMin(6, o->width() / 2), o->height() / 2);
-    clickAt(topWindow(), inWindow(o, local), o->mapToGlobal(local));
+    clickAt(topWindow(), inWindow(o, local));
     m.selectOption(n);
     return QStringLiteral("click Option%1").arg(n);
 }
@@ -232,7 +232,7 @@ QString Walk::clickHelp(int n)
     QWidget *b = helpButton(w, n);
     const QPoint local = b->rect().center();
     // A hidden button's place is clicked as well: what lies beneath answers.
-    clickAt(topWindow(), inWindow(b, local), b->mapToGlobal(local));
+    clickAt(topWindow(), inWindow(b, local));
     m.clickHelp(n);
     return QStringLiteral("click %1XpB%2").arg(b->isHidden() ? "the place of hidden " : "").arg(n);
 }
@@ -243,13 +243,17 @@ QString Walk::clickLabel(int pick)
     platform::Label *labels[] = { w.Label1, w.Label3, w.Label4, w.Label21, w.Label13 };
     platform::Label *label = labels[pick % std::size(labels)];
     const QPoint local = label->rect().center();
-    clickAt(topWindow(), inWindow(label, local), label->mapToGlobal(local));
+    clickAt(topWindow(), inWindow(label, local));
     return QStringLiteral("click %1").arg(label->objectName());
 }
 
 QString Walk::step(Random &random)
 {
-    const int kind = random.below(100);
+    int kind = random.below(100);
+    // The magazine layout is left by any list action; stay a while to reach
+    // every pair of its options.
+    if (m.optionReachable(3) && random.below(3) == 0)
+        kind = 58 + random.below(20);
     const int listNumber = 1 + random.below(3);
     if (kind < 30) {
         const int count = m.lists[listNumber].entries.size();
@@ -263,8 +267,10 @@ QString Walk::step(Random &random)
         return typeInto(listNumber, typedTexts[random.below(typedTexts.size())],
                         random.below(3) == 0);
     if (kind < 78) {
+        // Mostly the magazine options while they show.
+        const int first = m.optionReachable(3) && random.below(5) != 0 ? 3 : 1;
         std::vector<int> reachable;
-        for (int n = 1; n <= 6; ++n)
+        for (int n = first; n <= 6; ++n)
             if (m.optionReachable(n))
                 reachable.push_back(n);
         const int n = reachable[random.below(int(reachable.size()))];
@@ -434,8 +440,14 @@ void RandomWalkTest::walk()
                               .arg(model.option[5] ? 5 : model.option[6] ? 6 : 0));
         diff = walk.differences();
     }
-    qInfo("%d actions: %lld distinct selections, %d refusals, %d explanations", steps,
-          qlonglong(selections.size()), refusals, explanations);
+    QStringList magazine;
+    for (const QString &pair : { "36", "35", "46", "45" })
+        if (selections.contains(QStringLiteral("0/0/3/") + pair))
+            magazine << pair;
+    qInfo("%d actions: %lld distinct selections, magazine option pairs %s, %d refusals, "
+          "%d explanations",
+          steps, qlonglong(selections.size()), qPrintable(magazine.join(' ')), refusals,
+          explanations);
     if (!diff.isEmpty()) {
         QStringList log(recent.begin(), recent.end());
         QFAIL(qPrintable(QStringLiteral("seed 0x%1 (replay: RANDOM_WALK_SEED=0x%1), after:\n  %2\n"

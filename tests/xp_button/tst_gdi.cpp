@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QTest>
 
+#include "platform/fonts.h"
 #include "platform/gdi.h"
 #include "platform/picture.h"
 
@@ -11,6 +12,13 @@ using namespace platform;
 namespace {
 constexpr BgrColor Paper = 0x00FFFFFF;
 constexpr BgrColor Ink = 0x00123456;
+
+QFont windowFont()
+{
+    static const bool loaded = loadFonts();
+    Q_UNUSED(loaded);
+    return font(FontKind::Regular);
+}
 
 QImage paper(int w = 8, int h = 8)
 {
@@ -77,6 +85,69 @@ private slots:
         else
             setPixel(image, args[0], args[1], Ink);
         QCOMPARE(inked(image), pixels);
+    }
+
+    // Measuring: word break at spaces, 13-pixel lines, a long word widens the box.
+    void measureText_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("lines");
+        QTest::addColumn<bool>("widened");
+        QTest::newRow("fits") << QStringLiteral("Что это?") << 80 << 1 << false;
+        QTest::newRow("breaks at the space") << QStringLiteral("Что это?") << 40 << 2 << false;
+        QTest::newRow("each word too wide") << QStringLiteral("Что это?") << 8 << 2 << true;
+        QTest::newRow("one word too wide") << QStringLiteral("?") << 8 << 1 << true;
+        QTest::newRow("line feed") << QStringLiteral("а\nб") << 80 << 2 << false;
+    }
+    void measureText()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, width);
+        QFETCH(int, lines);
+        QFETCH(bool, widened);
+        QImage image = paper(100, 40);
+        const QImage before = image;
+        DrawTextParams params;
+        Rect r {4, 4, 4 + width, 4};
+        drawTextEx(image, windowFont(), 0, text, r, DT_CALCRECT | DT_WORDBREAK | DT_VCENTER | DT_CENTER, &params);
+        QCOMPARE(image, before); // measuring draws nothing
+        QCOMPARE(r.top, 4);
+        QCOMPARE(r.left, 4);
+        QCOMPARE(r.height(), 13 * lines);
+        QCOMPARE(r.width() > width, widened);
+        QCOMPARE(params.uiLengthDrawn, std::uint32_t(text.size()));
+    }
+
+    // "&&" is one ampersand, a single "&" underlines the next character.
+    void prefixes_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("plain"); // drawn the same with DT_NOPREFIX
+        QTest::addColumn<bool>("underlined");
+        QTest::newRow("pair") << "A&&B" << "A&B" << false;
+        QTest::newRow("mark") << "&xy" << "xy" << true;
+        QTest::newRow("trailing") << "xy&" << "xy" << false;
+    }
+    void prefixes()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, plain);
+        QFETCH(bool, underlined);
+        QImage withPrefix = paper(60, 20), withoutPrefix = paper(60, 20);
+        Rect a {0, 0, 60, 20}, b {0, 0, 60, 20};
+        drawTextEx(withPrefix, windowFont(), 0, text, a, DT_WORDBREAK | DT_CENTER, nullptr);
+        drawTextEx(withoutPrefix, windowFont(), 0, plain, b, DT_WORDBREAK | DT_CENTER | DT_NOPREFIX, nullptr);
+        // The underline sits one row below the baseline (ascent 11), under the marked glyph only.
+        int differing = 0;
+        for (int y = 0; y < 20; ++y)
+            for (int x = 0; x < 60; ++x)
+                if (withPrefix.pixel(x, y) != withoutPrefix.pixel(x, y)) {
+                    QCOMPARE(y, 12);
+                    ++differing;
+                }
+        QCOMPARE(differing > 0, underlined);
+        QVERIFY(differing < 10);
     }
 
     void focusRectInvertsEverySecondPixel()

@@ -145,6 +145,9 @@ private slots:
         QTest::newRow("press, drag out and back in") << QStringList {"focus", "move " + in, "mark", "press L " + in, "move " + out, "move " + in2, "release L " + in2}
             << QStringList {"MouseDown(1,0,40,11)[pressed,grab]", "MouseOut(0)[pressed,grab]", "MouseMove(1,0,-30,-20)[focus,free]",
                             "MouseIn(0)[focus,free]", "MouseMove(1,0,41,12)[pressed,grab]", "Click[focus,grab]", "MouseUp(1,0,41,12)[focus,grab]"} << 1;
+        QTest::newRow("double click clicks twice") << QStringList {"focus", "move " + in, "mark", "dclick " + in}
+            << QStringList {"MouseDown(1,0,40,11)[pressed,grab]", "Click[focus,grab]", "MouseUp(1,0,40,11)[focus,grab]",
+                            "MouseDown(1,0,40,11)[pressed,grab]", "Click[focus,grab]", "MouseUp(1,0,40,11)[focus,grab]"} << 2;
         // Unfocused, the press takes the focus and clears IsHover: the first move
         // out is seen as an entry (still captured), the next one as the leave.
         QTest::newRow("unfocused press, drag out") << QStringList {"move " + in, "mark", "press L " + in, "move " + out, "move 21,21", "release L 21,21"}
@@ -161,6 +164,9 @@ private slots:
             << QStringList {"KeyDown(32,0)[pressed,free]", "MouseUp(1,0,0,0)[focus,free]", "KeyUp(32,0)[focus,free]"} << 0;
         QTest::newRow("space held") << QStringList {"focus", "mark", "key+ space", "key+ space"}
             << QStringList {"KeyDown(32,0)[pressed,free]", "KeyDown(32,0)[pressed,free]"} << 0;
+        // X11 repeats a held key as release and press pairs; only the presses count.
+        QTest::newRow("space auto-repeat") << QStringList {"focus", "move " + in, "mark", "key+ space", "repeat- space", "repeat+ space", "key- space"}
+            << QStringList {"KeyDown(32,0)[pressed,grab]", "KeyDown(32,0)[pressed,grab]", "Click[focus,grab]", "MouseUp(1,0,0,0)[focus,grab]", "KeyUp(32,0)[focus,grab]"} << 1;
         QTest::newRow("space released without a press") << QStringList {"focus", "move " + in, "mark", "key- space"}
             << QStringList {"Click[focus,grab]", "MouseUp(1,0,0,0)[focus,grab]", "KeyUp(32,0)[focus,grab]"} << 1;
         QTest::newRow("enter does nothing") << QStringList {"focus", "move " + in, "mark", "key+ enter", "key- enter"}
@@ -194,6 +200,10 @@ private slots:
                     QTest::keyPress(w, key);
                 else
                     QTest::keyRelease(w, key);
+            } else if (words[0] == "dclick") {
+                QTest::mouseDClick(w, Qt::LeftButton, {}, point(words[1]));
+            } else if (words[0] == "repeat+" || words[0] == "repeat-") {
+                QTest::simulateEvent(f.button.get(), words[0] == "repeat+", Qt::Key_Space, {}, " ", true);
             } else if (words[0] == "focus") {
                 f.button->setFocus(Qt::OtherFocusReason);
                 QVERIFY(f.button->hasFocus());
@@ -205,6 +215,18 @@ private slots:
         }
         QCOMPARE(f.log, expected);
         QCOMPARE(clickSpy.size(), clicks);
+    }
+
+    void tabGivesTheFocusLook()
+    {
+        Fixture f;
+        QVERIFY(f.showActive());
+        QTest::keyClick(f.window.windowHandle(), Qt::Key_Tab);
+        QVERIFY(f.button->hasFocus());
+        QCOMPARE(f.state(), QStringLiteral("focus,free"));
+        QTest::keyClick(f.window.windowHandle(), Qt::Key_Tab);
+        QVERIFY(!f.button->hasFocus());
+        QCOMPARE(f.state(), QStringLiteral("rest,free"));
     }
 
     // A Click handler that opens a modal loop sees the released face, and

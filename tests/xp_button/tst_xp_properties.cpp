@@ -177,6 +177,10 @@ private slots:
         QCOMPARE(clicks.size(), 1); // the old key is gone
         QTest::keyClick(window.windowHandle(), 'm', Qt::AltModifier);
         QCOMPARE(clicks.size(), 2);
+        b->setVisible(false); // a hidden button cannot be clicked
+        QTest::keyClick(window.windowHandle(), 'm', Qt::AltModifier);
+        QCOMPARE(clicks.size(), 2);
+        b->setVisible(true);
         b->setEnabledCtrl(false);
         QTest::keyClick(window.windowHandle(), 'm', Qt::AltModifier);
         QCOMPARE(clicks.size(), 2);
@@ -548,10 +552,12 @@ private slots:
         QVERIFY(actions);
         QCOMPARE(actions->actionNames(), QStringList {QAccessibleActionInterface::pressAction()});
         actions->doAction(QAccessibleActionInterface::pressAction());
-        QCOMPARE(clicks.size(), 1);
+        QCOMPARE(clicks.size(), 0); // the caller is answered first
+        QTRY_COMPARE(clicks.size(), 1);
         b->setEnabledCtrl(false);
         QVERIFY(actions->actionNames().isEmpty());
         actions->doAction(QAccessibleActionInterface::pressAction());
+        QTest::qWait(20);
         QCOMPARE(clicks.size(), 1);
         b->setVisible(false);
         QVERIFY(iface->state().invisible);

@@ -1,0 +1,179 @@
+#include "platform/text_layout.h"
+
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <algorithm>
+#include <atomic>
+#include <memory>
+#include <vector>
+
+#include "platform/gdi.h"
+
+namespace platform {
+
+namespace {
+
+// Greedy word wrap at spaces; a word that does not fit stands on a line of its own.
+QStringList wrapLines(const QString &text, const QFontMetrics &fm, int width, bool wordBreak)
+{
+    QStringList lines;
+    QString normalized = text;
+    normalized.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QChar('\r'), QChar('\n'));
+    for (const QString &paragraph : normalized.split(QChar('\n'))) {
+        if (!wordBreak) {
+            lines << paragraph;
+            continue;
+        }
+        QString line;
+        bool first = true;
+        for (const QString &word : paragraph.split(QChar(' '))) {
+            if (first) {
+                line = word;
+                first = false;
+                continue;
+            }
+            const QString candidate = line + QChar(' ') + word;
+            if (fm.horizontalAdvance(candidate) <= width) {
+                line = candidate;
+            } else {
+                lines << line;
+                line = word;
+            }
+        }
+        lines << line;
+    }
+    return lines;
+}
+
+// Trailing spaces of a wrapped line take no room.
+int lineWidth(const QFontMetrics &fm, const QString &line)
+{
+    qsizetype n = line.size();
+    while (n > 0 && line.at(n - 1) == QChar(' '))
+        --n;
+    return fm.horizontalAdvance(line.left(n));
+}
+
+// Removes the prefix marks; returns the index of the underlined character or -1.
+int stripPrefix(QString &text)
+{
+    QString plain;
+    int marked = -1;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text.at(i) == QChar('&') && i + 1 < text.size()) {
+            ++i;
+            if (text.at(i) != QChar('&') && marked < 0)
+                marked = int(plain.size());
+        } else if (text.at(i) == QChar('&')) {
+            continue;
+        }
+        plain += text.at(i);
+    }
+    text = plain;
+    return marked;
+}
+
+constexpr unsigned LayoutFlags = DT_WORDBREAK | DT_NOPREFIX;
+
+struct Key {
+    QString text;
+    QFont font;
+    int width = 0;
+    unsigned flags = 0;
+    int leftUnits = 0; // margins in average character widths; 0 without parameters
+    int rightUnits = 0;
+    int dpmX = 0;
+    int dpmY = 0;
+    int fontGeneration = 0;
+
+    bool operator==(const Key &o) const
+    {
+        // Cheap fields first: most misses differ in width or flags.
+        return width == o.width && flags == o.flags && leftUnits == o.leftUnits && rightUnits == o.rightUnits
+            && dpmX == o.dpmX && dpmY == o.dpmY && fontGeneration == o.fontGeneration && text == o.text
+            && font == o.font;
+    }
+};
+
+struct Entry {
+    Key key;
+    TextLayout layout;
+};
+
+// Added application fonts change what a font resolves to.
+std::atomic<int> g_fontGeneration {0};
+
+int fontGeneration()
+{
+    static const bool watching = [] {
+        if (qGuiApp)
+            QObject::connect(qGuiApp, &QGuiApplication::fontDatabaseChanged, [] { ++g_fontGeneration; });
+        return qGuiApp != nullptr;
+    }();
+    Q_UNUSED(watching);
+    return g_fontGeneration.load();
+}
+
+TextLayout computeLayout(const QImage &device, const Key &key)
+{
+    TextLayout l;
+    l.font = key.font;
+    l.font.setStyleStrategy(QFont::NoAntialias);
+    const QFontMetrics fm(l.font, &device);
+    const int unit = averageCharWidth(l.font, &device);
+    l.leftMargin = key.leftUnits * unit;
+    l.rightMargin = key.rightUnits * unit;
+    l.available = key.width - l.leftMargin - l.rightMargin;
+    QString shown = key.text;
+    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    const int marked = (key.flags & DT_NOPREFIX) ? -1 : stripPrefix(shown);
+    l.lines = wrapLines(shown, fm, l.available, key.flags & DT_WORDBREAK);
+    l.lineHeight = fm.height();
+    l.ascent = fm.ascent();
+    int lineStart = 0; // wrapping consumes exactly one space or line feed per break
+    for (int i = 0; i < l.lines.size(); ++i) {
+        const QString &line = l.lines.at(i);
+        l.lineWidths << lineWidth(fm, line);
+        if (marked >= lineStart && marked < lineStart + line.size()) {
+            l.markedLine = i;
+            l.markFrom = fm.horizontalAdvance(line.left(marked - lineStart));
+            l.markTo = l.markFrom + fm.horizontalAdvance(line.at(marked - lineStart));
+        }
+        lineStart += int(line.size()) + 1;
+    }
+    return l;
+}
+
+} // namespace
+
+TextLayout &textLayout(const QImage &device, const QFont &font, const QString &text, int width,
+                       unsigned format, const DrawTextParams *params)
+{
+    // A dozen buttons with a measured and a drawn layout each fit.
+    constexpr std::size_t Capacity = 32;
+    thread_local std::vector<std::unique_ptr<Entry>> cache; // most recent first
+
+    Key key {text,
+             font,
+             width,
+             format & LayoutFlags,
+             params ? params->iLeftMargin : 0,
+             params ? params->iRightMargin : 0,
+             device.dotsPerMeterX(),
+             device.dotsPerMeterY(),
+             fontGeneration()};
+    const auto hit = std::find_if(cache.begin(), cache.end(), [&](const auto &e) { return e->key == key; });
+    if (hit != cache.end()) {
+        std::rotate(cache.begin(), hit, hit + 1);
+        return cache.front()->layout;
+    }
+    auto entry = std::make_unique<Entry>();
+    entry->layout = computeLayout(device, key);
+    entry->key = std::move(key);
+    if (cache.size() == Capacity)
+        cache.pop_back();
+    cache.insert(cache.begin(), std::move(entry));
+    return cache.front()->layout;
+}
+
+} // namespace platform
