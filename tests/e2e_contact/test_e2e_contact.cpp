@@ -4,8 +4,6 @@
 
 #include <QtTest>
 
-#include <unistd.h>
-
 #include "platform/metrics.h"
 #include "settings.h"
 #include "../support/expected_texts.h"
@@ -92,6 +90,7 @@ private:
     bool startProgram(const QByteArray &path);
     enum class Reaction { Shown, Blocked };
     QByteArray face(const ButtonPlace &button);
+    void pointAt(const ButtonPlace &button, Reaction reaction = Reaction::Shown);
     void click(const ButtonPlace &button, Reaction reaction = Reaction::Shown);
 
     QProcess m_program;
@@ -159,12 +158,10 @@ QByteArray TestE2eContact::face(const ButtonPlace &button)
 }
 
 // Moves the pointer onto the button's middle, coming from outside it as a
-// person's pointer would, and clicks once the button shows that it is under
-// the pointer: a person clicks after seeing that, and a click while the
-// program is still busy with the move could land before the button knows.
-// A window under a modal box cannot react, so there the click follows the
-// move at once.
-void TestE2eContact::click(const ButtonPlace &button, Reaction reaction)
+// person's pointer would, and returns once the button shows that it is under
+// the pointer, so the program has handled everything before. A window under
+// a modal box cannot react, so there it returns at once.
+void TestE2eContact::pointAt(const ButtonPlace &button, Reaction reaction)
 {
     const int x = platform::twipsToPixels(button.left) + platform::twipsToPixels(button.width) / 2;
     const int y = platform::twipsToPixels(button.top) + platform::twipsToPixels(button.height) / 2;
@@ -194,6 +191,17 @@ void TestE2eContact::click(const ButtonPlace &button, Reaction reaction)
         }
         QVERIFY2(face(button) != before, button.name);
     }
+}
+
+// Clicks as a person does: once the button shows the pointer over it. A click
+// while the program is still busy with the move could land before the button
+// knows the pointer is there.
+void TestE2eContact::click(const ButtonPlace &button, Reaction reaction)
+{
+    pointAt(button, reaction);
+    if (QTest::currentTestFailed())
+        return;
+    bool ok = false;
     xdotool({ QStringLiteral("click"), QStringLiteral("1") }, &ok);
     QVERIFY2(ok, button.name);
 }
@@ -245,11 +253,12 @@ void TestE2eContact::buttonsHandTheirTextToTheDesktop()
     std::sort(received.begin(), received.end());
     QCOMPARE(received, expected);
 
-    // Nothing shown and the window still there, whatever the opener did. With
-    // no opener there is no run to wait for, so the program gets a moment to
-    // handle the clicks first.
-    if (!opener)
-        QTest::qWait(1000);
+    // Nothing shown and the window still there, whatever the opener did: the
+    // site button still lights up under the pointer, so the window takes input
+    // and has handled the clicks before.
+    pointAt(siteButton);
+    if (QTest::currentTestFailed())
+        return;
     QCOMPARE(m_program.state(), QProcess::Running);
     QCOMPARE(visibleWindows(m_program.processId()), QList<QByteArray> { m_window });
 }
