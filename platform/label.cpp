@@ -36,6 +36,7 @@ void Label::setCaption(const QString &caption)
     if (caption == m_caption)
         return;
     m_caption = caption;
+    m_linesValid = false;
     update();
     QAccessibleEvent event(this, QAccessible::NameChanged);
     QAccessible::updateAccessibility(&event);
@@ -64,9 +65,34 @@ QString Label::spokenText() const
     return m_spokenRole + QStringLiteral(": ") + m_caption;
 }
 
+const std::vector<Label::ShownLine> &Label::wrappedLines() const
+{
+    // The width is compared, not tracked: a hidden widget hears of its resize
+    // only when it is shown.
+    if (!m_linesValid || m_linesWidth != width()) {
+        const QFontMetrics metrics(drawnFont(font()), this);
+        m_lines.clear();
+        for (const QString &line : wrapText(m_caption, metrics, width()))
+            m_lines.push_back({ line, metrics.horizontalAdvance(line) });
+        m_linesValid = true;
+        m_linesWidth = width();
+    }
+    return m_lines;
+}
+
 QStringList Label::shownLines() const
 {
-    return wrapText(m_caption, QFontMetrics(drawnFont(font()), this), width());
+    QStringList lines;
+    for (const ShownLine &line : wrappedLines())
+        lines << line.text;
+    return lines;
+}
+
+void Label::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::FontChange)
+        m_linesValid = false;
+    QWidget::changeEvent(event);
 }
 
 void Label::paintEvent(QPaintEvent *)
@@ -78,10 +104,9 @@ void Label::paintEvent(QPaintEvent *)
     painter.setPen(QColor::fromRgb(toRgb(resolveColor(m_foreColor))));
     const QFontMetrics metrics(drawnFont(font()), this);
     int y = 0;
-    for (const QString &line : shownLines()) {
-        const int lineWidth = metrics.horizontalAdvance(line);
-        const int x = m_centred ? (width() - lineWidth) / 2 : 0;
-        drawText(painter, x, y + metrics.ascent(), line, font());
+    for (const ShownLine &line : wrappedLines()) {
+        const int x = m_centred ? (width() - line.width) / 2 : 0;
+        drawText(painter, x, y + metrics.ascent(), line.text, font());
         y += metrics.height();
         if (y >= height())
             break;

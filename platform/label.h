@@ -5,6 +5,7 @@
 // order, so that later siblings (lists, frames, options, buttons) lie above.
 
 #include <QWidget>
+#include <vector>
 
 #include "platform/system_colors.h"
 
@@ -48,8 +49,17 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
+    // Wrapping goes through the text shaper, so it is done once per caption,
+    // width and font rather than on every paint.
+    struct ShownLine {
+        QString text;
+        int width;
+    };
+    const std::vector<ShownLine> &wrappedLines() const;
+
     TwipsRect m_place;
     QString m_caption;
     BgrColor m_backColor;
@@ -57,6 +67,9 @@ private:
     bool m_centred;
     QString m_spokenRole;
     bool m_roleWithCaption = false;
+    mutable std::vector<ShownLine> m_lines;
+    mutable bool m_linesValid = false;
+    mutable int m_linesWidth = -1;
 };
 
 // Makes labels (static text with their caption) and option buttons (radio
