@@ -364,6 +364,9 @@ void Glavn::buildControls()
     for (const ComboRow &row : kCombos)
         this->*row.member = new platform::ComboBox(this, QString::fromLatin1(row.name), row.place,
                                                    platform::font(FontKind::Regular));
+    // Screen readers name a list by the caption above it.
+    Label4->setBuddy(Combo2);
+    Label21->setBuddy(Combo3);
 
     for (std::size_t i = 0; i < std::size(kButtons); ++i) {
         const ButtonRow &row = kButtons[i];

@@ -15,7 +15,7 @@ namespace platform {
 
 Label::Label(QWidget *parent, const QString &name, TwipsRect place, const QString &caption,
              BgrColor backColor, BgrColor foreColor, const QFont &font, bool centred)
-    : QWidget(parent)
+    : QLabel(parent)
     , m_place(place)
     , m_caption(caption)
     , m_backColor(backColor)
@@ -92,7 +92,7 @@ void Label::changeEvent(QEvent *event)
 {
     if (event->type() == QEvent::FontChange)
         m_linesValid = false;
-    QWidget::changeEvent(event);
+    QLabel::changeEvent(event);
 }
 
 void Label::paintEvent(QPaintEvent *)

@@ -4,7 +4,7 @@
 // take no input; the form creates them before every other child, in drawing
 // order, so that later siblings (lists, frames, options, buttons) lie above.
 
-#include <QWidget>
+#include <QLabel>
 #include <vector>
 
 #include "platform/system_colors.h"
@@ -18,7 +18,9 @@ struct TwipsRect {
     int height = 0;
 };
 
-class Label : public QWidget {
+// A QLabel only so that it can name a list as its buddy for screen readers;
+// it paints itself and never shows QLabel's own text.
+class Label : public QLabel {
     Q_OBJECT
 public:
     Label(QWidget *parent, const QString &name, TwipsRect place, const QString &caption,

@@ -372,6 +372,13 @@ private slots:
         QCOMPARE(press->role(), QAccessible::ComboBox);
         QCOMPARE(press->text(QAccessible::Value), QString("UniSet-70"));
 
+        // The width and format lists are labelled by the captions above them.
+        for (auto [list, caption] : { std::pair { w.Combo2, w.Label4 }, std::pair { w.Combo3, w.Label21 } }) {
+            const auto labels = QAccessible::queryAccessibleInterface(list)->relations(QAccessible::Label);
+            QCOMPARE(labels.size(), 1);
+            QCOMPARE(labels.first().first->object(), static_cast<QObject *>(caption));
+        }
+
         QAccessibleInterface *roll = QAccessible::queryAccessibleInterface(w.Option1);
         QCOMPARE(roll->role(), QAccessible::RadioButton);
         QCOMPARE(roll->text(QAccessible::Name), QString("Ролевые"));
