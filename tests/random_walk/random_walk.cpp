@@ -151,6 +151,12 @@ void Walk::clickAt(QWindow *window, QPoint local)
 
 void Walk::focus(QWidget *widget)
 {
+    // On a real X server a list popup closes, and the window gets its
+    // activation back, a moment after the click that picked: a key sent
+    // before then would reach the popup or nobody.
+    QTest::qWaitFor([&] {
+        return !QApplication::activePopupWidget() && QApplication::activeWindow() == widget->window();
+    }, 1000);
     widget->setFocus(Qt::TabFocusReason);
 }
 
@@ -165,6 +171,7 @@ QString Walk::pickWithMouse(int listNumber, int entry)
     const QPoint local = view->viewport()->mapTo(popup, item.center());
     clickAt(popup->windowHandle(), local);
     QCoreApplication::processEvents();
+    QTest::qWaitFor([&] { return !popup->isVisible(); }, 1000);
     m.pickEntry(listNumber, entry);
     return QStringLiteral("pick entry %1 of Combo%2 with the mouse").arg(entry).arg(listNumber);
 }
