@@ -5,6 +5,8 @@
 #include <QPainter>
 #include <QString>
 
+#include <algorithm>
+
 namespace platform {
 
 namespace {
@@ -40,8 +42,8 @@ QFont font(FontKind kind)
     f.setPointSizeF(kind == FontKind::BigBold ? kBigPoints : kWindowPoints);
     f.setBold(kind != FontKind::Regular);
     // Wine's Tahoma Bold is hinted for bilevel rendering: antialiased its
-    // strokes come out as thin as the regular face's. Scaled, antialiasing
-    // keeps the strokes smooth.
+    // strokes come out as thin as the regular face's. So scaled, bold text is
+    // the regular face overstruck like the bitmap strike at ratio 1.
     if (kind == FontKind::BigBold && !scaledScreen())
         f.setStyleStrategy(QFont::NoAntialias);
     return f;
@@ -49,7 +51,15 @@ QFont font(FontKind kind)
 
 bool isOverstruck(const QFont &font)
 {
-    return font.bold() && font.family() == QLatin1String(kRegularFamily);
+    return font.bold() && (font.family() == QLatin1String(kRegularFamily) || scaledScreen());
+}
+
+double overstrikeOffset(double ratio)
+{
+    // One logical pixel, in whole device pixels so both copies sit on the
+    // same pixel grid; at 1.5 two device pixels keep the stems as much
+    // heavier than regular as at ratio 1.
+    return ratio == 1.0 ? 1.0 : std::max(1.0, double(qRound(ratio))) / ratio;
 }
 
 QFont drawnFont(const QFont &font)
@@ -67,8 +77,10 @@ void drawText(QPainter &painter, int x, int y, const QString &text, const QFont 
     painter.save();
     painter.setFont(drawnFont(font));
     painter.drawText(x, y, text);
-    if (isOverstruck(font))
-        painter.drawText(x + 1, y, text);
+    if (isOverstruck(font)) {
+        const double ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+        painter.drawText(QPointF(x + overstrikeOffset(ratio), y), text);
+    }
     painter.restore();
 }
 

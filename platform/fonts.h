@@ -14,9 +14,11 @@ namespace platform {
 // of that size is drawn as Windows draws a bitmap face without a bold
 // strike: the regular strike twice, the second copy one pixel to the right,
 // every advance one pixel wider (an overstruck bold). At a device pixel
-// ratio other than 1 the strike would not scale, so the regular texts use
-// Wine's Tahoma and the bold ones Wine's Tahoma Bold, antialiased. The big
-// bold text is always Tahoma Bold, without antialiasing at ratio 1.
+// ratio other than 1 the strike would not scale, so the texts use Wine's
+// Tahoma, antialiased; its bold face antialiased is hardly heavier than the
+// regular one, so every bold text there is regular Tahoma overstruck by one
+// logical pixel, as at ratio 1 scaled. The big bold text at ratio 1 is
+// Tahoma Bold without antialiasing.
 enum class FontKind { Regular, Bold, BigBold };
 
 // Registers the faces with Qt; false when a font file is missing, in which
@@ -25,11 +27,17 @@ bool loadFonts();
 
 QFont font(FontKind kind);
 
-// True for a bold request on the bitmap strike: it is drawn overstruck.
+// True for a bold request drawn overstruck: on the bitmap strike, or any
+// bold at a ratio other than 1.
 bool isOverstruck(const QFont &font);
 
+// How far right the second copy of an overstruck text goes, in logical
+// pixels, at the given device pixel ratio.
+double overstrikeOffset(double ratio);
+
 // The face text is drawn and measured with: for an overstruck bold the
-// regular strike with one pixel more per advance, otherwise the font itself.
+// regular face with one logical pixel more per advance, otherwise the font
+// itself.
 QFont drawnFont(const QFont &font);
 
 // Draws text with its left end at x and its baseline at y, overstruck when

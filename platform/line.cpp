@@ -2,6 +2,8 @@
 
 #include <QPainter>
 
+#include <algorithm>
+
 #include "platform/metrics.h"
 #include "platform/system_colors.h"
 
@@ -31,10 +33,33 @@ QRect Line::paintedRect() const
     return QRect(QPoint(px1, std::min(py1, last)), QPoint(px1, std::max(py1, last)));
 }
 
+int Line::deviceThickness(double ratio)
+{
+    return std::max(1, int(ratio));
+}
+
 void Line::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), QColor::fromRgb(toRgb(sysColor(SystemWindowText))));
+    const double ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    // Filled as it is, a one-pixel widget at a fractional ratio comes out one
+    // or two device pixels thick depending on where it sits. Placed in whole
+    // device pixels of the window, nearest its logical place, every line is
+    // equally thick and crisp.
+    const QPoint origin = window() == this ? QPoint() : mapTo(window(), QPoint());
+    const QRect logical(origin, size());
+    const bool horizontal = width() >= height();
+    const int along0 = qRound((horizontal ? logical.left() : logical.top()) * ratio);
+    const int along1 = qRound((horizontal ? logical.right() + 1 : logical.bottom() + 1) * ratio);
+    const int across0 = qRound((horizontal ? logical.top() : logical.left()) * ratio);
+    const int thickness = deviceThickness(ratio);
+    QRect device = horizontal ? QRect(along0, across0, along1 - along0, thickness)
+                              : QRect(across0, along0, thickness, along1 - along0);
+    painter.save();
+    painter.scale(1.0 / ratio, 1.0 / ratio);
+    painter.translate(-origin.x() * ratio, -origin.y() * ratio);
+    painter.fillRect(device, QColor::fromRgb(toRgb(sysColor(SystemWindowText))));
+    painter.restore();
 }
 
 } // namespace platform

@@ -20,6 +20,9 @@ public:
     // The painted pixels in the parent's coordinates.
     QRect paintedRect() const;
 
+    // How many device pixels thick every line is at a device pixel ratio.
+    static int deviceThickness(double ratio);
+
 protected:
     void paintEvent(QPaintEvent *event) override;
 

@@ -15,6 +15,7 @@
 #include "platform/fonts.h"
 #include "platform/form.h"
 #include "platform/label.h"
+#include "platform/line.h"
 #include "platform/system_colors.h"
 
 namespace {
@@ -50,10 +51,13 @@ private slots:
     void placesStayInTwips();
     void regularFaceScales();
     void boldFaceScales();
+    void boldInkIsHeavier_data();
+    void boldInkIsHeavier();
     void labelCaptionsFit();
     void controlCaptionsFit();
     void linesStayCrisp_data();
     void linesStayCrisp();
+    void linesAreEquallyThick();
     void buttonFacesAreNotSmoothed();
 
 private:
@@ -123,9 +127,9 @@ void TestHighDpi::regularFaceScales()
 
 void TestHighDpi::boldFaceScales()
 {
-    // Overstriking suits only the strike at its own size; scaled, bold text
-    // is Tahoma Bold, antialiased so it stays smooth. The big "M" is bilevel
-    // at ratio 1, where antialiasing thins Wine's Tahoma Bold.
+    // At ratio 1 bold window text is the bitmap strike overstruck and the big
+    // "M" bilevel Tahoma Bold; scaled, every bold text is the regular Tahoma
+    // overstruck, antialiased so it stays smooth.
     const QFont bold = platform::font(platform::FontKind::Bold);
     const QFont drawn = platform::drawnFont(bold);
     QCOMPARE(window()->Label5->font(), bold);
@@ -150,12 +154,57 @@ void TestHighDpi::boldFaceScales()
         QCOMPARE(title, 0);
         QCOMPARE(sample, 0);
     } else {
-        QVERIFY(!platform::isOverstruck(bold));
+        QVERIFY(platform::isOverstruck(bold));
+        QVERIFY(platform::isOverstruck(window()->Label28->font()));
         QCOMPARE(QFontInfo(drawn).family(), QStringLiteral("Tahoma"));
-        QVERIFY(QFontInfo(drawn).bold());
+        QVERIFY(!QFontInfo(drawn).bold());
         QVERIFY(title > 0);
         QVERIFY(sample > 0);
     }
+}
+
+void TestHighDpi::boldInkIsHeavier_data()
+{
+    // Least ink of bold against regular, in percent: a one-pixel overstrike
+    // adds less to the thick strokes of the big letter.
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<int>("percent");
+    QTest::newRow("title line") << "Label5" << 140;
+    QTest::newRow("conformity line") << "Label6" << 140;
+    QTest::newRow("contact block") << "Label32" << 140;
+    QTest::newRow("big M") << "Label28" << 125;
+}
+
+void TestHighDpi::boldInkIsHeavier()
+{
+    // The same caption in the same place, once regular: bold must carry
+    // clearly more ink, as the overstruck strike does at ratio 1.
+    QFETCH(QString, label);
+    QFETCH(int, percent);
+    if (label == QLatin1String("Label28") && expectedRatio() == 1.0)
+        QSKIP("At ratio 1 the big letter is Tahoma Bold as the face has it, not overstruck");
+    auto *bold = window()->findChild<platform::Label *>(label);
+    QVERIFY(bold);
+    QFont regularFont = bold->font();
+    regularFont.setBold(false);
+    auto *regular = new platform::Label(window(), QStringLiteral("regularCopy"),
+                                        { bold->Left(), bold->Top(), bold->Width(), bold->Height() },
+                                        bold->Caption(), bold->BackColor(), bold->ForeColor(), regularFont, false);
+    const std::unique_ptr<platform::Label> owner(regular);
+    // Darkness against the ground, summed: antialiased edges count in part.
+    auto ink = [](platform::Label *l) {
+        const QImage image = deviceImage(*l);
+        const int ground = qGray(QColor::fromRgb(platform::toRgb(platform::resolveColor(l->BackColor()))).rgb());
+        qint64 sum = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                sum += std::abs(qGray(image.pixel(x, y)) - ground);
+        return sum;
+    };
+    const qint64 boldInk = ink(bold), regularInk = ink(regular);
+    QVERIFY(regularInk > 0);
+    QVERIFY2(boldInk * 100 >= regularInk * percent,
+             qPrintable(QStringLiteral("%1: bold %2, regular %3").arg(label).arg(boldInk).arg(regularInk)));
 }
 
 void TestHighDpi::labelCaptionsFit()
@@ -248,6 +297,40 @@ void TestHighDpi::linesStayCrisp()
     }
     QVERIFY(black >= 1);
     QVERIFY(black <= qCeil(ratio));
+}
+
+void TestHighDpi::linesAreEquallyThick()
+{
+    // Every shown line, measured across its middle in device pixels: one
+    // thickness for all, a whole number of pixels at the line's place.
+    const double ratio = expectedRatio();
+    const int expected = ratio < 2.0 ? 1 : 2;
+    const QImage image = deviceImage(*window());
+    int measured = 0;
+    for (platform::Line *shape : window()->findChildren<platform::Line *>()) {
+        if (!shape->isVisible())
+            continue;
+        const QRect painted = deviceRect(shape->paintedRect(), ratio);
+        const bool vertical = painted.width() < painted.height();
+        const QPoint middle = painted.center();
+        auto black = [&](int d) {
+            const QPoint p = vertical ? QPoint(d, middle.y()) : QPoint(middle.x(), d);
+            return image.rect().contains(p) && (image.pixel(p) & 0xffffff) == 0;
+        };
+        const int start = vertical ? painted.left() : painted.top();
+        int first = start - 2, last = start + 2;
+        while (!black(first) && first < start + 2)
+            ++first;
+        QVERIFY2(black(first), qPrintable(shape->objectName()));
+        last = first;
+        while (black(last + 1))
+            ++last;
+        QVERIFY2(std::abs(first - start) <= 1, qPrintable(shape->objectName()));
+        QVERIFY2(last - first + 1 == expected,
+                 qPrintable(QStringLiteral("%1: %2 device pixels").arg(shape->objectName()).arg(last - first + 1)));
+        ++measured;
+    }
+    QVERIFY(measured >= 10);
 }
 
 void TestHighDpi::buttonFacesAreNotSmoothed()
