@@ -18,6 +18,9 @@ namespace {
 class PointerTracker : public QObject {
 public:
     QPoint last = QCursor::pos();
+    // Leaving the window reports no position; without this the last one seen
+    // inside would still count as the place of the pointer.
+    bool outside = false;
 
     bool eventFilter(QObject *watched, QEvent *event) override
     {
@@ -28,11 +31,29 @@ public:
         case QEvent::MouseButtonDblClick:
         case QEvent::Enter:
             last = static_cast<QSinglePointEvent *>(event)->globalPosition().toPoint();
+            outside = false;
+            break;
+        case QEvent::Leave:
+            if (leavesWindowOfLastPoint(watched))
+                outside = true;
             break;
         default:
             break;
         }
         return QObject::eventFilter(watched, event);
+    }
+
+private:
+    // An entry into another of our windows may arrive before this leave.
+    bool leavesWindowOfLastPoint(QObject *watched) const
+    {
+        if (!watched->isWidgetType())
+            return false;
+        auto *widget = static_cast<QWidget *>(watched);
+        if (!widget->isWindow())
+            return false;
+        const QWidget *under = QApplication::widgetAt(last);
+        return under == nullptr || under->window() == widget;
     }
 };
 
@@ -108,6 +129,12 @@ ControlHost::~ControlHost()
 QPoint ControlHost::cursorPos()
 {
     return pointerTracker()->last;
+}
+
+QWidget *ControlHost::windowUnderPointer()
+{
+    const PointerTracker *tracker = pointerTracker();
+    return tracker->outside ? nullptr : windowFromPoint(tracker->last);
 }
 
 QWidget *ControlHost::windowFromPoint(QPoint globalPos)
@@ -239,31 +266,54 @@ bool ControlHost::receivesPointer(const QMouseEvent *event) const
     return hasCapture() || windowFromPoint(event->globalPosition().toPoint()) == this;
 }
 
+ControlHost *ControlHost::pointerReceiver(const QMouseEvent *event)
+{
+    if (receivesPointer(event))
+        return this;
+    // Qt's implicit grab can outlast a release of another button and hand the
+    // event to a control the pointer has left; it belongs to the rightful one.
+    QWidget *rightful = QWidget::mouseGrabber();
+    if (!rightful)
+        rightful = windowFromPoint(event->globalPosition().toPoint());
+    auto *host = qobject_cast<ControlHost *>(rightful);
+    if (!host || host == this || !host->isEnabled() || !host->isVisible())
+        return nullptr;
+    return host;
+}
+
+void ControlHost::deliverPointer(QEvent::Type type, const QMouseEvent *event)
+{
+    const QPointF p = mapFromGlobal(event->globalPosition());
+    const qint16 shift = shiftMask(event->modifiers());
+    switch (type) {
+    case QEvent::MouseButtonPress:
+        onMouseDown(mouseButtonMask(event->button()), shift, float(p.x()), float(p.y()));
+        break;
+    case QEvent::MouseMove:
+        onMouseMove(mouseButtonMask(event->buttons()), shift, float(p.x()), float(p.y()));
+        break;
+    default:
+        onMouseUp(mouseButtonMask(event->button()), shift, float(p.x()), float(p.y()));
+        break;
+    }
+}
+
 void ControlHost::mousePressEvent(QMouseEvent *event)
 {
-    if (!receivesPointer(event))
-        return;
-    const QPointF p = event->position();
-    onMouseDown(mouseButtonMask(event->button()), shiftMask(event->modifiers()), float(p.x()),
-                float(p.y()));
+    if (ControlHost *host = pointerReceiver(event))
+        host->deliverPointer(QEvent::MouseButtonPress, event);
 }
 
 void ControlHost::mouseMoveEvent(QMouseEvent *event)
 {
-    if (!receivesPointer(event))
-        return;
-    const QPointF p = event->position();
-    onMouseMove(mouseButtonMask(event->buttons()), shiftMask(event->modifiers()), float(p.x()),
-                float(p.y()));
+    if (ControlHost *host = pointerReceiver(event))
+        host->deliverPointer(QEvent::MouseMove, event);
 }
 
 void ControlHost::mouseReleaseEvent(QMouseEvent *event)
 {
-    if (!receivesPointer(event))
-        return;
-    const QPointF p = event->position();
-    onMouseUp(mouseButtonMask(event->button()), shiftMask(event->modifiers()), float(p.x()),
-              float(p.y()));
+    if (ControlHost *host = pointerReceiver(event))
+        host->deliverPointer(QEvent::MouseButtonRelease, event);
 }
 
 void ControlHost::keyPressEvent(QKeyEvent *event)

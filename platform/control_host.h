@@ -7,6 +7,7 @@
 // mouse capture, the window under the pointer, access keys and an outer size
 // in twips. It knows Qt and nothing of the controls built on it.
 
+#include <QEvent>
 #include <QImage>
 #include <QPoint>
 #include <QString>
@@ -45,6 +46,8 @@ public:
     static QPoint cursorPos();
     // The deepest widget under a global point, or null.
     static QWidget *windowFromPoint(QPoint globalPos);
+    // The deepest widget under the pointer; null once it has left our windows.
+    static QWidget *windowUnderPointer();
 
 protected:
     QImage &surfaceImage() { return m_surface; }
@@ -97,6 +100,8 @@ protected:
 private:
     void resizeReported(QSize newSize);
     bool receivesPointer(const QMouseEvent *event) const;
+    ControlHost *pointerReceiver(const QMouseEvent *event);
+    void deliverPointer(QEvent::Type type, const QMouseEvent *event);
 
     QString m_displayName;
     QImage m_surface;
