@@ -193,6 +193,7 @@ void ControlHost::setCapture()
 
 void ControlHost::releaseCapture()
 {
+    m_pressCapture = false;
     if (QWidget::mouseGrabber() == this)
         releaseMouse();
 }
@@ -261,59 +262,45 @@ void ControlHost::resizeReported(QSize newSize)
 
 bool ControlHost::receivesPointer(const QMouseEvent *event) const
 {
-    // Windows sends pointer input to the capture window, else to the window
-    // under the pointer; Qt's implicit grab of a pressed button does not count.
-    return hasCapture() || windowFromPoint(event->globalPosition().toPoint()) == this;
-}
-
-ControlHost *ControlHost::pointerReceiver(const QMouseEvent *event)
-{
-    if (receivesPointer(event))
-        return this;
-    // Qt's implicit grab can outlast a release of another button and hand the
-    // event to a control the pointer has left; it belongs to the rightful one.
-    QWidget *rightful = QWidget::mouseGrabber();
-    if (!rightful)
-        rightful = windowFromPoint(event->globalPosition().toPoint());
-    auto *host = qobject_cast<ControlHost *>(rightful);
-    if (!host || host == this || !host->isEnabled() || !host->isVisible())
-        return nullptr;
-    return host;
-}
-
-void ControlHost::deliverPointer(QEvent::Type type, const QMouseEvent *event)
-{
-    const QPointF p = mapFromGlobal(event->globalPosition());
-    const qint16 shift = shiftMask(event->modifiers());
-    switch (type) {
-    case QEvent::MouseButtonPress:
-        onMouseDown(mouseButtonMask(event->button()), shift, float(p.x()), float(p.y()));
-        break;
-    case QEvent::MouseMove:
-        onMouseMove(mouseButtonMask(event->buttons()), shift, float(p.x()), float(p.y()));
-        break;
-    default:
-        onMouseUp(mouseButtonMask(event->button()), shift, float(p.x()), float(p.y()));
-        break;
-    }
+    // Pointer input goes to the capture window, else to the window under the
+    // pointer; a press keeps it with the control that took it (see below).
+    return hasCapture() || m_pressCapture || windowFromPoint(event->globalPosition().toPoint()) == this;
 }
 
 void ControlHost::mousePressEvent(QMouseEvent *event)
 {
-    if (ControlHost *host = pointerReceiver(event))
-        host->deliverPointer(QEvent::MouseButtonPress, event);
+    if (!receivesPointer(event))
+        return;
+    // The control that takes a press keeps the pointer while a button is held,
+    // until it releases the capture itself; otherwise a drag that leaves it at
+    // the first move after the press would never be seen leaving.
+    m_pressCapture = true;
+    const QPointF p = event->position();
+    onMouseDown(mouseButtonMask(event->button()), shiftMask(event->modifiers()), float(p.x()),
+                float(p.y()));
 }
 
 void ControlHost::mouseMoveEvent(QMouseEvent *event)
 {
-    if (ControlHost *host = pointerReceiver(event))
-        host->deliverPointer(QEvent::MouseMove, event);
+    if (!event->buttons())
+        m_pressCapture = false;
+    if (!receivesPointer(event))
+        return;
+    const QPointF p = event->position();
+    onMouseMove(mouseButtonMask(event->buttons()), shiftMask(event->modifiers()), float(p.x()),
+                float(p.y()));
 }
 
 void ControlHost::mouseReleaseEvent(QMouseEvent *event)
 {
-    if (ControlHost *host = pointerReceiver(event))
-        host->deliverPointer(QEvent::MouseButtonRelease, event);
+    const bool receives = receivesPointer(event);
+    if (!event->buttons())
+        m_pressCapture = false;
+    if (!receives)
+        return;
+    const QPointF p = event->position();
+    onMouseUp(mouseButtonMask(event->button()), shiftMask(event->modifiers()), float(p.x()),
+              float(p.y()));
 }
 
 void ControlHost::keyPressEvent(QKeyEvent *event)
@@ -356,6 +343,7 @@ void ControlHost::changeEvent(QEvent *event)
 
 void ControlHost::hideEvent(QHideEvent *event)
 {
+    m_pressCapture = false;
     // A hidden window holding the capture would swallow every pointer event.
     if (hasCapture()) {
         releaseCapture();

@@ -7,7 +7,6 @@
 // mouse capture, the window under the pointer, access keys and an outer size
 // in twips. It knows Qt and nothing of the controls built on it.
 
-#include <QEvent>
 #include <QImage>
 #include <QPoint>
 #include <QString>
@@ -100,12 +99,11 @@ protected:
 private:
     void resizeReported(QSize newSize);
     bool receivesPointer(const QMouseEvent *event) const;
-    ControlHost *pointerReceiver(const QMouseEvent *event);
-    void deliverPointer(QEvent::Type type, const QMouseEvent *event);
 
     QString m_displayName;
     QImage m_surface;
     bool m_autoRedraw = false;
+    bool m_pressCapture = false;
     int m_resizeSerial = 0;
     QString m_accessKeys;
     std::vector<QShortcut *> m_shortcuts;

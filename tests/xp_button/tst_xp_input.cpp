@@ -153,18 +153,18 @@ private slots:
             << QStringList {"MouseDown(1,0,40,11)[pressed,grab]", "MouseOut(0)[pressed,grab]", "MouseMove(1,0,-30,-20)[focus,free]",
                             "MouseIn(0)[focus,free]", "MouseMove(1,0,41,12)[pressed,grab]", "Click[focus,grab]", "MouseUp(1,0,41,12)[focus,grab]"} << 1;
         // A right or middle release leaves the other button holding the capture,
-        // so the move in is its leave; the drag on this one must still end in
-        // its resting, focused face.
+        // so the move in is its leave and this one is not captured when pressed;
+        // the first step of the drag is already outside, and must be seen.
         QTest::newRow("drag out after a right click elsewhere") << QStringList {"move 190,101", "press R 190,101", "release R 190,101", "move " + out,
-                                                                              "move " + in, "mark", "press L " + in, "move 90,59", "move 90,67", "move 90,75",
-                                                                              "release L 90,75", "move " + out, "look"}
-            << QStringList {"MouseDown(1,0,40,11)[pressed,free]", "MouseIn(0)[pressed,free]", "MouseMove(1,0,40,19)[pressed,grab]",
-                            "MouseOut(0)[pressed,grab]", "MouseMove(1,0,40,27)[focus,free]", "look[focus,free]"} << 0;
+                                                                              "move 90,58", "mark", "press L 90,58", "move 90,66", "move 90,74",
+                                                                              "release L 90,74", "move " + out, "look"}
+            << QStringList {"MouseDown(1,0,40,18)[pressed,free]", "MouseIn(0)[pressed,free]", "MouseMove(1,0,40,26)[pressed,grab]",
+                            "MouseOut(0)[pressed,grab]", "MouseMove(1,0,40,34)[focus,free]", "look[focus,free]"} << 0;
         QTest::newRow("drag out after a middle click elsewhere") << QStringList {"move 190,101", "press M 190,101", "release M 190,101", "move " + out,
-                                                                               "move " + in, "mark", "press L " + in, "move 90,59", "move 90,67", "move 90,75",
-                                                                               "release L 90,75", "move " + out, "look"}
-            << QStringList {"MouseDown(1,0,40,11)[pressed,free]", "MouseIn(0)[pressed,free]", "MouseMove(1,0,40,19)[pressed,grab]",
-                            "MouseOut(0)[pressed,grab]", "MouseMove(1,0,40,27)[focus,free]", "look[focus,free]"} << 0;
+                                                                              "move 90,58", "mark", "press L 90,58", "move 90,66", "move 90,74",
+                                                                              "release L 90,74", "move " + out, "look"}
+            << QStringList {"MouseDown(1,0,40,18)[pressed,free]", "MouseIn(0)[pressed,free]", "MouseMove(1,0,40,26)[pressed,grab]",
+                            "MouseOut(0)[pressed,grab]", "MouseMove(1,0,40,34)[focus,free]", "look[focus,free]"} << 0;
         QTest::newRow("double click clicks twice") << QStringList {"focus", "move " + in, "mark", "dclick " + in}
             << QStringList {"MouseDown(1,0,40,11)[pressed,grab]", "Click[focus,grab]", "MouseUp(1,0,40,11)[focus,grab]",
                             "MouseDown(1,0,40,11)[pressed,grab]", "Click[focus,grab]", "MouseUp(1,0,40,11)[focus,grab]"} << 2;
