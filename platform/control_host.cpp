@@ -18,6 +18,9 @@ namespace {
 class PointerTracker : public QObject {
 public:
     QPoint last = QCursor::pos();
+    // Leaving the window reports no position; without this the last one seen
+    // inside would still count as the place of the pointer.
+    bool outside = false;
 
     bool eventFilter(QObject *watched, QEvent *event) override
     {
@@ -28,11 +31,29 @@ public:
         case QEvent::MouseButtonDblClick:
         case QEvent::Enter:
             last = static_cast<QSinglePointEvent *>(event)->globalPosition().toPoint();
+            outside = false;
+            break;
+        case QEvent::Leave:
+            if (leavesWindowOfLastPoint(watched))
+                outside = true;
             break;
         default:
             break;
         }
         return QObject::eventFilter(watched, event);
+    }
+
+private:
+    // An entry into another of our windows may arrive before this leave.
+    bool leavesWindowOfLastPoint(QObject *watched) const
+    {
+        if (!watched->isWidgetType())
+            return false;
+        auto *widget = static_cast<QWidget *>(watched);
+        if (!widget->isWindow())
+            return false;
+        const QWidget *under = QApplication::widgetAt(last);
+        return under == nullptr || under->window() == widget;
     }
 };
 
@@ -110,6 +131,12 @@ QPoint ControlHost::cursorPos()
     return pointerTracker()->last;
 }
 
+QWidget *ControlHost::windowUnderPointer()
+{
+    const PointerTracker *tracker = pointerTracker();
+    return tracker->outside ? nullptr : windowFromPoint(tracker->last);
+}
+
 QWidget *ControlHost::windowFromPoint(QPoint globalPos)
 {
     return QApplication::widgetAt(globalPos);
@@ -166,6 +193,7 @@ void ControlHost::setCapture()
 
 void ControlHost::releaseCapture()
 {
+    m_pressCapture = false;
     if (QWidget::mouseGrabber() == this)
         releaseMouse();
 }
@@ -234,15 +262,19 @@ void ControlHost::resizeReported(QSize newSize)
 
 bool ControlHost::receivesPointer(const QMouseEvent *event) const
 {
-    // Windows sends pointer input to the capture window, else to the window
-    // under the pointer; Qt's implicit grab of a pressed button does not count.
-    return hasCapture() || windowFromPoint(event->globalPosition().toPoint()) == this;
+    // Pointer input goes to the capture window, else to the window under the
+    // pointer; a press keeps it with the control that took it (see below).
+    return hasCapture() || m_pressCapture || windowFromPoint(event->globalPosition().toPoint()) == this;
 }
 
 void ControlHost::mousePressEvent(QMouseEvent *event)
 {
     if (!receivesPointer(event))
         return;
+    // The control that takes a press keeps the pointer while a button is held,
+    // until it releases the capture itself; otherwise a drag that leaves it at
+    // the first move after the press would never be seen leaving.
+    m_pressCapture = true;
     const QPointF p = event->position();
     onMouseDown(mouseButtonMask(event->button()), shiftMask(event->modifiers()), float(p.x()),
                 float(p.y()));
@@ -250,6 +282,8 @@ void ControlHost::mousePressEvent(QMouseEvent *event)
 
 void ControlHost::mouseMoveEvent(QMouseEvent *event)
 {
+    if (!event->buttons())
+        m_pressCapture = false;
     if (!receivesPointer(event))
         return;
     const QPointF p = event->position();
@@ -259,7 +293,10 @@ void ControlHost::mouseMoveEvent(QMouseEvent *event)
 
 void ControlHost::mouseReleaseEvent(QMouseEvent *event)
 {
-    if (!receivesPointer(event))
+    const bool receives = receivesPointer(event);
+    if (!event->buttons())
+        m_pressCapture = false;
+    if (!receives)
         return;
     const QPointF p = event->position();
     onMouseUp(mouseButtonMask(event->button()), shiftMask(event->modifiers()), float(p.x()),
@@ -306,6 +343,7 @@ void ControlHost::changeEvent(QEvent *event)
 
 void ControlHost::hideEvent(QHideEvent *event)
 {
+    m_pressCapture = false;
     // A hidden window holding the capture would swallow every pointer event.
     if (hasCapture()) {
         releaseCapture();

@@ -45,6 +45,8 @@ public:
     static QPoint cursorPos();
     // The deepest widget under a global point, or null.
     static QWidget *windowFromPoint(QPoint globalPos);
+    // The deepest widget under the pointer; null once it has left our windows.
+    static QWidget *windowUnderPointer();
 
 protected:
     QImage &surfaceImage() { return m_surface; }
@@ -101,6 +103,7 @@ private:
     QString m_displayName;
     QImage m_surface;
     bool m_autoRedraw = false;
+    bool m_pressCapture = false;
     int m_resizeSerial = 0;
     QString m_accessKeys;
     std::vector<QShortcut *> m_shortcuts;

@@ -470,9 +470,8 @@ BgrColor XpB::ShiftColor(BgrColor colour, qint32 amount)
 
 void XpB::onMouseMove(qint16 Button, qint16 Shift, float x, float y)
 {
-    const QPoint pointer = cursorPos();
     if (IsHover != 0) {
-        if (windowFromPoint(pointer) != this) {
+        if (windowUnderPointer() != this) {
             IsHover = 0;
             IsPressed = 0;
             qint16 shift = Shift;
@@ -514,7 +513,7 @@ void XpB::onMouseUp(qint16 Button, qint16 Shift, float x, float y)
 
 void XpB::raiseClickIfUnderPointer()
 {
-    if (windowFromPoint(cursorPos()) == this)
+    if (windowUnderPointer() == this)
         emit Click();
 }
 

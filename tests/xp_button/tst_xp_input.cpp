@@ -15,11 +15,14 @@ namespace {
 
 // The button sits at 50, 40 in its window; (90, 51) is over it, (20, 20) is not.
 constexpr QPoint ButtonPlace(50, 40);
+// (190, 101) is over the second button.
+constexpr QPoint OtherPlace(150, 90);
 
 struct Fixture {
     QWidget window;
     QWidget neighbour {&window}; // holds the focus until a step gives it to the button
     std::unique_ptr<Probe> button;
+    std::unique_ptr<Probe> other; // a second button, below and to the right
     QStringList log;
 
     Fixture()
@@ -32,6 +35,9 @@ struct Fixture {
         button->setGeometry(QRect(ButtonPlace, QSize(88, 22)));
         button->restore(helpButtonBag(QString()));
         button->setCaption(QString());
+        other = std::make_unique<Probe>(&window, QStringLiteral("XpB2"));
+        other->setGeometry(QRect(OtherPlace, QSize(88, 22)));
+        other->restore(helpButtonBag(QString()));
         auto note = [this](const QString &what) { log << what + QStringLiteral("[%1]").arg(state()); };
         QObject::connect(button.get(), &XpB::Click, [=] { note("Click"); });
         QObject::connect(button.get(), &XpB::MouseIn, [=](qint16 &s) { note(QStringLiteral("MouseIn(%1)").arg(s)); });
@@ -68,6 +74,7 @@ struct Fixture {
 
     ~Fixture()
     {
+        other.reset();
         button.reset();
     }
 
@@ -145,6 +152,19 @@ private slots:
         QTest::newRow("press, drag out and back in") << QStringList {"focus", "move " + in, "mark", "press L " + in, "move " + out, "move " + in2, "release L " + in2}
             << QStringList {"MouseDown(1,0,40,11)[pressed,grab]", "MouseOut(0)[pressed,grab]", "MouseMove(1,0,-30,-20)[focus,free]",
                             "MouseIn(0)[focus,free]", "MouseMove(1,0,41,12)[pressed,grab]", "Click[focus,grab]", "MouseUp(1,0,41,12)[focus,grab]"} << 1;
+        // A right or middle release leaves the other button holding the capture,
+        // so the move in is its leave and this one is not captured when pressed;
+        // the first step of the drag is already outside, and must be seen.
+        QTest::newRow("drag out after a right click elsewhere") << QStringList {"move 190,101", "press R 190,101", "release R 190,101", "move " + out,
+                                                                              "move 90,58", "mark", "press L 90,58", "move 90,66", "move 90,74",
+                                                                              "release L 90,74", "move " + out, "look"}
+            << QStringList {"MouseDown(1,0,40,18)[pressed,free]", "MouseIn(0)[pressed,free]", "MouseMove(1,0,40,26)[pressed,grab]",
+                            "MouseOut(0)[pressed,grab]", "MouseMove(1,0,40,34)[focus,free]", "look[focus,free]"} << 0;
+        QTest::newRow("drag out after a middle click elsewhere") << QStringList {"move 190,101", "press M 190,101", "release M 190,101", "move " + out,
+                                                                              "move 90,58", "mark", "press L 90,58", "move 90,66", "move 90,74",
+                                                                              "release L 90,74", "move " + out, "look"}
+            << QStringList {"MouseDown(1,0,40,18)[pressed,free]", "MouseIn(0)[pressed,free]", "MouseMove(1,0,40,26)[pressed,grab]",
+                            "MouseOut(0)[pressed,grab]", "MouseMove(1,0,40,34)[focus,free]", "look[focus,free]"} << 0;
         QTest::newRow("double click clicks twice") << QStringList {"focus", "move " + in, "mark", "dclick " + in}
             << QStringList {"MouseDown(1,0,40,11)[pressed,grab]", "Click[focus,grab]", "MouseUp(1,0,40,11)[focus,grab]",
                             "MouseDown(1,0,40,11)[pressed,grab]", "Click[focus,grab]", "MouseUp(1,0,40,11)[focus,grab]"} << 2;
@@ -162,6 +182,11 @@ private slots:
             << QStringList {"KeyDown(32,0)[pressed,grab]", "Click[focus,grab]", "MouseUp(1,0,0,0)[focus,grab]", "KeyUp(32,0)[focus,grab]"} << 1;
         QTest::newRow("space, pointer elsewhere") << QStringList {"focus", "move " + out, "mark", "key+ space", "key- space"}
             << QStringList {"KeyDown(32,0)[pressed,free]", "MouseUp(1,0,0,0)[focus,free]", "KeyUp(32,0)[focus,free]"} << 0;
+        // Leaving the window reports no position: the pointer is no longer over it.
+        QTest::newRow("space, pointer left the window") << QStringList {"focus", "move " + in, "leave", "mark", "key+ space", "key- space"}
+            << QStringList {"KeyDown(32,0)[pressed,grab]", "MouseUp(1,0,0,0)[focus,grab]", "KeyUp(32,0)[focus,grab]"} << 0;
+        QTest::newRow("space, pointer back in after leaving") << QStringList {"focus", "move " + in, "leave", "move " + in2, "mark", "key+ space", "key- space"}
+            << QStringList {"KeyDown(32,0)[pressed,grab]", "Click[focus,grab]", "MouseUp(1,0,0,0)[focus,grab]", "KeyUp(32,0)[focus,grab]"} << 1;
         QTest::newRow("space held") << QStringList {"focus", "mark", "key+ space", "key+ space"}
             << QStringList {"KeyDown(32,0)[pressed,free]", "KeyDown(32,0)[pressed,free]"} << 0;
         // X11 repeats a held key as release and press pairs; only the presses count.
@@ -209,6 +234,12 @@ private slots:
                 QVERIFY(f.button->hasFocus());
             } else if (words[0] == "disable") {
                 f.button->setEnabledCtrl(false);
+            } else if (words[0] == "leave") {
+                // What the window system sends when the pointer leaves the window.
+                QEvent leave(QEvent::Leave);
+                QApplication::sendEvent(&f.window, &leave);
+            } else if (words[0] == "look") {
+                f.log << QStringLiteral("look[%1]").arg(f.state());
             } else if (words[0] == "mark") {
                 f.log.clear();
             }
