@@ -126,11 +126,6 @@ ControlHost::~ControlHost()
     releaseCapture();
 }
 
-QPoint ControlHost::cursorPos()
-{
-    return pointerTracker()->last;
-}
-
 QWidget *ControlHost::windowUnderPointer()
 {
     const PointerTracker *tracker = pointerTracker();

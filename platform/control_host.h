@@ -40,12 +40,11 @@ public:
     int surfaceWidth() const { return width(); }
     int surfaceHeight() const { return height(); }
 
-    // Last global pointer position seen in any mouse event of the application
-    // (synthetic events do not move QCursor::pos()).
-    static QPoint cursorPos();
     // The deepest widget under a global point, or null.
     static QWidget *windowFromPoint(QPoint globalPos);
-    // The deepest widget under the pointer; null once it has left our windows.
+    // The deepest widget under the last pointer position seen in any mouse
+    // event of the application (synthetic events do not move QCursor::pos());
+    // null once the pointer has left our windows.
     static QWidget *windowUnderPointer();
 
 protected:
