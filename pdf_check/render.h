@@ -1,0 +1,56 @@
+#pragma once
+
+// Rendering and content extraction through Ghostscript, always in separate
+// processes (never linked). The file is handed so that no name is read as an
+// option; every process writes into a private temporary folder removed in
+// every case; a process that gives no page for the time limit is ended with
+// its process group.
+
+#include <atomic>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "pdf_check/page_facts.h"
+
+namespace pdf_check {
+
+struct RenderOptions {
+    double pixelsPerMm = 10;   // 0.1 mm a pixel: every allowance is >= 2 pixels
+    int jobs = 0;              // processes at once; 0 is the number of cores
+    int niceness = 0;          // added to each process's nice value
+    int pageTimeoutSeconds = 60;
+};
+
+// Why a render failed: Ghostscript missing, crashing or past its time limit.
+struct RenderError {
+    std::string sentence; // one Russian sentence
+};
+
+// Renders pages [1, pageCount] of the file as printed (CMYK, optional content
+// as printed, the whole MediaBox) and calls onPage once per page, from any
+// thread, as pages complete. Returns false and fills error on failure; stops
+// early, ending every process, when cancel becomes true.
+using InkCallback = std::function<void(int page, InkMap &&ink)>;
+bool renderInk(const std::filesystem::path &file, int pageCount, const RenderOptions &options,
+               const InkCallback &onPage, const std::atomic<bool> *cancel, RenderError *error);
+
+// The page rendered as displayed on screen (RGB, 3 bytes a pixel, row 0 the
+// top), for the report window's drawing.
+struct RgbImage {
+    int width = 0;
+    int height = 0;
+    double pixelsPerMm = 0;
+    std::vector<std::uint8_t> rgb;
+};
+bool renderRgb(const std::filesystem::path &file, int page, double pixelsPerMm, int niceness,
+               RgbImage *image, const std::atomic<bool> *cancel, RenderError *error);
+
+// Text places, images, fonts and colour spaces of every page (index 0 is
+// page 1), in the page coordinates of page_facts.h.
+bool readContent(const std::filesystem::path &file, int pageCount, const RenderOptions &options,
+                 std::vector<PageContent> *pages, const std::atomic<bool> *cancel,
+                 RenderError *error);
+
+} // namespace pdf_check

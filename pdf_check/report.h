@@ -1,0 +1,52 @@
+#pragma once
+
+// The result of a check: one entry per rule in the rules' fixed order, each
+// built from findings. The text report, the JSON and the window all render
+// this value; none of them assembles verdicts of its own.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "pdf_check/page_facts.h"
+
+namespace pdf_check {
+
+enum class Verdict { Passed, Failed, NotApplicable, Advice, Info };
+
+// "выполнено", "не выполнено", "не относится к выбранному изданию", "совет",
+// and "" for information without a verdict.
+const char *verdictWord(Verdict verdict);
+
+struct Finding {
+    int page = 0;             // 1-based; 0 for the whole file
+    std::string side;         // "слева", "справа", "сверху", "снизу" or empty
+    std::string text;         // one Russian sentence
+    std::optional<double> found;    // mm (or the rule's unit), one decimal when shown
+    std::optional<double> required;
+    std::optional<RectMm> where;    // on the page, for drawing
+    double areaMm2 = 0;
+};
+
+struct RuleResult {
+    int number = 0;   // 1..10 for the rules; 0 for information and advice
+    std::string name; // "Файл", "Обрезной формат задан", ...
+    Verdict verdict = Verdict::NotApplicable;
+    std::vector<int> pages; // pages concerned
+    std::vector<Finding> findings;
+};
+
+struct Report {
+    std::string file;
+    bool checked = false;
+    std::string refusal; // one sentence when the file could not be checked
+    int pageCount = 0;
+    std::string selection; // "UniSet-70, 840, А4, без графеек, на скрепку"
+    std::vector<PageBoxes> pages;
+    std::vector<RuleResult> rules; // rules 1..10, then information, then advice
+    std::vector<std::string> notes; // repaired file, owner password, UserUnit
+
+    int failedCount() const;
+};
+
+} // namespace pdf_check
