@@ -17,7 +17,7 @@
 namespace pdf_check {
 
 struct RenderOptions {
-    double pixelsPerMm = 10;   // 0.1 mm a pixel: every allowance is >= 2 pixels
+    double pixelsPerMm = 5;    // 0.2 mm a pixel: the 0.5 mm allowance spans 2.5 pixels
     int jobs = 0;              // processes at once; 0 is the number of cores
     int niceness = 0;          // added to each process's nice value
     int pageTimeoutSeconds = 60;
