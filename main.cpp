@@ -7,7 +7,7 @@ int main(int argc, char *argv[])
 {
     const std::unique_ptr<QApplication> app = platform::openApplication(argc, argv);
     platform::applyApplicationIdentity(*app);
-    platform::applyApplicationLook();
+    platform::applyApplicationLook(QStringLiteral(PR_FONT_DIR));
 
     Glavn window;
     window.Form_Load();
