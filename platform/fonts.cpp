@@ -88,13 +88,17 @@ QString faultOf(const QString &path, const QString &family)
         return QStringLiteral("holds %1 instead of %2").arg(quoted(face.familyName()), quoted(family));
     const QString needed = neededCharacters();
     const QList<quint32> glyphs = face.glyphIndexesForString(needed);
+    qsizetype blank = 0;
     for (qsizetype i = 0; i < needed.size(); ++i) {
-        if (i >= glyphs.size() || glyphs[i] == 0)
-            return QStringLiteral("has no \"%1\"").arg(needed[i]);
-        if (!hasInk(face.alphaMapForGlyph(glyphs[i], QRawFont::PixelAntialiasing)))
-            return QStringLiteral("is damaged: it draws no \"%1\"").arg(needed[i]);
+        if (i >= glyphs.size() || glyphs[i] == 0
+            || !hasInk(face.alphaMapForGlyph(glyphs[i], QRawFont::PixelAntialiasing)))
+            ++blank;
     }
-    return {};
+    if (blank == 0)
+        return {};
+    return QStringLiteral("is damaged: %1 of the %2 letters and digits the window shows draw nothing")
+        .arg(blank)
+        .arg(needed.size());
 }
 
 // Whether the face of the file serves; tells why not, once for each file.
