@@ -3,12 +3,14 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFontDatabase>
+#include <QGlyphRun>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QRawFont>
 #include <QSet>
 #include <QString>
+#include <QtMath>
 
 #include <algorithm>
 
@@ -62,15 +64,37 @@ QString neededCharacters()
     return characters;
 }
 
-bool hasInk(const QImage &alphaMap)
+// How many of the glyphs draw no pixel. They are drawn in one run into one
+// image, each in a cell of its own three times as wide as the glyphs are
+// high, so that no glyph reaches into its neighbour's.
+qsizetype blankGlyphs(const QRawFont &face, const QList<quint32> &glyphs)
 {
-    const QImage alpha = alphaMap.convertToFormat(QImage::Format_Alpha8);
-    for (int y = 0; y < alpha.height(); ++y) {
-        const uchar *row = alpha.constScanLine(y);
-        if (std::any_of(row, row + alpha.width(), [](uchar a) { return a != 0; }))
-            return true;
+    const int cell = 3 * kCheckPixels;
+    const int height = 2 * kCheckPixels;
+    QImage image(cell * int(glyphs.size()), height, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QList<QPointF> positions;
+    for (qsizetype i = 0; i < glyphs.size(); ++i)
+        positions.append(QPointF(double(i * cell + kCheckPixels), double(kCheckPixels)));
+    QGlyphRun run;
+    run.setRawFont(face);
+    run.setGlyphIndexes(glyphs);
+    run.setPositions(positions);
+    {
+        QPainter painter(&image);
+        painter.setPen(Qt::black);
+        painter.drawGlyphRun(QPointF(), run);
     }
-    return false;
+    qsizetype blank = 0;
+    for (qsizetype i = 0; i < glyphs.size(); ++i) {
+        bool ink = false;
+        for (int y = 0; y < height && !ink; ++y) {
+            const auto *row = reinterpret_cast<const QRgb *>(image.constScanLine(y)) + i * cell;
+            ink = std::any_of(row, row + cell, [](QRgb pixel) { return qAlpha(pixel) != 0; });
+        }
+        blank += !ink || glyphs[i] == 0;
+    }
+    return blank;
 }
 
 // Why the file cannot serve as family, or nothing when it can. A file cut
@@ -88,12 +112,7 @@ QString faultOf(const QString &path, const QString &family)
         return QStringLiteral("holds %1 instead of %2").arg(quoted(face.familyName()), quoted(family));
     const QString needed = neededCharacters();
     const QList<quint32> glyphs = face.glyphIndexesForString(needed);
-    qsizetype blank = 0;
-    for (qsizetype i = 0; i < needed.size(); ++i) {
-        if (i >= glyphs.size() || glyphs[i] == 0
-            || !hasInk(face.alphaMapForGlyph(glyphs[i], QRawFont::PixelAntialiasing)))
-            ++blank;
-    }
+    const qsizetype blank = blankGlyphs(face, glyphs) + needed.size() - glyphs.size();
     if (blank == 0)
         return {};
     return QStringLiteral("is damaged: %1 of the %2 letters and digits the window shows draw nothing")

@@ -5,7 +5,6 @@
 
 #include <QtTest>
 
-#include <cstdio>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,6 +13,7 @@
 #include "platform/shell_open.h"
 #include "settings.h"
 #include "../support/expected_texts.h"
+#include "../support/stream_capture.h"
 #include "../support/xdg_open_stand_in.h"
 
 using testsupport::XdgOpenStandIn;
@@ -37,41 +37,6 @@ bool shellOpenLeavesNoChild(const QString &target)
     ::waitpid(child, &status, 0);
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
-
-// Puts a file in place of one of this process's standard streams for its
-// lifetime; what children started meanwhile write there lands in it too.
-class StreamCapture {
-public:
-    explicit StreamCapture(int fd) : m_fd(fd)
-    {
-        std::fflush(nullptr);
-        if (!m_file.open())
-            return;
-        m_saved = ::dup(fd);
-        ::dup2(m_file.handle(), fd);
-    }
-    ~StreamCapture() { restore(); }
-    void restore()
-    {
-        if (m_saved < 0)
-            return;
-        std::fflush(nullptr);
-        ::dup2(m_saved, m_fd);
-        ::close(m_saved);
-        m_saved = -1;
-    }
-    bool isValid() const { return m_file.isOpen(); }
-    QByteArray text() const
-    {
-        QFile file(m_file.fileName());
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
-
-private:
-    int m_fd;
-    int m_saved = -1;
-    QTemporaryFile m_file;
-};
 
 } // namespace
 
@@ -232,8 +197,8 @@ void TestShellOpen::failureIsOneLineOnStandardError()
 
     QByteArray out, err;
     {
-        StreamCapture output(STDOUT_FILENO);
-        StreamCapture error(STDERR_FILENO);
+        testsupport::StreamCapture output(STDOUT_FILENO);
+        testsupport::StreamCapture error(STDERR_FILENO);
         QVERIFY(output.isValid() && error.isValid());
         platform::shellOpen(letter);
         platform::shellOpen(broken);

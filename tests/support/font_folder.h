@@ -13,7 +13,12 @@
 
 namespace testsupport {
 
-enum class FontDamage { Missing, CutInHalf };
+enum class FontDamage {
+    Missing,
+    CutInHalf, // still registers under its family, but draws nothing
+    NotAFont, // a few bytes of text
+    OtherFace, // another of the window's font files under this name
+};
 
 inline const QStringList &windowFontFiles()
 {
@@ -36,13 +41,16 @@ inline bool makeFontFolder(const QString &folder, const QMap<QString, FontDamage
         const auto it = damage.constFind(name);
         if (it != damage.cend() && *it == FontDamage::Missing)
             continue;
-        QFile source(sound.filePath(name));
+        const bool other = it != damage.cend() && *it == FontDamage::OtherFace;
+        QFile source(sound.filePath(other ? windowFontFiles().value(name == windowFontFiles()[0] ? 1 : 0) : name));
         QFile copy(dir.filePath(name));
         if (!source.open(QIODevice::ReadOnly) || !copy.open(QIODevice::WriteOnly))
             return false;
         QByteArray bytes = source.readAll();
         if (it != damage.cend() && *it == FontDamage::CutInHalf)
             bytes.truncate(bytes.size() / 2);
+        if (it != damage.cend() && *it == FontDamage::NotAFont)
+            bytes = "not a font\n";
         if (copy.write(bytes) != bytes.size())
             return false;
     }
