@@ -51,7 +51,8 @@ bool scaledScreen()
     return qGuiApp && qGuiApp->devicePixelRatio() != 1.0;
 }
 
-// Every letter and digit the window's texts use.
+// The letters and digits of the window's texts, whole alphabets: Cyrillic,
+// Latin (the press names) and the digits of the figures.
 QString neededCharacters()
 {
     QString characters = QStringLiteral("0123456789\u0401\u0451");
