@@ -72,8 +72,8 @@ qsizetype blankGlyphs(const QRawFont &face, const QList<quint32> &glyphs)
 {
     const int cell = 3 * kCheckPixels;
     const int height = 2 * kCheckPixels;
-    QImage image(cell * int(glyphs.size()), height, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
+    QImage image(cell * int(glyphs.size()), height, QImage::Format_Alpha8);
+    image.fill(0);
     QList<QPointF> positions;
     for (qsizetype i = 0; i < glyphs.size(); ++i)
         positions.append(QPointF(double(i * cell + kCheckPixels), double(kCheckPixels)));
@@ -90,8 +90,8 @@ qsizetype blankGlyphs(const QRawFont &face, const QList<quint32> &glyphs)
     for (qsizetype i = 0; i < glyphs.size(); ++i) {
         bool ink = false;
         for (int y = 0; y < height && !ink; ++y) {
-            const auto *row = reinterpret_cast<const QRgb *>(image.constScanLine(y)) + i * cell;
-            ink = std::any_of(row, row + cell, [](QRgb pixel) { return qAlpha(pixel) != 0; });
+            const uchar *row = image.constScanLine(y) + i * cell;
+            ink = std::any_of(row, row + cell, [](uchar alpha) { return alpha != 0; });
         }
         blank += !ink || glyphs[i] == 0;
     }
