@@ -23,7 +23,8 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${PR_SITE_ADDRESS}")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Loaded or run by name, so dpkg-shlibdeps cannot see them: the X11 platform
-# plugin, the Wine fonts the window's texts use and the desktop opener.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, fonts-wine, xdg-utils")
+# plugin, the Wine fonts the window's texts use, DejaVu Sans that replaces
+# them when their files are damaged, and the desktop opener.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, fonts-wine, fonts-dejavu-core, xdg-utils")
 
 include(CPack)

@@ -14,12 +14,17 @@ QString applicationId()
     return QStringLiteral(PR_APP_ID);
 }
 
+QString applicationName()
+{
+    return QStringLiteral(PR_APP_NAME);
+}
+
 void applyApplicationIdentity(QApplication &app)
 {
     // Qt's xcb backend puts the application name into WM_CLASS as its class,
     // which the desktop entry's StartupWMClass must equal. No display name is
     // set: Qt would append it to every window title.
-    QCoreApplication::setApplicationName(QStringLiteral(PR_APP_NAME));
+    QCoreApplication::setApplicationName(applicationName());
     QGuiApplication::setDesktopFileName(applicationId());
 
     QIcon icon;

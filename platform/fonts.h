@@ -1,10 +1,10 @@
 #pragma once
 
 #include <QFont>
+#include <QString>
 
 class QPainter;
 class QPaintDevice;
-class QString;
 
 namespace platform {
 
@@ -19,11 +19,22 @@ namespace platform {
 // regular one, so every bold text there is regular Tahoma overstruck by one
 // logical pixel, as at ratio 1 scaled. The big bold text at ratio 1 is
 // Tahoma Bold without antialiasing.
+//
+// The faces come from font files that may be missing or damaged. Without a
+// sound "MS Sans Serif" the texts take Tahoma at every ratio, as scaled
+// above; without a sound Tahoma they take the system's DejaVu Sans, at the
+// largest size at which every caption of the window still fits.
 enum class FontKind { Regular, Bold, BigBold };
 
-// Registers the faces with Qt; false when a font file is missing, in which
-// case Qt falls back to its default sans.
-bool loadFonts();
+// The folder the program takes the window's font files from.
+QString defaultFontDirectory();
+
+// Registers the faces of the font files in directory with Qt, each after
+// checking that it draws every letter and digit the window shows. A file
+// that is missing or does not is named on standard error, once, and left
+// out; the texts then take the replacement above. False when any file was
+// left out.
+bool loadFonts(const QString &directory = defaultFontDirectory());
 
 QFont font(FontKind kind);
 

@@ -22,12 +22,12 @@ Form::Form(const QString &caption, int clientWidthTwips, int clientHeightTwips)
     setPalette(p);
 }
 
-void applyApplicationLook()
+void applyApplicationLook(const QString &fontDirectory)
 {
     if (QStyle *style = QStyleFactory::create(QStringLiteral("Windows")))
         QApplication::setStyle(style);
     QApplication::setPalette(standardPalette());
-    loadFonts();
+    loadFonts(fontDirectory);
     QApplication::setFont(font(FontKind::Regular));
     installAccessibility();
 }

@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+#include "platform/fonts.h"
+
 namespace platform {
 
 // A top-level window of fixed client size (twips) on the button-face
@@ -13,7 +15,8 @@ public:
 };
 
 // The application-wide look: Qt's "Windows" style with the classic light
-// palette, whatever the desktop theme, and the window's fonts.
-void applyApplicationLook();
+// palette, whatever the desktop theme, and the window's fonts, taken from
+// the font files in fontDirectory.
+void applyApplicationLook(const QString &fontDirectory = defaultFontDirectory());
 
 } // namespace platform

@@ -1,8 +1,10 @@
 #include "platform/shell_open.h"
 
-#include <QProcess>
+#include <QFile>
 #include <QStandardPaths>
-#include <QStringList>
+
+#include "platform/diagnostics.h"
+#include "platform/watched_start.h"
 
 namespace platform {
 
@@ -18,15 +20,22 @@ ShellOpener &openerSlot()
 // ShellExecuteA(nullptr, operation, target, parameters, directory, showCommand).
 // Here xdg-open gets the target as the single element of an argument list: no
 // shell ever parses it, and unlike QDesktopServices nothing percent-encodes it.
-// startDetached double-forks and reaps the middle process, so no zombie stays
-// with us; a missing or failing xdg-open is ignored, as the shell's result is.
-// Looking it up first spares a process that could only fail to start.
+// The window shows nothing of a missing or failing xdg-open, as it shows
+// nothing of the shell's result; standard error gets one line, so that an
+// administrator can tell why no mail program or browser came up. Looking it
+// up first spares a process that could only fail to start.
 void desktopOpen(const ShellOpenCall &call)
 {
     const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
-    if (opener.isEmpty())
+    const QString target = QString::fromLocal8Bit(call.target);
+    if (opener.isEmpty()) {
+        warn(QStringLiteral("cannot open %1: no xdg-open on PATH").arg(quoted(target)));
         return;
-    QProcess::startDetached(opener, QStringList { QString::fromLocal8Bit(call.target) });
+    }
+    const QByteArray failure = warningPrefix()
+        + QStringLiteral("xdg-open %1").arg(quoted(target)).toLocal8Bit();
+    if (!startWatched(QFile::encodeName(opener), { call.target }, failure))
+        warn(QStringLiteral("cannot start %1 for %2").arg(quoted(opener), quoted(target)));
 }
 
 } // namespace

@@ -16,8 +16,9 @@ struct ShellOpenCall {
     int showCommand = 0; // 1: show the started program's window normally
 };
 
-// Hands target to the desktop (mail program, browser) and returns at once;
-// the outcome is never waited for, watched or reported.
+// Hands target to the desktop (mail program, browser) and returns at once,
+// never waiting for the outcome; the window shows nothing of it, and only a
+// failure of the desktop's opener is written to standard error, one line.
 void shellOpen(const QString &target);
 
 // Tests put a recorder in place of the desktop; an empty opener restores it.

@@ -1,6 +1,7 @@
 // The real desktop open operation, with a recording xdg-open first on PATH:
 // the target arrives as one byte-identical argument, no shell sees it, the
-// call never waits for the opener, and no child is left behind.
+// call never waits for the opener, no child is left behind, and only a
+// failing or missing opener is told of, in one line on standard error.
 
 #include <QtTest>
 
@@ -12,6 +13,7 @@
 #include "platform/shell_open.h"
 #include "settings.h"
 #include "../support/expected_texts.h"
+#include "../support/stream_capture.h"
 #include "../support/xdg_open_stand_in.h"
 
 using testsupport::XdgOpenStandIn;
@@ -51,6 +53,8 @@ private slots:
     void returnsBeforeTheOpenerEnds();
     void leavesNoZombieAndShowsNothing_data();
     void leavesNoZombieAndShowsNothing();
+    void failureIsOneLineOnStandardError_data();
+    void failureIsOneLineOnStandardError();
 
 private:
     QByteArray m_path;
@@ -108,7 +112,7 @@ void TestShellOpen::targetArrivesAsOneUnchangedArgument()
     const XdgOpenStandIn::Run run = standIn.runs().first();
     const QString target = letter ? expected::letter(value) : value;
     QCOMPARE(run.arguments, QList<QByteArray> { target.toUtf8() });
-    testsupport::endProcess(run.pid);
+    testsupport::endRun(run);
     QVERIFY(!QFile::exists(standIn.markerPath()));
     QCOMPARE(standIn.runs().size(), 1);
 }
@@ -155,11 +159,69 @@ void TestShellOpen::leavesNoZombieAndShowsNothing()
         QTRY_COMPARE_WITH_TIMEOUT(standIn.runs().size(), 2, runTimeoutMs);
         for (const XdgOpenStandIn::Run &run : standIn.runs()) {
             QCOMPARE(run.arguments, QList<QByteArray> { target.toUtf8() });
-            testsupport::endProcess(run.pid);
+            testsupport::endRun(run);
         }
     }
     QCOMPARE(messages, 0);
     QVERIFY(testsupport::childrenOf(::getpid()).isEmpty());
+}
+
+void TestShellOpen::failureIsOneLineOnStandardError_data()
+{
+    // %1 is the target as the line quotes it.
+    QTest::addColumn<bool>("opener");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("line");
+    const QString failed = QStringLiteral("prepress-reference: xdg-open \"%1\" ");
+    QTest::newRow("opener succeeds") << true << 0 << QString();
+    QTest::newRow("opener fails") << true << 4 << failed + QStringLiteral("exited with status 4");
+    QTest::newRow("opener killed") << true << -9 << failed + QStringLiteral("was ended by signal 9");
+    QTest::newRow("no opener on PATH") << false << 0
+                                       << QStringLiteral("prepress-reference: cannot open \"%1\": no xdg-open on PATH");
+}
+
+// The letter's target, then one with a line feed, which must not break the
+// line: each failure is exactly its one line, and the opener's own output is
+// in neither of the program's streams.
+void TestShellOpen::failureIsOneLineOnStandardError()
+{
+    QFETCH(bool, opener);
+    QFETCH(int, exitCode);
+    QFETCH(QString, line);
+    XdgOpenStandIn standIn(exitCode);
+    QVERIFY(standIn.isValid());
+    qputenv("PATH", opener ? standIn.pathWithStandInFirst() : QFile::encodeName(
+                        QDir(standIn.binDirectory()).filePath(QStringLiteral("empty"))));
+    const QString letter = expected::letter(QString::fromUtf8(settings::salesEmail));
+    const QString broken = QStringLiteral("https://example.ru/\nsecond line");
+
+    QByteArray out, err;
+    {
+        testsupport::StreamCapture output(STDOUT_FILENO);
+        testsupport::StreamCapture error(STDERR_FILENO);
+        QVERIFY(output.isValid() && error.isValid());
+        platform::shellOpen(letter);
+        platform::shellOpen(broken);
+        if (opener) {
+            QTRY_COMPARE_WITH_TIMEOUT(standIn.runs().size(), 2, runTimeoutMs);
+            for (const XdgOpenStandIn::Run &run : standIn.runs())
+                testsupport::endRun(run); // the watchers have written when they end
+        }
+        err = error.text();
+        out = output.text();
+    }
+
+    QCOMPARE(out, QByteArray());
+    QByteArray expectedErr;
+    if (!line.isEmpty())
+        expectedErr = (line.arg(letter) + u'\n' + line.arg(QStringLiteral("https://example.ru/\\x0asecond line"))
+                       + u'\n').toUtf8();
+    // The two watchers end in either order.
+    QList<QByteArray> lines = err.split('\n');
+    QList<QByteArray> expectedLines = expectedErr.split('\n');
+    std::sort(lines.begin(), lines.end());
+    std::sort(expectedLines.begin(), expectedLines.end());
+    QCOMPARE(lines, expectedLines);
 }
 
 QTEST_GUILESS_MAIN(TestShellOpen)

@@ -248,6 +248,8 @@ private slots:
     }
     void pinHoleTexts()
     {
+        if (!fixture::fontsAreSound())
+            QSKIP("The stops are counted in the bitmap strike");
         QFETCH(QString, label);
         QFETCH(QList<int>, runs);
         QFETCH(int, rows);
@@ -275,6 +277,8 @@ private slots:
     // nothing below the row.
     void pinHoleRowPainted()
     {
+        if (!fixture::fontsAreSound())
+            QSKIP("The stops are counted in the bitmap strike");
         Glavn w;
         w.Form_Load();
         const QImage image = w.Label2->grab().toImage().convertToFormat(QImage::Format_RGB32);
@@ -301,7 +305,8 @@ private slots:
         QVERIFY(inkRows.last() - inkRows.first() < 3);
     }
 
-    // Nothing that fits in "MS Sans Serif" 8.25 pt may wrap or clip.
+    // Nothing that fits in "MS Sans Serif" 8.25 pt may wrap or clip, nor in
+    // the faces that replace it when its file, or Tahoma's, is not sound.
     void captionsFit()
     {
         Glavn w;
@@ -344,15 +349,17 @@ private slots:
             const QFontMetrics m(platform::font(platform::FontKind::Regular));
             QVERIFY2(m.horizontalAdvance(button->Caption()) + 4 <= button->width(), qPrintable(button->objectName()));
         }
+        QVERIFY(!platform::isOverstruck(w.Label21->font()));
+        QVERIFY(!platform::isOverstruck(w.Label28->font()));
+        QVERIFY(QFontInfo(w.Label28->font()).bold());
+        if (!fixture::fontsAreSound())
+            return;
         // The regular face is the bitmap strike the window was laid out for.
         QCOMPARE(QFontMetrics(w.Label21->font()).horizontalAdvance(w.Label21->Caption()), 90);
         // Bold window text is the strike overstruck; the big "M" a bold face.
         for (QWidget *bold : std::initializer_list<QWidget *> { w.Label5, w.Label6, w.Label32, w.Label31, w.Label44,
                                                                 w.Label26, w.Label2, w.Frame1, w.Frame2, w.Frame3 })
             QVERIFY2(platform::isOverstruck(bold->font()), qPrintable(bold->objectName()));
-        QVERIFY(!platform::isOverstruck(w.Label21->font()));
-        QVERIFY(!platform::isOverstruck(w.Label28->font()));
-        QVERIFY(QFontInfo(w.Label28->font()).bold());
     }
 
     void accessibility()

@@ -4,18 +4,38 @@
 // trace, a message recorder and a snapshot of everything the rules write.
 
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QVariantMap>
 
 #include "main_window/main_window.h"
 #include "platform/form.h"
 #include "platform/message_box.h"
+#include "font_folder.h"
 
 namespace fixture {
 
+// CTest runs some suites a second time with font files left out
+// (PR_TEST_FONTS_LEFT_OUT names them), to see the window with the faces
+// that replace them.
 inline void initApplication()
 {
-    platform::applyApplicationLook();
+    const QStringList leftOut = qEnvironmentVariable("PR_TEST_FONTS_LEFT_OUT").split(u' ', Qt::SkipEmptyParts);
+    if (leftOut.isEmpty()) {
+        platform::applyApplicationLook();
+        return;
+    }
+    static QTemporaryDir folder;
+    QMap<QString, testsupport::FontDamage> damage;
+    for (const QString &file : leftOut)
+        damage.insert(file, testsupport::FontDamage::Missing);
+    QVERIFY(folder.isValid() && testsupport::makeFontFolder(folder.path(), damage));
+    platform::applyApplicationLook(folder.path());
+}
+
+inline bool fontsAreSound()
+{
+    return qEnvironmentVariableIsEmpty("PR_TEST_FONTS_LEFT_OUT");
 }
 
 // Records the handlers and rules of a window as they start.

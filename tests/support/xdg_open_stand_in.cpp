@@ -14,7 +14,8 @@ namespace testsupport {
 
 namespace {
 
-// Records pid and arguments NUL-separated, renamed into place when complete.
+// Records pid, parent pid and arguments NUL-separated, renamed into place
+// when complete; talks on both its streams, as real openers do.
 constexpr char scriptTemplate[] = R"(#!/bin/bash
 gate='%1'
 if [ -n "$gate" ]; then
@@ -23,10 +24,14 @@ if [ -n "$gate" ]; then
         sleep 0.01
     done
 fi
+echo "xdg-open stand-in: output"
+echo "xdg-open stand-in: error" >&2
 record='%2'/run-$$
-{ printf '%s\0' "$$"; printf '%s\0' "$@"; } >"$record.part"
+{ printf '%s\0' "$$" "$PPID"; printf '%s\0' "$@"; } >"$record.part"
 mv "$record.part" "$record"
-exit %3
+code=%3
+[ "$code" -ge 0 ] || kill -s "${code#-}" $$
+exit "$code"
 )";
 
 bool parseStat(const QByteArray &stat, qint64 &ppid, char &state)
@@ -121,11 +126,20 @@ XdgOpenStandIn::XdgOpenStandIn(int exitCode, bool gated)
     }
 }
 
+void endRun(const XdgOpenStandIn::Run &run)
+{
+    endProcess(run.pid);
+    // The program's watcher of the opener comes back to a subreaper.
+    for (const ProcessEntry &child : childrenOf(::getpid()))
+        if (child.pid == run.parentPid)
+            endProcess(run.parentPid);
+}
+
 XdgOpenStandIn::~XdgOpenStandIn()
 {
     release();
     for (const Run &run : runs())
-        endProcess(run.pid);
+        endRun(run);
 }
 
 bool XdgOpenStandIn::isValid() const
@@ -167,11 +181,12 @@ QList<XdgOpenStandIn::Run> XdgOpenStandIn::runs() const
         if (!file.open(QIODevice::ReadOnly))
             continue;
         QList<QByteArray> fields = file.readAll().split('\0');
-        if (fields.size() < 2)
+        if (fields.size() < 3)
             continue;
         fields.removeLast(); // after the last terminator
         Run run;
         run.pid = fields.takeFirst().toLongLong();
+        run.parentPid = fields.takeFirst().toLongLong();
         run.arguments = fields;
         result.append(run);
     }

@@ -31,11 +31,14 @@ class XdgOpenStandIn {
 public:
     struct Run {
         qint64 pid = 0;
+        qint64 parentPid = 0; // the process that started it and waits for it
         QList<QByteArray> arguments;
     };
 
-    // Each run of the stand-in records itself and exits with exitCode. With a
-    // gate it first waits until release() (or half a minute) before recording.
+    // Each run of the stand-in writes a line to its standard output and one
+    // to its standard error, records itself and exits with exitCode (a
+    // negative one: ends itself by that signal). With a gate it first waits
+    // until release() (or half a minute) before recording.
     explicit XdgOpenStandIn(int exitCode = 0, bool gated = false);
     ~XdgOpenStandIn(); // ends every recorded run still around
 
@@ -51,5 +54,9 @@ public:
 private:
     QTemporaryDir m_dir;
 };
+
+// Ends a run of the stand-in, and reaps the process that waited for it when
+// that came back to us.
+void endRun(const XdgOpenStandIn::Run &run);
 
 } // namespace testsupport
