@@ -47,9 +47,10 @@ enum DrawTextFlag : unsigned {
 // The unit of the text margins; Qt's own figure is unreliable for some fonts.
 int averageCharWidth(const QFont &font, const QPaintDevice *device);
 
-// Word-wrapped, horizontally centred text. Unless DT_NOPREFIX: "&&" shows one
-// ampersand, a single "&" is dropped and underlines the character after it. With DT_CALCRECT nothing is drawn
-// and rect.right/bottom become the wrapped extent (margins included); a word
+// Text wrapped as a label wraps it (wrapText), each line horizontally centred.
+// Unless DT_NOPREFIX: "&&" shows one ampersand, a single "&" is dropped and
+// underlines the character after it. With DT_CALCRECT nothing is drawn and
+// rect.right/bottom become the wrapped extent (margins included); a word
 // wider than the rectangle widens it. Returns the text height.
 int drawTextEx(QImage &surface, const QFont &font, BgrColor color, const QString &text,
                Rect &rect, unsigned format, DrawTextParams *params);
