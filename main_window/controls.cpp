@@ -305,12 +305,6 @@ platform::PropertyBag buttonBag(const ButtonRow &row)
     return bag;
 }
 
-QRect pixels(TwipsRect place)
-{
-    return QRect(platform::twipsToPixels(place.left), platform::twipsToPixels(place.top),
-                 platform::twipsToPixels(place.width), platform::twipsToPixels(place.height));
-}
-
 } // namespace
 
 Glavn::Glavn() : platform::Form(QString::fromUtf8(texts::windowCaption), 10410, 8595)
@@ -374,7 +368,7 @@ void Glavn::buildControls()
         button->setObjectName(QString::fromLatin1(row.name));
         button->setAccessibleDescription(QString::fromUtf8(kButtonDescriptions[i]));
         button->setFont(platform::font(FontKind::Regular));
-        button->setGeometry(pixels(row.place));
+        button->setGeometry(platform::twipsToPixels(row.place));
         button->restore(buttonBag(row));
         this->*row.member = button;
     }

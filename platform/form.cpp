@@ -18,7 +18,7 @@ Form::Form(const QString &caption, int clientWidthTwips, int clientHeightTwips)
                    | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setAutoFillBackground(true);
     QPalette p = palette();
-    p.setColor(QPalette::Window, QColor::fromRgb(toRgb(sysColor(SystemButtonFace))));
+    p.setColor(QPalette::Window, toQColor(sysColor(SystemButtonFace)));
     setPalette(p);
 }
 

@@ -44,6 +44,11 @@ enum DrawTextFlag : unsigned {
     DT_NOPREFIX = 0x800,
 };
 
+// The text as drawTextEx shows it without DT_NOPREFIX: "&&" becomes one
+// ampersand, every other "&" is dropped. Returns the index in the result of
+// the underlined character, the one after the first single "&", or -1.
+int stripPrefix(QString &text);
+
 // The unit of the text margins; Qt's own figure is unreliable for some fonts.
 int averageCharWidth(const QFont &font, const QPaintDevice *device);
 
@@ -85,8 +90,5 @@ void drawFocusRect(QImage &surface, const Rect &r);
 
 // System colour by index, from the application's palette.
 BgrColor getSysColor(int index);
-
-// A value with the top bit set names the system colour of its low bits.
-BgrColor translateColor(BgrColor c);
 
 } // namespace platform

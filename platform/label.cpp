@@ -27,8 +27,7 @@ Label::Label(QWidget *parent, const QString &name, TwipsRect place, const QStrin
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::NoFocus);
-    setGeometry(twipsToPixels(place.left), twipsToPixels(place.top), twipsToPixels(place.width),
-                twipsToPixels(place.height));
+    setGeometry(twipsToPixels(place));
 }
 
 void Label::setCaption(const QString &caption)
@@ -98,10 +97,10 @@ void Label::changeEvent(QEvent *event)
 void Label::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), QColor::fromRgb(toRgb(resolveColor(m_backColor))));
+    painter.fillRect(rect(), toQColor(resolveColor(m_backColor)));
     if (m_caption.isEmpty())
         return;
-    painter.setPen(QColor::fromRgb(toRgb(resolveColor(m_foreColor))));
+    painter.setPen(toQColor(resolveColor(m_foreColor)));
     const QFontMetrics metrics(drawnFont(font()), this);
     int y = 0;
     for (const ShownLine &line : wrappedLines()) {

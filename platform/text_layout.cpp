@@ -23,25 +23,6 @@ int lineWidth(const QFontMetrics &fm, const QString &line)
     return fm.horizontalAdvance(line.left(n));
 }
 
-// Removes the prefix marks; returns the index of the underlined character or -1.
-int stripPrefix(QString &text)
-{
-    QString plain;
-    int marked = -1;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text.at(i) == QChar('&') && i + 1 < text.size()) {
-            ++i;
-            if (text.at(i) != QChar('&') && marked < 0)
-                marked = int(plain.size());
-        } else if (text.at(i) == QChar('&')) {
-            continue;
-        }
-        plain += text.at(i);
-    }
-    text = plain;
-    return marked;
-}
-
 constexpr unsigned LayoutFlags = DT_WORDBREAK | DT_NOPREFIX;
 
 struct Key {

@@ -33,19 +33,11 @@ int r(double v)
     return roundHalfEven(v);
 }
 
-// The caption as a screen reader says it: mnemonic marks removed.
-QString withoutMnemonic(const QString &caption)
+// The caption as a screen reader says it: as drawn, without the prefix marks.
+QString withoutMnemonic(QString caption)
 {
-    QString plain;
-    for (qsizetype i = 0; i < caption.size(); ++i) {
-        if (caption.at(i) == QChar('&')) {
-            if (i + 1 < caption.size() && caption.at(i + 1) == QChar('&'))
-                plain += caption.at(++i);
-            continue;
-        }
-        plain += caption.at(i);
-    }
-    return plain;
+    stripPrefix(caption);
+    return caption;
 }
 
 class XpBAccessible : public QAccessibleWidget {
@@ -455,7 +447,7 @@ void XpB::DrawBox(int left, int top, int right, int bottom, BgrColor colour, boo
 
 BgrColor XpB::TranslateColor(BgrColor colour)
 {
-    return translateColor(colour);
+    return resolveColor(colour);
 }
 
 BgrColor XpB::ShiftColor(BgrColor colour, qint32 amount)

@@ -214,7 +214,7 @@ private slots:
         QFETCH(BgrColor, value);
         QFETCH(BgrColor, translated);
         QApplication::setPalette(standardPalette());
-        QCOMPARE(translateColor(value), translated);
+        QCOMPARE(resolveColor(value), translated);
     }
 
     void rounding_data()
