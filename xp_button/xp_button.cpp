@@ -15,7 +15,6 @@ constexpr BgrColor ButtonShadow     = systemColorRef(SystemButtonShadow);
 constexpr BgrColor ButtonText       = systemColorRef(SystemButtonText);
 constexpr BgrColor ButtonHighlight  = systemColorRef(SystemButtonHighlight);
 constexpr BgrColor DarkShadow3D     = systemColorRef(System3DDarkShadow);
-constexpr BgrColor Light3D          = systemColorRef(System3DLight);
 constexpr BgrColor Black            = 0x00000000;
 // clang-format on
 
@@ -115,41 +114,64 @@ XpB::~XpB()
 
 void XpB::restore(const PropertyBag &bag)
 {
-    m_ShowFocusRect = bag.read(QStringLiteral("ShowFocusRect"), 1).toInt() != 0;
-    m_Caption = bag.read(QStringLiteral("Caption"), displayName()).toString();
-    m_PicturePosition = bag.read(QStringLiteral("PicturePosition"), 1).toInt();
-    m_ButtonStyle = bag.read(QStringLiteral("ButtonStyle"), 2).toInt();
-    PictureWidth = bag.read(QStringLiteral("PictureWidth"), 32).toInt();
-    PictureHeight = bag.read(QStringLiteral("PictureHeight"), 32).toInt();
-    m_Picture = bag.read(QStringLiteral("Picture"), QVariant()).value<platform::Picture>();
-    setEnabled(bag.read(QStringLiteral("Enabled"), true).toBool());
-    m_XPColor_Pressed = bag.read(QStringLiteral("XPColor_Pressed"), BgrColor(ButtonHighlight)).toUInt();
-    m_XPColor_Hover = bag.read(QStringLiteral("XPColor_Hover"), BgrColor(Light3D)).toUInt();
-    m_XPDefaultColors = bag.read(QStringLiteral("XPDefaultColors"), 1).toInt() != 0;
-    m_MaskColor = bag.read(QStringLiteral("MaskColor"), BgrColor(0)).toUInt();
-    m_UseMaskColor = bag.read(QStringLiteral("UseMaskColor"), 0).toInt();
+    for (int read = 1; read <= xpb::storedKeyCount; ++read) {
+        const Stored key = xpb::readAt(read);
+        restoreValue(key, xpb::readStored(bag, key, displayName()));
+    }
     SetAccessKey();
     InitSurface();
 }
 
+void XpB::restoreValue(Stored key, const QVariant &value)
+{
+    // clang-format off
+    switch (key) {
+    case Stored::Caption:         m_Caption = value.toString(); break;
+    case Stored::PicturePosition: m_PicturePosition = value.toInt(); break;
+    case Stored::ButtonStyle:     m_ButtonStyle = value.toInt(); break;
+    // The reference only: the picture size is the stored one.
+    case Stored::Picture:         m_Picture = value.value<platform::Picture>(); break;
+    case Stored::PictureWidth:    PictureWidth = value.toInt(); break;
+    case Stored::PictureHeight:   PictureHeight = value.toInt(); break;
+    case Stored::Enabled:         setEnabled(value.toBool()); break;
+    case Stored::ShowFocusRect:   m_ShowFocusRect = value.toInt() != 0; break;
+    case Stored::XPColor_Pressed: m_XPColor_Pressed = value.toUInt(); break;
+    case Stored::XPColor_Hover:   m_XPColor_Hover = value.toUInt(); break;
+    case Stored::XPDefaultColors: m_XPDefaultColors = value.toInt() != 0; break;
+    case Stored::MaskColor:       m_MaskColor = value.toUInt(); break;
+    case Stored::UseMaskColor:    m_UseMaskColor = value.toInt(); break;
+    }
+    // clang-format on
+}
+
 void XpB::save(PropertyBag &bag) const
 {
-    const QVariant none;
-    bag.write(QStringLiteral("Caption"), m_Caption, displayName());
-    bag.write(QStringLiteral("PicturePosition"), m_PicturePosition, 1);
-    bag.write(QStringLiteral("ButtonStyle"), m_ButtonStyle, 2);
-    bag.write(QStringLiteral("Picture"),
-              m_Picture.isNone() ? none : QVariant::fromValue(m_Picture), none);
-    bag.write(QStringLiteral("PictureWidth"), PictureWidth, 32);
-    bag.write(QStringLiteral("PictureHeight"), PictureHeight, 32);
-    bag.write(QStringLiteral("Enabled"), isEnabled(), true);
-    // Booleans against the number 1: always written.
-    bag.write(QStringLiteral("ShowFocusRect"), m_ShowFocusRect, 1);
-    bag.write(QStringLiteral("XPColor_Pressed"), m_XPColor_Pressed, BgrColor(ButtonHighlight));
-    bag.write(QStringLiteral("XPColor_Hover"), m_XPColor_Hover, BgrColor(Light3D));
-    bag.write(QStringLiteral("XPDefaultColors"), m_XPDefaultColors, 1);
-    bag.write(QStringLiteral("MaskColor"), m_MaskColor, BgrColor(0));
-    bag.write(QStringLiteral("UseMaskColor"), m_UseMaskColor, 0);
+    for (const xpb::StoredKey &row : xpb::storedKeys)
+        xpb::writeStored(bag, row.key, storedValue(row.key), displayName());
+}
+
+QVariant XpB::storedValue(Stored key) const
+{
+    // ShowFocusRect and XPDefaultColors are Booleans against the number 1:
+    // always written.
+    // clang-format off
+    switch (key) {
+    case Stored::Caption:         return m_Caption;
+    case Stored::PicturePosition: return m_PicturePosition;
+    case Stored::ButtonStyle:     return m_ButtonStyle;
+    case Stored::Picture:         return m_Picture.isNone() ? QVariant() : QVariant::fromValue(m_Picture);
+    case Stored::PictureWidth:    return PictureWidth;
+    case Stored::PictureHeight:   return PictureHeight;
+    case Stored::Enabled:         return isEnabled();
+    case Stored::ShowFocusRect:   return m_ShowFocusRect;
+    case Stored::XPColor_Pressed: return QVariant::fromValue<BgrColor>(m_XPColor_Pressed);
+    case Stored::XPColor_Hover:   return QVariant::fromValue<BgrColor>(m_XPColor_Hover);
+    case Stored::XPDefaultColors: return m_XPDefaultColors;
+    case Stored::MaskColor:       return QVariant::fromValue<BgrColor>(m_MaskColor);
+    case Stored::UseMaskColor:    return m_UseMaskColor;
+    }
+    // clang-format on
+    return QVariant();
 }
 
 void XpB::setCaption(const QString &New_Caption)

@@ -13,6 +13,7 @@
 #include "platform/gdi.h"
 #include "platform/picture.h"
 #include "platform/property_bag.h"
+#include "xp_button/stored_set.h"
 
 class XpB : public platform::ControlHost {
     Q_OBJECT
@@ -117,5 +118,8 @@ protected:
     QImage Picture1; // scratch surface for bitmap pictures
 
 private:
+    using Stored = xpb::Stored;
+    void restoreValue(Stored key, const QVariant &value);
+    QVariant storedValue(Stored key) const;
     void raiseClickIfUnderPointer();
 };

@@ -32,16 +32,18 @@ struct Probe : XpB {
 inline platform::PropertyBag helpButtonBag(const QString &caption, platform::BgrColor pressed = 0x00FF8080,
                                            platform::BgrColor hover = 0x00C0C0FF)
 {
+    using xpb::Stored;
     platform::PropertyBag bag;
-    bag.write(QStringLiteral("Caption"), caption, QString());
-    bag.write(QStringLiteral("PicturePosition"), 0, 1);
-    bag.write(QStringLiteral("ButtonStyle"), 3, 2);
-    bag.write(QStringLiteral("ShowFocusRect"), false, 1);
-    bag.write(QStringLiteral("XPDefaultColors"), false, 1);
-    bag.write(QStringLiteral("PictureWidth"), 0, 32);
-    bag.write(QStringLiteral("PictureHeight"), 0, 32);
-    bag.write(QStringLiteral("XPColor_Pressed"), pressed, platform::BgrColor(0x80000014));
-    bag.write(QStringLiteral("XPColor_Hover"), hover, platform::BgrColor(0x80000016));
+    for (const auto &[key, value] : {std::pair<Stored, QVariant> {Stored::Caption, caption},
+                                     {Stored::PicturePosition, 0},
+                                     {Stored::ButtonStyle, 3},
+                                     {Stored::ShowFocusRect, false},
+                                     {Stored::XPDefaultColors, false},
+                                     {Stored::PictureWidth, 0},
+                                     {Stored::PictureHeight, 0},
+                                     {Stored::XPColor_Pressed, pressed},
+                                     {Stored::XPColor_Hover, hover}})
+        xpb::writeStored(bag, key, value, QString());
     return bag;
 }
 
