@@ -3,7 +3,8 @@
 #include <QAccessibleWidget>
 #include <QCoreApplication>
 #include <QPainter>
-#include <algorithm>
+
+#include "xp_button/xp_face.h"
 
 using namespace platform;
 
@@ -318,7 +319,10 @@ void XpB::Refresh()
     clearSurface();
 
     if (m_ButtonStyle == XPStyle) {
-        DrawXPFace(IsPressed, IsHover);
+        const XPColors resolved = DrawXPFace(surfaceImage(), {W, H, isEnabled(), IsPressed, IsHover, HasFocus,
+                                                              m_XPDefaultColors, m_XPColor_Pressed, m_XPColor_Hover});
+        m_XPColor_Pressed = resolved.XPColor_Pressed;
+        m_XPColor_Hover = resolved.XPColor_Hover;
     } else if (IsPressed == 1) {
         // Sunken: black top and left over highlight bottom and right.
         DrawBox(0, 0, W, H, ButtonHighlight, false);
@@ -470,14 +474,6 @@ void XpB::DrawBox(int left, int top, int right, int bottom, BgrColor colour, boo
 BgrColor XpB::TranslateColor(BgrColor colour)
 {
     return resolveColor(colour);
-}
-
-BgrColor XpB::ShiftColor(BgrColor colour, qint32 amount)
-{
-    auto channel = [amount](BgrColor c, int shift) {
-        return BgrColor(std::clamp<qint64>(qint64((c >> shift) & 0xFFu) + amount, 0, 255));
-    };
-    return channel(colour, 0) + channel(colour, 8) * 256 + channel(colour, 16) * 65536;
 }
 
 // Input

@@ -84,10 +84,8 @@ protected:
     void MeasureCaption();
     void DrawCaption();
     void DrawPicture();
-    void DrawXPFace(quint8 pressed, quint8 hover);
     void DrawBox(int left, int top, int right, int bottom, platform::BgrColor colour, bool fill);
     static platform::BgrColor TranslateColor(platform::BgrColor colour);
-    static platform::BgrColor ShiftColor(platform::BgrColor colour, qint32 amount);
 
     // Stored properties.
     QString m_Caption;

@@ -5,7 +5,11 @@
 //     F c h h      c  corner pixel: frame colour enabled, a grey disabled
 //     f h . .      f  frame (3D dark shadow)   h  inner highlight or gradient
 
-#include "xp_button/xp_button.h"
+#include "xp_button/xp_face.h"
+
+#include <algorithm>
+
+#include "platform/gdi.h"
 
 using namespace platform;
 
@@ -17,22 +21,21 @@ constexpr BgrColor XPDefaultPressed = 0x00E6AA8C;
 constexpr BgrColor XPDefaultHover = 0x004799E1;
 } // namespace
 
-void XpB::DrawXPFace(quint8 pressed, quint8 hover)
+XPColors DrawXPFace(QImage &s, const XPFace &f)
 {
-    QImage &s = surfaceImage();
-    const int W = SurfaceWidth, H = SurfaceHeight;
-    const BgrColor face = TranslateColor(ButtonFace);
+    const int W = f.width, H = f.height;
+    const BgrColor face = resolveColor(ButtonFace);
     const BgrColor lightFace = ShiftColor(face, 48);
-    BgrColor corner = TranslateColor(FrameColour);
+    const BgrColor frame = resolveColor(FrameColour);
+    BgrColor corner = frame;
+    XPColors colours {f.XPColor_Pressed, f.XPColor_Hover};
 
-    if (isEnabled()) {
-        if (m_XPDefaultColors) {
-            m_XPColor_Pressed = XPDefaultPressed;
-            m_XPColor_Hover = XPDefaultHover;
-        }
+    if (f.enabled) {
+        if (f.XPDefaultColors)
+            colours = {XPDefaultPressed, XPDefaultHover};
         if (H == 0)
-            return;
-        if (pressed != 0) {
+            return colours;
+        if (f.pressed != 0) {
             // Pressed gradient, darker, lightest at the bottom
             const float step = 25.0f / float(H);
             const BgrColor base = ShiftColor(lightFace, -32);
@@ -40,7 +43,7 @@ void XpB::DrawXPFace(quint8 pressed, quint8 hover)
                 const float amount = -step * float(i);
                 drawLine(s, 0, H - i, W, H - i, ShiftColor(base, roundHalfEven(amount)));
             }
-            DrawBox(0, 0, W, H, FrameColour, false);
+            frameRect(s, {0, 0, W, H}, frame);
         } else {
             // Gradient, white to grey downwards
             const float step = 50.0f / float(H);
@@ -48,12 +51,12 @@ void XpB::DrawXPFace(quint8 pressed, quint8 hover)
                 const float amount = -step * float(i);
                 drawLine(s, 0, i, W, i, ShiftColor(White, roundHalfEven(amount)));
             }
-            DrawBox(0, 0, W, H, FrameColour, false);
+            frameRect(s, {0, 0, W, H}, frame);
 
             // Inner highlight
-            if (HasFocus == 1 || hover == 1) {
-                const BgrColor hc = TranslateColor(IsHover != 0 ? m_XPColor_Hover : m_XPColor_Pressed);
-                DrawBox(1, 2, W - 1, H - 2, hc, false);
+            if (f.hasFocus == 1 || f.hover == 1) {
+                const BgrColor hc = resolveColor(f.hover != 0 ? colours.XPColor_Hover : colours.XPColor_Pressed);
+                frameRect(s, {1, 2, W - 1, H - 2}, hc);
                 drawLine(s, 2, H - 2, W - 2, H - 2, ShiftColor(hc, -40));
                 drawLine(s, 2, 1, W - 2, 1, ShiftColor(hc, 90));
                 drawLine(s, 1, 2, W - 1, 2, ShiftColor(hc, 35));
@@ -67,8 +70,8 @@ void XpB::DrawXPFace(quint8 pressed, quint8 hover)
         }
     } else {
         // Disabled, flat; the XP colours stay as they are
-        DrawBox(0, 0, W, H, ShiftColor(lightFace, -24), true);
-        DrawBox(0, 0, W, H, ShiftColor(lightFace, -84), false);
+        fillRect(s, {0, 0, W, H}, ShiftColor(lightFace, -24));
+        frameRect(s, {0, 0, W, H}, ShiftColor(lightFace, -84));
         corner = ShiftColor(lightFace, -72);
     }
 
@@ -81,4 +84,13 @@ void XpB::DrawXPFace(quint8 pressed, quint8 hover)
     setPixel(s, W - 2, 1, corner);
     drawBlock(s, W - 2, H - 2, W, H, face);
     setPixel(s, W - 2, H - 2, corner);
+    return colours;
+}
+
+BgrColor ShiftColor(BgrColor colour, qint32 amount)
+{
+    auto channel = [amount](BgrColor c, int shift) {
+        return BgrColor(std::clamp<qint64>(qint64((c >> shift) & 0xFFu) + amount, 0, 255));
+    };
+    return channel(colour, 0) + channel(colour, 8) * 256 + channel(colour, 16) * 65536;
 }

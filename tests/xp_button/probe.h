@@ -6,6 +6,7 @@
 
 #include "platform/fonts.h"
 #include "platform/system_colors.h"
+#include "use_face.h"
 #include "xp_button/xp_button.h"
 
 struct Probe : XpB {
@@ -23,7 +24,6 @@ struct Probe : XpB {
     using XpB::SurfaceWidth;
     using XpB::accessKeys;
     using XpB::onMouseMove;
-    using XpB::ShiftColor;
 
     platform::BgrColor at(int x, int y) const { return platform::fromRgb(surface().pixel(x, y)); }
 };
@@ -45,15 +45,6 @@ inline platform::PropertyBag helpButtonBag(const QString &caption, platform::Bgr
                                      {Stored::XPColor_Hover, hover}})
         xpb::writeStored(bag, key, value, QString());
     return bag;
-}
-
-// The classic light scheme with a chosen button face.
-inline void useFace(platform::BgrColor face)
-{
-    QPalette palette = platform::standardPalette();
-    for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
-        palette.setColor(group, QPalette::Button, QColor::fromRgb(platform::toRgb(face)));
-    QApplication::setPalette(palette);
 }
 
 // The window's caption font; tests about glyphs need it installed.
