@@ -15,11 +15,20 @@ constexpr BgrColor ButtonFace       = systemColorRef(SystemButtonFace);
 constexpr BgrColor ButtonShadow     = systemColorRef(SystemButtonShadow);
 constexpr BgrColor ButtonText       = systemColorRef(SystemButtonText);
 constexpr BgrColor ButtonHighlight  = systemColorRef(SystemButtonHighlight);
-constexpr BgrColor DarkShadow3D     = systemColorRef(System3DDarkShadow);
 constexpr BgrColor Black            = 0x00000000;
 // clang-format on
 
+// ButtonStyle: the standard button always shows its raised frame; every
+// other style but the XP look is flat.
+constexpr qint32 StandardStyle = 0;
 constexpr qint32 XPStyle = 3;
+// PicturePosition: where the picture stands beside the caption.
+constexpr qint32 PictureAbove = 0, PictureLeft = 1, PictureRight = 2, PictureBelow = 3;
+
+constexpr int Inset = 4;        // the content and focus rectangles inside the outline
+constexpr int PictureGap = 4;   // between picture and caption
+constexpr int MinimumSide = 10; // pixels; a smaller side grows to MinimumTwips
+constexpr int MinimumTwips = 150;
 constexpr unsigned MeasureFlags = DT_CALCRECT | DT_WORDBREAK | DT_VCENTER | DT_CENTER; // 0x415
 constexpr unsigned DrawFlags = DT_WORDBREAK | DT_VCENTER | DT_CENTER;                  // 0x15
 
@@ -292,11 +301,11 @@ void XpB::InitSurface()
     SurfaceWidth = surfaceWidth();
     SurfaceHeight = surfaceHeight();
     // Each size change reports a resize at once, which reruns this nested.
-    if (SurfaceWidth < 10)
-        setOuterWidthTwips(150);
-    if (SurfaceHeight < 10)
-        setOuterHeightTwips(150);
-    FocusRect = {4, 4, SurfaceWidth - 4, SurfaceHeight - 4};
+    if (SurfaceWidth < MinimumSide)
+        setOuterWidthTwips(MinimumTwips);
+    if (SurfaceHeight < MinimumSide)
+        setOuterHeightTwips(MinimumTwips);
+    FocusRect = {Inset, Inset, SurfaceWidth - Inset, SurfaceHeight - Inset};
     Refresh();
 }
 
@@ -327,7 +336,7 @@ void XpB::Refresh()
         // Sunken: black top and left over highlight bottom and right.
         DrawBox(0, 0, W, H, ButtonHighlight, false);
         DrawBox(0, 0, W + 1, H + 1, Black, false);
-    } else if (IsHover == 1 || m_ButtonStyle == 0) {
+    } else if (IsHover == 1 || m_ButtonStyle == StandardStyle) {
         // Raised: highlight top and left over black bottom and right.
         DrawBox(0, 0, W, H, Black, false);
         DrawBox(0, 0, W + 1, H + 1, ButtonHighlight, false);
@@ -346,7 +355,7 @@ void XpB::Refresh()
 void XpB::CalcLayout()
 {
     const int W = SurfaceWidth, H = SurfaceHeight;
-    ContentRect = {4, 4, W - 4, H - 4};
+    ContentRect = {Inset, Inset, W - Inset, H - Inset};
     const Rect &CR = ContentRect;
     const int pw = qint16(PictureWidth), ph = qint16(PictureHeight);
     const int freeW = CR.right - CR.left, freeH = CR.bottom - CR.top;
@@ -366,28 +375,28 @@ void XpB::CalcLayout()
     int pl = PictureRect.left, pt = PictureRect.top;
     int cl = CaptionRect.left, ct = CaptionRect.top;
     switch (m_PicturePosition) {
-    case 0: // picture above
-        pt = r((freeH - (ph + ch + 4)) * 0.5 + CR.top);
+    case PictureAbove:
+        pt = r((freeH - (ph + ch + PictureGap)) * 0.5 + CR.top);
         pl = r((freeW - pw) * 0.5 + CR.left);
-        ct = pt + ph + 4;
+        ct = pt + ph + PictureGap;
         cl = r((freeW - cw) * 0.5 + CR.left);
         break;
-    case 1: // picture left
+    case PictureLeft:
         pt = r((freeH - ph) * 0.5 + CR.top);
-        pl = r((freeW - (pw + cw + 4)) * 0.5 + CR.left);
+        pl = r((freeW - (pw + cw + PictureGap)) * 0.5 + CR.left);
         ct = r((freeH - ch) * 0.5 + CR.top);
-        cl = pl + pw + 4;
+        cl = pl + pw + PictureGap;
         break;
-    case 2: // picture right
+    case PictureRight:
         ct = r((freeH - ch) * 0.5 + CR.top);
-        cl = r((freeW - (pw + cw + 4)) * 0.5 + CR.left);
+        cl = r((freeW - (pw + cw + PictureGap)) * 0.5 + CR.left);
         pt = r((freeH - ph) * 0.5 + CR.top);
-        pl = cl + cw + 4;
+        pl = cl + cw + PictureGap;
         break;
-    case 3: // picture below
-        ct = r((freeH - (ph + ch + 4)) * 0.5 + CR.top);
+    case PictureBelow:
+        ct = r((freeH - (ph + ch + PictureGap)) * 0.5 + CR.top);
         cl = r((freeW - cw) * 0.5 + CR.left);
-        pt = ct + ch + 4;
+        pt = ct + ch + PictureGap;
         pl = r((freeW - pw) * 0.5 + CR.left);
         break;
     default: // the picture stays where the previous layout put it
