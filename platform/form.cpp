@@ -3,8 +3,8 @@
 #include <QApplication>
 #include <QStyleFactory>
 
+#include "platform/accessibility.h"
 #include "platform/fonts.h"
-#include "platform/label.h"
 #include "platform/metrics.h"
 #include "platform/system_colors.h"
 
