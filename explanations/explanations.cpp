@@ -196,14 +196,4 @@ QString letterTarget()
     return letterTarget(QString::fromUtf8(settings::salesEmail));
 }
 
-QString siteTarget(const QString &siteAddress)
-{
-    return siteAddress;
-}
-
-QString siteTarget()
-{
-    return siteTarget(siteSetting());
-}
-
 } // namespace explanations

@@ -50,8 +50,4 @@ std::optional<platform::MessageCall> pinHoleMessage(int pressEntry);
 QString letterTarget(const QString &salesEmail);
 QString letterTarget();
 
-// The site setting as it is: no scheme or path is added.
-QString siteTarget(const QString &siteAddress);
-QString siteTarget();
-
 } // namespace explanations

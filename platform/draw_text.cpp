@@ -143,12 +143,10 @@ int averageCharWidth(const QFont &font, const QPaintDevice *device)
 }
 
 int drawTextEx(QImage &surface, const QFont &font, BgrColor color, const QString &text,
-               Rect &rect, unsigned format, DrawTextParams *params)
+               Rect &rect, unsigned format, const DrawTextParams *params)
 {
     TextLayout &layout = textLayout(surface, font, text, rect.width(), format, params);
     const int textHeight = int(layout.lines.size()) * layout.lineHeight;
-    if (params)
-        params->uiLengthDrawn = std::uint32_t(text.size());
 
     if (format & DT_CALCRECT) {
         int widest = 0;

@@ -10,7 +10,6 @@
 #include <QImage>
 #include <QString>
 #include <cmath>
-#include <cstdint>
 
 #include "platform/system_colors.h"
 
@@ -27,13 +26,10 @@ struct Rect {
     constexpr bool operator==(const Rect &) const = default;
 };
 
-// Extended text parameters; margins and tabs count average character widths.
+// Extended text parameters; the margins count average character widths.
 struct DrawTextParams {
-    std::uint32_t cbSize = 20;
-    int iTabLength = 1;
     int iLeftMargin = 1;
     int iRightMargin = 1;
-    std::uint32_t uiLengthDrawn = 0;
 };
 
 enum DrawTextFlag : unsigned {
@@ -58,7 +54,7 @@ int averageCharWidth(const QFont &font, const QPaintDevice *device);
 // rect.right/bottom become the wrapped extent (margins included); a word
 // wider than the rectangle widens it. Returns the text height.
 int drawTextEx(QImage &surface, const QFont &font, BgrColor color, const QString &text,
-               Rect &rect, unsigned format, DrawTextParams *params);
+               Rect &rect, unsigned format, const DrawTextParams *params);
 
 // Fills left..right-1, top..bottom-1.
 void fillRect(QImage &surface, const Rect &r, BgrColor color);

@@ -31,6 +31,8 @@ constexpr int MinimumSide = 10; // pixels; a smaller side grows to MinimumTwips
 constexpr int MinimumTwips = 150;
 constexpr unsigned MeasureFlags = DT_CALCRECT | DT_WORDBREAK | DT_VCENTER | DT_CENTER; // 0x415
 constexpr unsigned DrawFlags = DT_WORDBREAK | DT_VCENTER | DT_CENTER;                  // 0x15
+// Every measure and draw of the caption: one average character of margin each side.
+constexpr DrawTextParams TextParams {};
 
 Rect shifted(const Rect &r, int by)
 {
@@ -408,7 +410,6 @@ void XpB::CalcLayout()
 
 void XpB::MeasureCaption()
 {
-    TextParams = DrawTextParams {};
     drawTextEx(surfaceImage(), font(), TranslateColor(ButtonText), m_Caption, CaptionRect,
                MeasureFlags, &TextParams);
     const Rect &CR = ContentRect;

@@ -109,7 +109,6 @@ protected:
     platform::Rect PictureRect;
     platform::Rect SavedRect;
     platform::Rect FocusRect;
-    platform::DrawTextParams TextParams;
     quint8 HasFocus = 0;
     quint8 IsPressed = 0; // may hold a mouse-button mask
     quint8 IsHover = 0;
