@@ -4,6 +4,7 @@
 #include <QTest>
 
 #include "probe.h"
+#include "xp_button/xp_face.h"
 
 using namespace platform;
 Q_DECLARE_METATYPE(platform::BgrColor)
@@ -87,12 +88,18 @@ private slots:
         useFace(0x00C8D0D4);
         const auto b = face(30, 16, Focus, 0x00FF8080, 0x00C0C0FF, style);
         b->setShowFocusRect(show);
-        const BgrColor plain = b->at(5, 5); // an interior pixel, inside the rectangle
-        const BgrColor corner = style == 3 ? b->at(4, 4) : BgrColor(0x00C8D0D4);
-        QCOMPARE(b->at(4, 4), dotted ? BgrColor(~corner & 0x00FFFFFF) : corner);
-        QCOMPARE(b->at(5, 4), style == 3 ? b->at(5, 4) : BgrColor(0x00C8D0D4)); // every second pixel
-        QCOMPARE(b->at(25, 11), dotted ? BgrColor(~0x00C8D0D4u & 0x00FFFFFF) : b->at(25, 11));
-        QCOMPARE(b->at(5, 5), plain);
+        // Without a rectangle: the plain face of a classic button, the focused
+        // XP face as its painter draws it alone.
+        QImage alone(30, 16, QImage::Format_RGB32);
+        alone.fill(toRgb(0x00C8D0D4));
+        if (style == 3)
+            DrawXPFace(alone, {30, 16, true, 0, 0, 1, false, 0x00FF8080, 0x00C0C0FF});
+        auto plain = [&](int x, int y) { return fromRgb(alone.pixel(x, y)); };
+        auto inverted = [&](int x, int y) { return BgrColor(~plain(x, y) & 0x00FFFFFF); };
+        QCOMPARE(b->at(4, 4), dotted ? inverted(4, 4) : plain(4, 4));
+        QCOMPARE(b->at(5, 4), plain(5, 4)); // every second pixel
+        QCOMPARE(b->at(25, 11), dotted ? inverted(25, 11) : plain(25, 11));
+        QCOMPARE(b->at(5, 5), plain(5, 5)); // inside the rectangle
     }
 
     // Nothing of an earlier face survives a repaint.
