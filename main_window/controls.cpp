@@ -313,9 +313,8 @@ Glavn::Glavn() : platform::Form(QString::fromUtf8(texts::windowCaption), 10410, 
 void Glavn::buildControls()
 {
     auto makeLabel = [this](const LabelRow &row, QWidget *parent) {
-        auto *label = new platform::Label(parent, QString::fromLatin1(row.name), row.place,
-                                          labelText(row), row.back, row.fore,
-                                          platform::font(row.font), row.alignment == Centred);
+        auto *label = new platform::Label(parent, QString::fromLatin1(row.name), row.place, labelText(row),
+                                          row.back, row.fore, platform::font(row.font), row.alignment == Centred);
         if (row.reads != Reads::Caption)
             label->setSpokenRole(QString::fromUtf8(row.role), row.reads == Reads::RoleThenCaption);
         this->*row.member = label;

@@ -14,7 +14,7 @@ namespace {
 
 class LabelAccessible : public QAccessibleWidget {
 public:
-    explicit LabelAccessible(Label *label) : QAccessibleWidget(label, QAccessible::StaticText) { }
+    explicit LabelAccessible(Label *label) : QAccessibleWidget(label, QAccessible::StaticText) {}
 
     QString text(QAccessible::Text t) const override
     {
@@ -27,10 +27,7 @@ public:
 // Qt reports a radio button outside Qt's own exclusivity as a check box.
 class OptionAccessible : public QAccessibleWidget {
 public:
-    explicit OptionAccessible(OptionButton *option)
-        : QAccessibleWidget(option, QAccessible::RadioButton)
-    {
-    }
+    explicit OptionAccessible(OptionButton *option) : QAccessibleWidget(option, QAccessible::RadioButton) {}
 
     QString text(QAccessible::Text t) const override
     {
@@ -53,12 +50,12 @@ public:
 // children it reports, and asked directly it is a separator.
 class LineAccessible : public QAccessibleWidget {
 public:
-    explicit LineAccessible(Line *line) : QAccessibleWidget(line, QAccessible::Separator) { }
+    explicit LineAccessible(Line *line) : QAccessibleWidget(line, QAccessible::Separator) {}
 };
 
 class FormAccessible : public QAccessibleWidget {
 public:
-    explicit FormAccessible(Form *form) : QAccessibleWidget(form) { }
+    explicit FormAccessible(Form *form) : QAccessibleWidget(form) {}
 
     int childCount() const override { return int(reported().size()); }
 

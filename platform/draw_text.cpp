@@ -142,8 +142,8 @@ int averageCharWidth(const QFont &font, const QPaintDevice *device)
     return fm.horizontalAdvance(QLatin1Char('x'));
 }
 
-int drawTextEx(QImage &surface, const QFont &font, BgrColor color, const QString &text,
-               Rect &rect, unsigned format, const DrawTextParams *params)
+int drawTextEx(QImage &surface, const QFont &font, BgrColor color, const QString &text, Rect &rect,
+               unsigned format, const DrawTextParams *params)
 {
     TextLayout &layout = textLayout(surface, font, text, rect.width(), format, params);
     const int textHeight = int(layout.lines.size()) * layout.lineHeight;

@@ -53,8 +53,8 @@ int averageCharWidth(const QFont &font, const QPaintDevice *device);
 // underlines the character after it. With DT_CALCRECT nothing is drawn and
 // rect.right/bottom become the wrapped extent (margins included); a word
 // wider than the rectangle widens it. Returns the text height.
-int drawTextEx(QImage &surface, const QFont &font, BgrColor color, const QString &text,
-               Rect &rect, unsigned format, const DrawTextParams *params);
+int drawTextEx(QImage &surface, const QFont &font, BgrColor color, const QString &text, Rect &rect,
+               unsigned format, const DrawTextParams *params);
 
 // Fills left..right-1, top..bottom-1.
 void fillRect(QImage &surface, const Rect &r, BgrColor color);

@@ -6,8 +6,8 @@ namespace platform {
 
 namespace {
 
-void wrapParagraph(const QString &text, qsizetype from, qsizetype to, const QFontMetrics &metrics,
-                   int width, QStringList &out, QList<qsizetype> &starts)
+void wrapParagraph(const QString &text, qsizetype from, qsizetype to, const QFontMetrics &metrics, int width,
+                   QStringList &out, QList<qsizetype> &starts)
 {
     qsizetype pos = from;
     bool any = false;
@@ -49,8 +49,7 @@ void wrapParagraph(const QString &text, qsizetype from, qsizetype to, const QFon
 
 } // namespace
 
-QStringList wrapText(const QString &text, const QFontMetrics &metrics, int width,
-                     QList<qsizetype> *starts)
+QStringList wrapText(const QString &text, const QFontMetrics &metrics, int width, QList<qsizetype> *starts)
 {
     QStringList lines;
     QList<qsizetype> lineStarts;

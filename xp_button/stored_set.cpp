@@ -53,8 +53,7 @@ QVariant readStored(const platform::PropertyBag &bag, Stored key, const QString 
     return bag.read(QString::fromLatin1(storedKey(key).name), storedDefault(key, displayName));
 }
 
-void writeStored(platform::PropertyBag &bag, Stored key, const QVariant &value,
-                 const QString &displayName)
+void writeStored(platform::PropertyBag &bag, Stored key, const QVariant &value, const QString &displayName)
 {
     bag.write(QString::fromLatin1(storedKey(key).name), value, storedDefault(key, displayName));
 }

@@ -80,7 +80,6 @@ constexpr Stored readAt(int read)
 QVariant storedDefault(Stored key, const QString &displayName);
 QVariant readStored(const platform::PropertyBag &bag, Stored key, const QString &displayName);
 // A value equal to the key's default is left out of the set.
-void writeStored(platform::PropertyBag &bag, Stored key, const QVariant &value,
-                 const QString &displayName);
+void writeStored(platform::PropertyBag &bag, Stored key, const QVariant &value, const QString &displayName);
 
 } // namespace xpb

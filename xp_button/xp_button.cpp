@@ -25,10 +25,12 @@ constexpr qint32 XPStyle = 3;
 // PicturePosition: where the picture stands beside the caption.
 constexpr qint32 PictureAbove = 0, PictureLeft = 1, PictureRight = 2, PictureBelow = 3;
 
-constexpr int Inset = 4;        // the content and focus rectangles inside the outline
-constexpr int PictureGap = 4;   // between picture and caption
-constexpr int MinimumSide = 10; // pixels; a smaller side grows to MinimumTwips
-constexpr int MinimumTwips = 150;
+// The content and focus rectangles stand this far inside the outline.
+constexpr int Inset = 4;
+// Between picture and caption.
+constexpr int PictureGap = 4;
+// A side under MinimumSide pixels grows to MinimumTwips.
+constexpr int MinimumSide = 10, MinimumTwips = 150;
 constexpr unsigned MeasureFlags = DT_CALCRECT | DT_WORDBREAK | DT_VCENTER | DT_CENTER; // 0x415
 constexpr unsigned DrawFlags = DT_WORDBREAK | DT_VCENTER | DT_CENTER;                  // 0x15
 // Every measure and draw of the caption: one average character of margin each side.
@@ -307,7 +309,7 @@ void XpB::InitSurface()
         setOuterWidthTwips(MinimumTwips);
     if (SurfaceHeight < MinimumSide)
         setOuterHeightTwips(MinimumTwips);
-    FocusRect = {Inset, Inset, SurfaceWidth - Inset, SurfaceHeight - Inset};
+    FocusRect = { Inset, Inset, SurfaceWidth - Inset, SurfaceHeight - Inset };
     Refresh();
 }
 
@@ -330,8 +332,9 @@ void XpB::Refresh()
     clearSurface();
 
     if (m_ButtonStyle == XPStyle) {
-        const XPColors resolved = DrawXPFace(surfaceImage(), {W, H, isEnabled(), IsPressed, IsHover, HasFocus,
-                                                              m_XPDefaultColors, m_XPColor_Pressed, m_XPColor_Hover});
+        const XPColors resolved = DrawXPFace(surfaceImage(),
+                                             { W, H, isEnabled(), IsPressed, IsHover, HasFocus, m_XPDefaultColors,
+                                               m_XPColor_Pressed, m_XPColor_Hover });
         m_XPColor_Pressed = resolved.XPColor_Pressed;
         m_XPColor_Hover = resolved.XPColor_Hover;
     } else if (IsPressed == 1) {
@@ -357,7 +360,7 @@ void XpB::Refresh()
 void XpB::CalcLayout()
 {
     const int W = SurfaceWidth, H = SurfaceHeight;
-    ContentRect = {Inset, Inset, W - Inset, H - Inset};
+    ContentRect = { Inset, Inset, W - Inset, H - Inset };
     const Rect &CR = ContentRect;
     const int pw = qint16(PictureWidth), ph = qint16(PictureHeight);
     const int freeW = CR.right - CR.left, freeH = CR.bottom - CR.top;

@@ -45,11 +45,11 @@ XPColors DrawXPFace(QImage &s, const XPFace &f)
     const BgrColor lightFace = ShiftColor(face, LightFaceShade);
     const BgrColor frame = resolveColor(FrameColour);
     BgrColor corner = frame;
-    XPColors colours {f.XPColor_Pressed, f.XPColor_Hover};
+    XPColors colours { f.XPColor_Pressed, f.XPColor_Hover };
 
     if (f.enabled) {
         if (f.XPDefaultColors)
-            colours = {XPDefaultPressed, XPDefaultHover};
+            colours = { XPDefaultPressed, XPDefaultHover };
         if (H == 0)
             return colours;
         if (f.pressed != 0) {
@@ -60,7 +60,7 @@ XPColors DrawXPFace(QImage &s, const XPFace &f)
                 const float amount = -step * float(i);
                 drawLine(s, 0, H - i, W, H - i, ShiftColor(base, roundHalfEven(amount)));
             }
-            frameRect(s, {0, 0, W, H}, frame);
+            frameRect(s, { 0, 0, W, H }, frame);
         } else {
             // Gradient, white to grey downwards
             const float step = RestDepth / float(H);
@@ -68,13 +68,12 @@ XPColors DrawXPFace(QImage &s, const XPFace &f)
                 const float amount = -step * float(i);
                 drawLine(s, 0, i, W, i, ShiftColor(White, roundHalfEven(amount)));
             }
-            frameRect(s, {0, 0, W, H}, frame);
+            frameRect(s, { 0, 0, W, H }, frame);
 
             // Inner highlight
             if (f.hasFocus == 1 || f.hover == 1) {
-                const BgrColor hc
-                    = resolveColor(f.hover != 0 ? colours.XPColor_Hover : colours.XPColor_Pressed);
-                frameRect(s, {1, 2, W - 1, H - 2}, hc);
+                const BgrColor hc = resolveColor(f.hover != 0 ? colours.XPColor_Hover : colours.XPColor_Pressed);
+                frameRect(s, { 1, 2, W - 1, H - 2 }, hc);
                 drawLine(s, 2, H - 2, W - 2, H - 2, ShiftColor(hc, HighlightShadow));
                 drawLine(s, 2, 1, W - 2, 1, ShiftColor(hc, HighlightTop));
                 drawLine(s, 1, 2, W - 1, 2, ShiftColor(hc, HighlightEdge));
@@ -88,8 +87,8 @@ XPColors DrawXPFace(QImage &s, const XPFace &f)
         }
     } else {
         // Disabled, flat; the XP colours stay as they are
-        fillRect(s, {0, 0, W, H}, ShiftColor(lightFace, DisabledFill));
-        frameRect(s, {0, 0, W, H}, ShiftColor(lightFace, DisabledFrame));
+        fillRect(s, { 0, 0, W, H }, ShiftColor(lightFace, DisabledFill));
+        frameRect(s, { 0, 0, W, H }, ShiftColor(lightFace, DisabledFrame));
         corner = ShiftColor(lightFace, DisabledCorner);
     }
 

@@ -16,7 +16,7 @@ struct XPFace {
     int height = 0;
     bool enabled = true;
     quint8 pressed = 0; // IsPressed; any value but 0 draws the pressed face
-    quint8 hover = 0;   // IsHover
+    quint8 hover = 0; // IsHover
     quint8 hasFocus = 0;
     bool XPDefaultColors = false;
     platform::BgrColor XPColor_Pressed = 0;

@@ -22,6 +22,7 @@ struct Layout {
 constexpr uint green = 0x00C0FFC0, pink = 0x00C0C0FF;
 
 // A2 shows the vertical pin-hole strip with XpB9 on it, A3 the horizontal one.
+// clang-format off
 Layout newspaperA2(QList<int> bands, int width, int height, QString options = "")
 {
     return { .bands = bands, .width = width, .height = height, .trim = green, .printable = true,
@@ -41,6 +42,7 @@ Layout magazine(int width, int height, bool pinHoles, int pinLeft, int pinTop, Q
              .samples = !pinHoles, .pinButton = pinHoles, .xpb8 = pinHoles, .xpb2 = pinHoles, .frames = true,
              .pinLeft = pinLeft, .pinTop = pinTop, .options = options };
 }
+// clang-format on
 
 // The window's control of that name; a misspelt name fails the test.
 template<typename T = QWidget> T *control(const Glavn &w, const char *kind, int n)

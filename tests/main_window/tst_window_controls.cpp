@@ -51,7 +51,8 @@ private slots:
         // The regular face: every space and stop is 3 pixels wide, a letter a at most 6.
         QTest::newRow("fits") << ". . ." << 5 << QStringList { ". . ." };
         QTest::newRow("breaks at a space, swallowing it") << ".   ." << 4 << QStringList { ".", "." };
-        QTest::newRow("a run of spaces at a break swallowed whole") << "aa   bb" << 4 << QStringList { "aa", "bb" };
+        QTest::newRow("a run of spaces at a break swallowed whole")
+            << "aa   bb" << 4 << QStringList { "aa", "bb" };
         QTest::newRow("trailing spaces swallowed") << ". .   " << 3 << QStringList { ". ." };
         QTest::newRow("leading spaces kept") << "  . ." << 10 << QStringList { "  . ." };
         QTest::newRow("a long word stands alone") << ". .... ." << 3 << QStringList { ".", "....", "." };

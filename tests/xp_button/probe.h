@@ -34,15 +34,15 @@ inline platform::PropertyBag helpButtonBag(const QString &caption, platform::Bgr
 {
     using xpb::Stored;
     platform::PropertyBag bag;
-    for (const auto &[key, value] : {std::pair<Stored, QVariant> {Stored::Caption, caption},
-                                     {Stored::PicturePosition, 0},
-                                     {Stored::ButtonStyle, 3},
-                                     {Stored::ShowFocusRect, false},
-                                     {Stored::XPDefaultColors, false},
-                                     {Stored::PictureWidth, 0},
-                                     {Stored::PictureHeight, 0},
-                                     {Stored::XPColor_Pressed, pressed},
-                                     {Stored::XPColor_Hover, hover}})
+    for (const auto &[key, value] : { std::pair<Stored, QVariant> { Stored::Caption, caption },
+                                      { Stored::PicturePosition, 0 },
+                                      { Stored::ButtonStyle, 3 },
+                                      { Stored::ShowFocusRect, false },
+                                      { Stored::XPDefaultColors, false },
+                                      { Stored::PictureWidth, 0 },
+                                      { Stored::PictureHeight, 0 },
+                                      { Stored::XPColor_Pressed, pressed },
+                                      { Stored::XPColor_Hover, hover } })
         xpb::writeStored(bag, key, value, QString());
     return bag;
 }

@@ -17,7 +17,7 @@ QImage face(int w, int h, State state, BgrColor pressedColour = 0x00FF8080, BgrC
 {
     QImage image(w, h, QImage::Format_RGB32);
     image.fill(toRgb(sysColor(SystemButtonFace)));
-    XPFace f {w, h, state != Disabled, 0, 0, 0, false, pressedColour, hoverColour};
+    XPFace f { w, h, state != Disabled, 0, 0, 0, false, pressedColour, hoverColour };
     f.hasFocus = (state == Focus || state == FocusHover) ? 1 : 0;
     f.hover = (state == Hover || state == FocusHover || state == PressedHover) ? 1 : 0;
     f.pressed = state == PressedRight ? 2 : (state == Pressed || state == PressedHover) ? 1 : 0;
@@ -188,7 +188,8 @@ private slots:
         QImage image(30, 16, QImage::Format_RGB32);
         image.fill(0xff000000u);
         const QImage untouched = image;
-        const XPColors after = DrawXPFace(image, {30, height, enabled, 0, 1, 0, defaultColors, 0x00FF8080, 0x00123456});
+        const XPColors after = DrawXPFace(image,
+                                          { 30, height, enabled, 0, 1, 0, defaultColors, 0x00FF8080, 0x00123456 });
         QCOMPARE(after.XPColor_Pressed, pressedAfter);
         QCOMPARE(after.XPColor_Hover, hoverAfter);
         if (height == 0)

@@ -93,7 +93,7 @@ private slots:
         QImage alone(30, 16, QImage::Format_RGB32);
         alone.fill(toRgb(0x00C8D0D4));
         if (style == 3)
-            DrawXPFace(alone, {30, 16, true, 0, 0, 1, false, 0x00FF8080, 0x00C0C0FF});
+            DrawXPFace(alone, { 30, 16, true, 0, 0, 1, false, 0x00FF8080, 0x00C0C0FF });
         auto plain = [&](int x, int y) { return fromRgb(alone.pixel(x, y)); };
         auto inverted = [&](int x, int y) { return BgrColor(~plain(x, y) & 0x00FFFFFF); };
         QCOMPARE(b->at(4, 4), dotted ? inverted(4, 4) : plain(4, 4));

@@ -8,7 +8,7 @@
 inline void useFace(platform::BgrColor face)
 {
     QPalette palette = platform::standardPalette();
-    for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+    for (auto group : { QPalette::Active, QPalette::Inactive, QPalette::Disabled })
         palette.setColor(group, QPalette::Button, QColor::fromRgb(platform::toRgb(face)));
     QApplication::setPalette(palette);
 }
