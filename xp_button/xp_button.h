@@ -5,7 +5,9 @@
 // (restore), paints its whole face into the host's retained image in Refresh
 // and nowhere else, tracks hover by mouse capture and raises its events
 // synchronously with arguments by reference. It knows platform/ only, never
-// the window that hosts it.
+// the window that hosts it. The keys of its stored set are the table of
+// stored_set.h; the XP look is a painter of its own (xp_face.h) that knows
+// no widget.
 
 #include <QString>
 
@@ -107,6 +109,8 @@ protected:
     platform::Rect ContentRect;
     platform::Rect CaptionRect;
     platform::Rect PictureRect;
+    // Kept across DrawPicture's pass of the message loop: a Refresh nested
+    // there leaves its own layout behind.
     platform::Rect SavedRect;
     platform::Rect FocusRect;
     quint8 HasFocus = 0;
