@@ -99,8 +99,6 @@ constexpr std::string_view pinHolePressLines[] = {
     "RondoSet-170 проставляет графейки на расстоянии 13-15 мм от линии рубки полотна.",
 };
 
-constexpr std::string_view pinHoleTitle = "Графеечное поле";
-
 struct MessageText {
     Topic topic;
     std::string_view title;
@@ -108,13 +106,13 @@ struct MessageText {
 };
 
 constexpr MessageText messageTexts[] = {
-    { Topic::PdfSize,          "Размер PDF-файла",            pdfSizeLines },
-    { Topic::TrimFormat,       "Обрезной формат",             trimFormatLines },
-    { Topic::PrintableField,   "Запечатываемое поле",         printableFieldLines },
-    { Topic::CropMarks,        "Метки реза",                  cropMarksLines },
-    { Topic::UnprintableField, "Незапечатываемое поле",       unprintableFieldLines },
-    { Topic::SignificantText,  "Значимые элементы текста",    significantTextLines },
-    { Topic::Bleed,            "Вылет за линию реза (Bleed)", bleedLines },
+    { Topic::PdfSize,          titles::pdfSize,          pdfSizeLines },
+    { Topic::TrimFormat,       titles::trimFormat,       trimFormatLines },
+    { Topic::PrintableField,   titles::printableField,   printableFieldLines },
+    { Topic::CropMarks,        titles::cropMarks,        cropMarksLines },
+    { Topic::UnprintableField, titles::unprintableField, unprintableFieldLines },
+    { Topic::SignificantText,  titles::significantText,  significantTextLines },
+    { Topic::Bleed,            titles::bleed,            bleedLines },
 };
 // clang-format on
 
@@ -184,7 +182,7 @@ std::optional<platform::MessageCall> pinHoleMessage(int pressEntry)
         return std::nullopt;
     QStringList lines = textLines(pinHoleLines);
     lines.append(text(pinHolePressLines[static_cast<std::size_t>(pressEntry)]));
-    return informationMessage(lines, pinHoleTitle);
+    return informationMessage(lines, titles::pinHoleField);
 }
 
 QString letterTarget(const QString &salesEmail)
@@ -196,16 +194,6 @@ QString letterTarget(const QString &salesEmail)
 QString letterTarget()
 {
     return letterTarget(QString::fromUtf8(settings::salesEmail));
-}
-
-QString siteTarget(const QString &siteAddress)
-{
-    return siteAddress;
-}
-
-QString siteTarget()
-{
-    return siteTarget(siteSetting());
 }
 
 } // namespace explanations

@@ -25,6 +25,19 @@ enum class Topic {
     Bleed,
 };
 
+// The title of each message. Screen readers also hear it of the help button
+// that opens the message, and of the schematic's field it explains.
+namespace titles {
+inline constexpr char pdfSize[] = "Размер PDF-файла";
+inline constexpr char trimFormat[] = "Обрезной формат";
+inline constexpr char printableField[] = "Запечатываемое поле";
+inline constexpr char cropMarks[] = "Метки реза";
+inline constexpr char unprintableField[] = "Незапечатываемое поле";
+inline constexpr char pinHoleField[] = "Графеечное поле";
+inline constexpr char significantText[] = "Значимые элементы текста";
+inline constexpr char bleed[] = "Вылет за линию реза (Bleed)";
+} // namespace titles
+
 // The explanation of topic; the crop-marks text ends with siteAddress.
 platform::MessageCall message(Topic topic, const QString &siteAddress);
 platform::MessageCall message(Topic topic);
@@ -36,9 +49,5 @@ std::optional<platform::MessageCall> pinHoleMessage(int pressEntry);
 // The mailto print request, with nothing encoded or escaped.
 QString letterTarget(const QString &salesEmail);
 QString letterTarget();
-
-// The site setting as it is: no scheme or path is added.
-QString siteTarget(const QString &siteAddress);
-QString siteTarget();
 
 } // namespace explanations

@@ -6,6 +6,7 @@
 #include "explanations/explanations.h"
 #include "platform/message_box.h"
 #include "platform/shell_open.h"
+#include "settings.h"
 
 using explanations::Topic;
 
@@ -91,7 +92,8 @@ void Glavn::XpB12_Click()
     platform::shellOpen(explanations::letterTarget());
 }
 
+// The site setting as it is: no scheme or path is added.
 void Glavn::XpB13_Click()
 {
-    platform::shellOpen(explanations::siteTarget());
+    platform::shellOpen(QString::fromUtf8(settings::siteAddress));
 }

@@ -30,17 +30,6 @@ inline constexpr char question[] = "?";
 inline constexpr char letter[] = "Письмо";
 inline constexpr char site[] = "Сайт";
 
-// What each button explains, told to screen readers so that the help buttons
-// with equal captions can be told apart: the title of the message it opens.
-inline constexpr char pdfSizeTitle[] = "Размер PDF-файла";
-inline constexpr char trimFormatTitle[] = "Обрезной формат";
-inline constexpr char printableFieldTitle[] = "Запечатываемое поле";
-inline constexpr char cropMarksTitle[] = "Метки реза";
-inline constexpr char unprintableFieldTitle[] = "Незапечатываемое поле";
-inline constexpr char pinHoleFieldTitle[] = "Графеечное поле";
-inline constexpr char significantTextTitle[] = "Значимые элементы текста";
-inline constexpr char bleedTitle[] = "Вылет за линию реза (Bleed)";
-
 // What each dimension figure measures, read before its value.
 inline constexpr char pdfMarginLeft[] = "Поле PDF слева";
 inline constexpr char unprintableLeft[] = "Незапечатываемое поле слева";
@@ -56,9 +45,10 @@ inline constexpr char safeDistanceTop[] = "Отступ от линии реза
 inline constexpr char safeDistanceLeft[] = "Отступ от линии реза слева";
 
 // The schematic's fields, named by what they show: the fields and the
-// dotted strips are read by their role alone, the "M" with its letter.
+// dotted strips are read by their role alone, the "M" with its letter. The
+// trim area, the printable field and the strips are named by the titles of
+// their explanations.
 inline constexpr char pdfAreaRole[] = "Формат PDF-файла";
-inline constexpr char pinHoleStripRole[] = "Графеечное поле";
 inline constexpr char bleedSampleRole[] = "Вылет за линию реза";
 inline constexpr char safeTextSampleRole[] = "Значимый элемент текста";
 

@@ -16,8 +16,7 @@ ComboBox::ComboBox(QWidget *parent, const QString &name, TwipsRect place, const 
     setInsertPolicy(QComboBox::NoInsert);
     setCompleter(nullptr);
     setMaxVisibleItems(8);
-    setGeometry(twipsToPixels(place.left), twipsToPixels(place.top), twipsToPixels(place.width),
-                twipsToPixels(place.height));
+    setGeometry(twipsToPixels(place));
     connect(this, &QComboBox::activated, this, &ComboBox::onUserPick);
     connect(lineEdit(), &QLineEdit::textEdited, this, &ComboBox::onTextEdited);
 }

@@ -22,7 +22,7 @@ void paintLines(QImage &surface, const TextLayout &layout, BgrColor color, const
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setRenderHint(QPainter::TextAntialiasing, false);
     painter.setFont(layout.font);
-    painter.setPen(QColor::fromRgb(toRgb(color)));
+    painter.setPen(toQColor(color));
     painter.setClipRect(QRect(rect.left, rect.top, rect.width(), rect.height()));
     int y = rect.top;
     for (int i = 0; i < layout.lines.size(); ++i) {
@@ -115,6 +115,24 @@ void paintStamp(QImage &surface, const TextStamp &stamp, BgrColor color)
 
 } // namespace
 
+int stripPrefix(QString &text)
+{
+    QString plain;
+    int marked = -1;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text.at(i) == QChar('&') && i + 1 < text.size()) {
+            ++i;
+            if (text.at(i) != QChar('&') && marked < 0)
+                marked = int(plain.size());
+        } else if (text.at(i) == QChar('&')) {
+            continue;
+        }
+        plain += text.at(i);
+    }
+    text = plain;
+    return marked;
+}
+
 int averageCharWidth(const QFont &font, const QPaintDevice *device)
 {
     const QFontMetrics fm(font, device);
@@ -124,13 +142,11 @@ int averageCharWidth(const QFont &font, const QPaintDevice *device)
     return fm.horizontalAdvance(QLatin1Char('x'));
 }
 
-int drawTextEx(QImage &surface, const QFont &font, BgrColor color, const QString &text,
-               Rect &rect, unsigned format, DrawTextParams *params)
+int drawTextEx(QImage &surface, const QFont &font, BgrColor color, const QString &text, Rect &rect,
+               unsigned format, const DrawTextParams *params)
 {
     TextLayout &layout = textLayout(surface, font, text, rect.width(), format, params);
     const int textHeight = int(layout.lines.size()) * layout.lineHeight;
-    if (params)
-        params->uiLengthDrawn = std::uint32_t(text.size());
 
     if (format & DT_CALCRECT) {
         int widest = 0;

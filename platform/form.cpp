@@ -3,8 +3,8 @@
 #include <QApplication>
 #include <QStyleFactory>
 
+#include "platform/accessibility.h"
 #include "platform/fonts.h"
-#include "platform/label.h"
 #include "platform/metrics.h"
 #include "platform/system_colors.h"
 
@@ -18,7 +18,7 @@ Form::Form(const QString &caption, int clientWidthTwips, int clientHeightTwips)
                    | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setAutoFillBackground(true);
     QPalette p = palette();
-    p.setColor(QPalette::Window, QColor::fromRgb(toRgb(sysColor(SystemButtonFace))));
+    p.setColor(QPalette::Window, toQColor(sysColor(SystemButtonFace)));
     setPalette(p);
 }
 

@@ -15,8 +15,7 @@ Frame::Frame(QWidget *parent, const QString &name, TwipsRect place, const QStrin
     setObjectName(name);
     setFont(font);
     setFocusPolicy(Qt::NoFocus);
-    setGeometry(twipsToPixels(place.left), twipsToPixels(place.top), twipsToPixels(place.width),
-                twipsToPixels(place.height));
+    setGeometry(twipsToPixels(place));
 }
 
 void Frame::paintEvent(QPaintEvent *event)

@@ -2,7 +2,7 @@
 
 #include <QGroupBox>
 
-#include "platform/label.h"
+#include "platform/metrics.h"
 
 namespace platform {
 

@@ -148,9 +148,4 @@ BgrColor getSysColor(int index)
     return sysColor(index);
 }
 
-BgrColor translateColor(BgrColor c)
-{
-    return (c & 0x80000000u) ? getSysColor(int(c & 0x7FFFFFFFu)) : c;
-}
-
 } // namespace platform

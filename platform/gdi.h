@@ -10,7 +10,6 @@
 #include <QImage>
 #include <QString>
 #include <cmath>
-#include <cstdint>
 
 #include "platform/system_colors.h"
 
@@ -27,13 +26,10 @@ struct Rect {
     constexpr bool operator==(const Rect &) const = default;
 };
 
-// Extended text parameters; margins and tabs count average character widths.
+// Extended text parameters; the margins count average character widths.
 struct DrawTextParams {
-    std::uint32_t cbSize = 20;
-    int iTabLength = 1;
     int iLeftMargin = 1;
     int iRightMargin = 1;
-    std::uint32_t uiLengthDrawn = 0;
 };
 
 enum DrawTextFlag : unsigned {
@@ -44,15 +40,21 @@ enum DrawTextFlag : unsigned {
     DT_NOPREFIX = 0x800,
 };
 
+// The text as drawTextEx shows it without DT_NOPREFIX: "&&" becomes one
+// ampersand, every other "&" is dropped. Returns the index in the result of
+// the underlined character, the one after the first single "&", or -1.
+int stripPrefix(QString &text);
+
 // The unit of the text margins; Qt's own figure is unreliable for some fonts.
 int averageCharWidth(const QFont &font, const QPaintDevice *device);
 
-// Word-wrapped, horizontally centred text. Unless DT_NOPREFIX: "&&" shows one
-// ampersand, a single "&" is dropped and underlines the character after it. With DT_CALCRECT nothing is drawn
-// and rect.right/bottom become the wrapped extent (margins included); a word
+// Text wrapped as a label wraps it (wrapText), each line horizontally centred.
+// Unless DT_NOPREFIX: "&&" shows one ampersand, a single "&" is dropped and
+// underlines the character after it. With DT_CALCRECT nothing is drawn and
+// rect.right/bottom become the wrapped extent (margins included); a word
 // wider than the rectangle widens it. Returns the text height.
-int drawTextEx(QImage &surface, const QFont &font, BgrColor color, const QString &text,
-               Rect &rect, unsigned format, DrawTextParams *params);
+int drawTextEx(QImage &surface, const QFont &font, BgrColor color, const QString &text, Rect &rect,
+               unsigned format, const DrawTextParams *params);
 
 // Fills left..right-1, top..bottom-1.
 void fillRect(QImage &surface, const Rect &r, BgrColor color);
@@ -84,8 +86,5 @@ void drawFocusRect(QImage &surface, const Rect &r);
 
 // System colour by index, from the application's palette.
 BgrColor getSysColor(int index);
-
-// A value with the top bit set names the system colour of its low bits.
-BgrColor translateColor(BgrColor c);
 
 } // namespace platform

@@ -7,16 +7,10 @@
 #include <QLabel>
 #include <vector>
 
+#include "platform/metrics.h"
 #include "platform/system_colors.h"
 
 namespace platform {
-
-struct TwipsRect {
-    int left = 0;
-    int top = 0;
-    int width = 0;
-    int height = 0;
-};
 
 // A QLabel only so that it can name a list as its buddy for screen readers;
 // it paints itself and never shows QLabel's own text.
@@ -73,10 +67,5 @@ private:
     mutable bool m_linesValid = false;
     mutable int m_linesWidth = -1;
 };
-
-// Makes labels (static text with their caption) and option buttons (radio
-// buttons with their checked state) readable by screen readers, and keeps
-// drawn lines out of what a form reports to them.
-void installAccessibility();
 
 } // namespace platform

@@ -58,7 +58,7 @@ void Line::paintEvent(QPaintEvent *)
     painter.save();
     painter.scale(1.0 / ratio, 1.0 / ratio);
     painter.translate(-origin.x() * ratio, -origin.y() * ratio);
-    painter.fillRect(device, QColor::fromRgb(toRgb(sysColor(SystemWindowText))));
+    painter.fillRect(device, toQColor(sysColor(SystemWindowText)));
     painter.restore();
 }
 

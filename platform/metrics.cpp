@@ -33,6 +33,12 @@ int twipsToPixels(int twips)
     return int(roundHalfEven(twips / twipsPerPixelX()));
 }
 
+QRect twipsToPixels(TwipsRect place)
+{
+    return QRect(twipsToPixels(place.left), twipsToPixels(place.top), twipsToPixels(place.width),
+                 twipsToPixels(place.height));
+}
+
 int pixelsToTwipsX(int pixels)
 {
     return int(roundHalfEven(pixels * twipsPerPixelX()));
@@ -65,6 +71,5 @@ void moveTwips(QWidget &window, int left, int top)
     window.move(int(roundHalfEven(left / twipsPerPixelX())),
                 int(roundHalfEven(top / twipsPerPixelY())));
 }
-
 
 } // namespace platform

@@ -2,11 +2,20 @@
 
 #include "platform/rounding.h"
 
+#include <QRect>
 #include <QSize>
 
 class QWidget;
 
 namespace platform {
+
+// A control's place and size in twips, from its parent's top-left corner.
+struct TwipsRect {
+    int left = 0;
+    int top = 0;
+    int width = 0;
+    int height = 0;
+};
 
 // Twips per pixel from the primary screen's logical DPI (15 at 96 DPI).
 double twipsPerPixelX();
@@ -14,6 +23,7 @@ double twipsPerPixelY();
 
 // The one conversion of a place or size from twips to pixels.
 int twipsToPixels(int twips);
+QRect twipsToPixels(TwipsRect place);
 int pixelsToTwipsX(int pixels);
 int pixelsToTwipsY(int pixels);
 
@@ -26,6 +36,5 @@ QSize fullScreenClientSize();
 int outerWidthTwips(const QWidget &window);
 int outerHeightTwips(const QWidget &window);
 void moveTwips(QWidget &window, int left, int top);
-
 
 } // namespace platform

@@ -18,8 +18,7 @@ OptionButton::OptionButton(QWidget *frame, const QString &name, TwipsRect place,
     // The group is kept here, so Qt's exclusivity (which cannot clear the
     // checked option by code) stays off.
     setAutoExclusive(false);
-    setGeometry(twipsToPixels(place.left), twipsToPixels(place.top), twipsToPixels(place.width),
-                twipsToPixels(place.height));
+    setGeometry(twipsToPixels(place));
     connect(this, &QAbstractButton::clicked, this, [this] { setValue(true); });
     updateTabStops();
 }

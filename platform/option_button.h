@@ -2,7 +2,7 @@
 
 #include <QRadioButton>
 
-#include "platform/label.h"
+#include "platform/metrics.h"
 
 namespace platform {
 

@@ -43,22 +43,22 @@ QPalette standardPalette()
     QPalette palette;
     for (const SchemeRow &row : kScheme) {
         for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
-            palette.setColor(group, row.role, QColor::fromRgb(toRgb(row.value)));
+            palette.setColor(group, row.role, toQColor(row.value));
     }
-    const QColor face = QColor::fromRgb(toRgb(0x00C8D0D4));
+    const QColor face = toQColor(0x00C8D0D4);
     const QColor black = Qt::black;
     for (auto group : {QPalette::Active, QPalette::Inactive}) {
         palette.setColor(group, QPalette::Window, face);
         palette.setColor(group, QPalette::Text, black);
-        palette.setColor(group, QPalette::Highlight, QColor::fromRgb(toRgb(0x006A240A)));
-        palette.setColor(group, QPalette::Mid, QColor::fromRgb(toRgb(0x00808080)));
-        palette.setColor(group, QPalette::ToolTipBase, QColor::fromRgb(toRgb(0x00E1FFFF)));
+        palette.setColor(group, QPalette::Highlight, toQColor(0x006A240A));
+        palette.setColor(group, QPalette::Mid, toQColor(0x00808080));
+        palette.setColor(group, QPalette::ToolTipBase, toQColor(0x00E1FFFF));
         palette.setColor(group, QPalette::ToolTipText, black);
     }
     palette.setColor(QPalette::Disabled, QPalette::Window, face);
-    palette.setColor(QPalette::Disabled, QPalette::WindowText, QColor::fromRgb(toRgb(0x00808080)));
-    palette.setColor(QPalette::Disabled, QPalette::Text, QColor::fromRgb(toRgb(0x00808080)));
-    palette.setColor(QPalette::Disabled, QPalette::ButtonText, QColor::fromRgb(toRgb(0x00808080)));
+    palette.setColor(QPalette::Disabled, QPalette::WindowText, toQColor(0x00808080));
+    palette.setColor(QPalette::Disabled, QPalette::Text, toQColor(0x00808080));
+    palette.setColor(QPalette::Disabled, QPalette::ButtonText, toQColor(0x00808080));
     return palette;
 }
 

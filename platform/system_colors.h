@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QPalette>
 #include <QRgb>
 #include <cstdint>
@@ -32,6 +33,10 @@ constexpr QRgb toRgb(BgrColor c)
 constexpr BgrColor fromRgb(QRgb c)
 {
     return ((c >> 16) & 0xffu) | (c & 0xff00u) | ((c & 0xffu) << 16);
+}
+inline QColor toQColor(BgrColor c)
+{
+    return QColor::fromRgb(toRgb(c));
 }
 
 // The current value of a system colour, read from the application's palette.

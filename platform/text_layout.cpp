@@ -8,42 +8,11 @@
 #include <vector>
 
 #include "platform/gdi.h"
+#include "platform/text_wrap.h"
 
 namespace platform {
 
 namespace {
-
-// Greedy word wrap at spaces; a word that does not fit stands on a line of its own.
-QStringList wrapLines(const QString &text, const QFontMetrics &fm, int width, bool wordBreak)
-{
-    QStringList lines;
-    QString normalized = text;
-    normalized.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QChar('\r'), QChar('\n'));
-    for (const QString &paragraph : normalized.split(QChar('\n'))) {
-        if (!wordBreak) {
-            lines << paragraph;
-            continue;
-        }
-        QString line;
-        bool first = true;
-        for (const QString &word : paragraph.split(QChar(' '))) {
-            if (first) {
-                line = word;
-                first = false;
-                continue;
-            }
-            const QString candidate = line + QChar(' ') + word;
-            if (fm.horizontalAdvance(candidate) <= width) {
-                line = candidate;
-            } else {
-                lines << line;
-                line = word;
-            }
-        }
-        lines << line;
-    }
-    return lines;
-}
 
 // Trailing spaces of a wrapped line take no room.
 int lineWidth(const QFontMetrics &fm, const QString &line)
@@ -52,25 +21,6 @@ int lineWidth(const QFontMetrics &fm, const QString &line)
     while (n > 0 && line.at(n - 1) == QChar(' '))
         --n;
     return fm.horizontalAdvance(line.left(n));
-}
-
-// Removes the prefix marks; returns the index of the underlined character or -1.
-int stripPrefix(QString &text)
-{
-    QString plain;
-    int marked = -1;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text.at(i) == QChar('&') && i + 1 < text.size()) {
-            ++i;
-            if (text.at(i) != QChar('&') && marked < 0)
-                marked = int(plain.size());
-        } else if (text.at(i) == QChar('&')) {
-            continue;
-        }
-        plain += text.at(i);
-    }
-    text = plain;
-    return marked;
 }
 
 constexpr unsigned LayoutFlags = DT_WORDBREAK | DT_NOPREFIX;
@@ -125,21 +75,29 @@ TextLayout computeLayout(const QImage &device, const Key &key)
     l.rightMargin = key.rightUnits * unit;
     l.available = key.width - l.leftMargin - l.rightMargin;
     QString shown = key.text;
-    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
     const int marked = (key.flags & DT_NOPREFIX) ? -1 : stripPrefix(shown);
-    l.lines = wrapLines(shown, fm, l.available, key.flags & DT_WORDBREAK);
+    QList<qsizetype> starts;
+    if (key.flags & DT_WORDBREAK) {
+        l.lines = wrapText(shown, fm, l.available, &starts);
+    } else {
+        l.lines = shown.split(u'\n');
+        for (qsizetype start = 0; const QString &line : l.lines) {
+            starts << start;
+            start += line.size() + 1;
+        }
+    }
     l.lineHeight = fm.height();
     l.ascent = fm.ascent();
-    int lineStart = 0; // wrapping consumes exactly one space or line feed per break
     for (int i = 0; i < l.lines.size(); ++i) {
         const QString &line = l.lines.at(i);
         l.lineWidths << lineWidth(fm, line);
-        if (marked >= lineStart && marked < lineStart + line.size()) {
+        const qsizetype at = marked - starts.at(i);
+        if (marked >= 0 && at >= 0 && at < line.size()) {
             l.markedLine = i;
-            l.markFrom = fm.horizontalAdvance(line.left(marked - lineStart));
-            l.markTo = l.markFrom + fm.horizontalAdvance(line.at(marked - lineStart));
+            l.markFrom = fm.horizontalAdvance(line.left(at));
+            l.markTo = l.markFrom + fm.horizontalAdvance(line.at(at));
         }
-        lineStart += int(line.size()) + 1;
     }
     return l;
 }

@@ -6,25 +6,25 @@ namespace platform {
 
 namespace {
 
-void wrapParagraph(const QString &text, const QFontMetrics &metrics, int width, QStringList &out)
+void wrapParagraph(const QString &text, qsizetype from, qsizetype to, const QFontMetrics &metrics, int width,
+                   QStringList &out, QList<qsizetype> &starts)
 {
-    int pos = 0;
-    const int n = int(text.size());
+    qsizetype pos = from;
     bool any = false;
-    while (pos < n) {
+    while (pos < to) {
         // Spaces at the start of a continued line were swallowed at the break.
         if (any)
-            while (pos < n && text.at(pos) == u' ')
+            while (pos < to && text.at(pos) == u' ')
                 ++pos;
-        if (pos >= n)
+        if (pos >= to)
             break;
-        int lineEnd = pos; // end of the last word that fits
-        int scan = pos;
-        while (scan < n) {
-            int wordEnd = scan;
-            while (wordEnd < n && text.at(wordEnd) == u' ')
+        qsizetype lineEnd = pos; // end of the last word that fits
+        qsizetype scan = pos;
+        while (scan < to) {
+            qsizetype wordEnd = scan;
+            while (wordEnd < to && text.at(wordEnd) == u' ')
                 ++wordEnd;
-            while (wordEnd < n && text.at(wordEnd) != u' ')
+            while (wordEnd < to && text.at(wordEnd) != u' ')
                 ++wordEnd;
             if (lineEnd > pos && metrics.horizontalAdvance(text.mid(pos, wordEnd - pos)) > width)
                 break;
@@ -37,22 +37,32 @@ void wrapParagraph(const QString &text, const QFontMetrics &metrics, int width, 
         while (line.endsWith(u' '))
             line.chop(1);
         out << line;
+        starts << pos;
         any = true;
         pos = lineEnd;
     }
-    if (!any)
+    if (!any) {
         out << QString();
+        starts << from;
+    }
 }
 
 } // namespace
 
-QStringList wrapText(const QString &text, const QFontMetrics &metrics, int width)
+QStringList wrapText(const QString &text, const QFontMetrics &metrics, int width, QList<qsizetype> *starts)
 {
     QStringList lines;
-    if (text.isEmpty())
-        return lines;
-    for (const QString &paragraph : text.split(u'\n'))
-        wrapParagraph(paragraph, metrics, width, lines);
+    QList<qsizetype> lineStarts;
+    qsizetype from = 0;
+    while (!text.isEmpty() && from <= text.size()) {
+        qsizetype to = text.indexOf(u'\n', from);
+        if (to < 0)
+            to = text.size();
+        wrapParagraph(text, from, to, metrics, width, lines, lineStarts);
+        from = to + 1;
+    }
+    if (starts)
+        *starts = std::move(lineStarts);
     return lines;
 }
 

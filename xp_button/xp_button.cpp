@@ -3,7 +3,8 @@
 #include <QAccessibleWidget>
 #include <QCoreApplication>
 #include <QPainter>
-#include <algorithm>
+
+#include "xp_button/xp_face.h"
 
 using namespace platform;
 
@@ -14,14 +15,26 @@ constexpr BgrColor ButtonFace       = systemColorRef(SystemButtonFace);
 constexpr BgrColor ButtonShadow     = systemColorRef(SystemButtonShadow);
 constexpr BgrColor ButtonText       = systemColorRef(SystemButtonText);
 constexpr BgrColor ButtonHighlight  = systemColorRef(SystemButtonHighlight);
-constexpr BgrColor DarkShadow3D     = systemColorRef(System3DDarkShadow);
-constexpr BgrColor Light3D          = systemColorRef(System3DLight);
 constexpr BgrColor Black            = 0x00000000;
 // clang-format on
 
+// ButtonStyle: the standard button always shows its raised frame; every
+// other style but the XP look is flat.
+constexpr qint32 StandardStyle = 0;
 constexpr qint32 XPStyle = 3;
+// PicturePosition: where the picture stands beside the caption.
+constexpr qint32 PictureAbove = 0, PictureLeft = 1, PictureRight = 2, PictureBelow = 3;
+
+// The content and focus rectangles stand this far inside the outline.
+constexpr int Inset = 4;
+// Between picture and caption.
+constexpr int PictureGap = 4;
+// A side under MinimumSide pixels grows to MinimumTwips.
+constexpr int MinimumSide = 10, MinimumTwips = 150;
 constexpr unsigned MeasureFlags = DT_CALCRECT | DT_WORDBREAK | DT_VCENTER | DT_CENTER; // 0x415
 constexpr unsigned DrawFlags = DT_WORDBREAK | DT_VCENTER | DT_CENTER;                  // 0x15
+// Every measure and draw of the caption: one average character of margin each side.
+constexpr DrawTextParams TextParams {};
 
 Rect shifted(const Rect &r, int by)
 {
@@ -33,19 +46,11 @@ int r(double v)
     return roundHalfEven(v);
 }
 
-// The caption as a screen reader says it: mnemonic marks removed.
-QString withoutMnemonic(const QString &caption)
+// The caption as a screen reader says it: as drawn, without the prefix marks.
+QString withoutMnemonic(QString caption)
 {
-    QString plain;
-    for (qsizetype i = 0; i < caption.size(); ++i) {
-        if (caption.at(i) == QChar('&')) {
-            if (i + 1 < caption.size() && caption.at(i + 1) == QChar('&'))
-                plain += caption.at(++i);
-            continue;
-        }
-        plain += caption.at(i);
-    }
-    return plain;
+    stripPrefix(caption);
+    return caption;
 }
 
 class XpBAccessible : public QAccessibleWidget {
@@ -123,41 +128,64 @@ XpB::~XpB()
 
 void XpB::restore(const PropertyBag &bag)
 {
-    m_ShowFocusRect = bag.read(QStringLiteral("ShowFocusRect"), 1).toInt() != 0;
-    m_Caption = bag.read(QStringLiteral("Caption"), displayName()).toString();
-    m_PicturePosition = bag.read(QStringLiteral("PicturePosition"), 1).toInt();
-    m_ButtonStyle = bag.read(QStringLiteral("ButtonStyle"), 2).toInt();
-    PictureWidth = bag.read(QStringLiteral("PictureWidth"), 32).toInt();
-    PictureHeight = bag.read(QStringLiteral("PictureHeight"), 32).toInt();
-    m_Picture = bag.read(QStringLiteral("Picture"), QVariant()).value<platform::Picture>();
-    setEnabled(bag.read(QStringLiteral("Enabled"), true).toBool());
-    m_XPColor_Pressed = bag.read(QStringLiteral("XPColor_Pressed"), BgrColor(ButtonHighlight)).toUInt();
-    m_XPColor_Hover = bag.read(QStringLiteral("XPColor_Hover"), BgrColor(Light3D)).toUInt();
-    m_XPDefaultColors = bag.read(QStringLiteral("XPDefaultColors"), 1).toInt() != 0;
-    m_MaskColor = bag.read(QStringLiteral("MaskColor"), BgrColor(0)).toUInt();
-    m_UseMaskColor = bag.read(QStringLiteral("UseMaskColor"), 0).toInt();
+    for (int read = 1; read <= xpb::storedKeyCount; ++read) {
+        const Stored key = xpb::readAt(read);
+        restoreValue(key, xpb::readStored(bag, key, displayName()));
+    }
     SetAccessKey();
     InitSurface();
 }
 
+void XpB::restoreValue(Stored key, const QVariant &value)
+{
+    // clang-format off
+    switch (key) {
+    case Stored::Caption:         m_Caption = value.toString(); break;
+    case Stored::PicturePosition: m_PicturePosition = value.toInt(); break;
+    case Stored::ButtonStyle:     m_ButtonStyle = value.toInt(); break;
+    // The reference only: the picture size is the stored one.
+    case Stored::Picture:         m_Picture = value.value<platform::Picture>(); break;
+    case Stored::PictureWidth:    PictureWidth = value.toInt(); break;
+    case Stored::PictureHeight:   PictureHeight = value.toInt(); break;
+    case Stored::Enabled:         setEnabled(value.toBool()); break;
+    case Stored::ShowFocusRect:   m_ShowFocusRect = value.toInt() != 0; break;
+    case Stored::XPColor_Pressed: m_XPColor_Pressed = value.toUInt(); break;
+    case Stored::XPColor_Hover:   m_XPColor_Hover = value.toUInt(); break;
+    case Stored::XPDefaultColors: m_XPDefaultColors = value.toInt() != 0; break;
+    case Stored::MaskColor:       m_MaskColor = value.toUInt(); break;
+    case Stored::UseMaskColor:    m_UseMaskColor = value.toInt(); break;
+    }
+    // clang-format on
+}
+
 void XpB::save(PropertyBag &bag) const
 {
-    const QVariant none;
-    bag.write(QStringLiteral("Caption"), m_Caption, displayName());
-    bag.write(QStringLiteral("PicturePosition"), m_PicturePosition, 1);
-    bag.write(QStringLiteral("ButtonStyle"), m_ButtonStyle, 2);
-    bag.write(QStringLiteral("Picture"),
-              m_Picture.isNone() ? none : QVariant::fromValue(m_Picture), none);
-    bag.write(QStringLiteral("PictureWidth"), PictureWidth, 32);
-    bag.write(QStringLiteral("PictureHeight"), PictureHeight, 32);
-    bag.write(QStringLiteral("Enabled"), isEnabled(), true);
-    // Booleans against the number 1: always written.
-    bag.write(QStringLiteral("ShowFocusRect"), m_ShowFocusRect, 1);
-    bag.write(QStringLiteral("XPColor_Pressed"), m_XPColor_Pressed, BgrColor(ButtonHighlight));
-    bag.write(QStringLiteral("XPColor_Hover"), m_XPColor_Hover, BgrColor(Light3D));
-    bag.write(QStringLiteral("XPDefaultColors"), m_XPDefaultColors, 1);
-    bag.write(QStringLiteral("MaskColor"), m_MaskColor, BgrColor(0));
-    bag.write(QStringLiteral("UseMaskColor"), m_UseMaskColor, 0);
+    for (const xpb::StoredKey &row : xpb::storedKeys)
+        xpb::writeStored(bag, row.key, storedValue(row.key), displayName());
+}
+
+QVariant XpB::storedValue(Stored key) const
+{
+    // ShowFocusRect and XPDefaultColors are Booleans against the number 1:
+    // always written.
+    // clang-format off
+    switch (key) {
+    case Stored::Caption:         return m_Caption;
+    case Stored::PicturePosition: return m_PicturePosition;
+    case Stored::ButtonStyle:     return m_ButtonStyle;
+    case Stored::Picture:         return m_Picture.isNone() ? QVariant() : QVariant::fromValue(m_Picture);
+    case Stored::PictureWidth:    return PictureWidth;
+    case Stored::PictureHeight:   return PictureHeight;
+    case Stored::Enabled:         return isEnabled();
+    case Stored::ShowFocusRect:   return m_ShowFocusRect;
+    case Stored::XPColor_Pressed: return QVariant::fromValue<BgrColor>(m_XPColor_Pressed);
+    case Stored::XPColor_Hover:   return QVariant::fromValue<BgrColor>(m_XPColor_Hover);
+    case Stored::XPDefaultColors: return m_XPDefaultColors;
+    case Stored::MaskColor:       return QVariant::fromValue<BgrColor>(m_MaskColor);
+    case Stored::UseMaskColor:    return m_UseMaskColor;
+    }
+    // clang-format on
+    return QVariant();
 }
 
 void XpB::setCaption(const QString &New_Caption)
@@ -277,11 +305,11 @@ void XpB::InitSurface()
     SurfaceWidth = surfaceWidth();
     SurfaceHeight = surfaceHeight();
     // Each size change reports a resize at once, which reruns this nested.
-    if (SurfaceWidth < 10)
-        setOuterWidthTwips(150);
-    if (SurfaceHeight < 10)
-        setOuterHeightTwips(150);
-    FocusRect = {4, 4, SurfaceWidth - 4, SurfaceHeight - 4};
+    if (SurfaceWidth < MinimumSide)
+        setOuterWidthTwips(MinimumTwips);
+    if (SurfaceHeight < MinimumSide)
+        setOuterHeightTwips(MinimumTwips);
+    FocusRect = { Inset, Inset, SurfaceWidth - Inset, SurfaceHeight - Inset };
     Refresh();
 }
 
@@ -304,12 +332,16 @@ void XpB::Refresh()
     clearSurface();
 
     if (m_ButtonStyle == XPStyle) {
-        DrawXPFace(IsPressed, IsHover);
+        const XPColors resolved = DrawXPFace(surfaceImage(),
+                                             { W, H, isEnabled(), IsPressed, IsHover, HasFocus, m_XPDefaultColors,
+                                               m_XPColor_Pressed, m_XPColor_Hover });
+        m_XPColor_Pressed = resolved.XPColor_Pressed;
+        m_XPColor_Hover = resolved.XPColor_Hover;
     } else if (IsPressed == 1) {
         // Sunken: black top and left over highlight bottom and right.
         DrawBox(0, 0, W, H, ButtonHighlight, false);
         DrawBox(0, 0, W + 1, H + 1, Black, false);
-    } else if (IsHover == 1 || m_ButtonStyle == 0) {
+    } else if (IsHover == 1 || m_ButtonStyle == StandardStyle) {
         // Raised: highlight top and left over black bottom and right.
         DrawBox(0, 0, W, H, Black, false);
         DrawBox(0, 0, W + 1, H + 1, ButtonHighlight, false);
@@ -328,7 +360,7 @@ void XpB::Refresh()
 void XpB::CalcLayout()
 {
     const int W = SurfaceWidth, H = SurfaceHeight;
-    ContentRect = {4, 4, W - 4, H - 4};
+    ContentRect = { Inset, Inset, W - Inset, H - Inset };
     const Rect &CR = ContentRect;
     const int pw = qint16(PictureWidth), ph = qint16(PictureHeight);
     const int freeW = CR.right - CR.left, freeH = CR.bottom - CR.top;
@@ -348,28 +380,28 @@ void XpB::CalcLayout()
     int pl = PictureRect.left, pt = PictureRect.top;
     int cl = CaptionRect.left, ct = CaptionRect.top;
     switch (m_PicturePosition) {
-    case 0: // picture above
-        pt = r((freeH - (ph + ch + 4)) * 0.5 + CR.top);
+    case PictureAbove:
+        pt = r((freeH - (ph + ch + PictureGap)) * 0.5 + CR.top);
         pl = r((freeW - pw) * 0.5 + CR.left);
-        ct = pt + ph + 4;
+        ct = pt + ph + PictureGap;
         cl = r((freeW - cw) * 0.5 + CR.left);
         break;
-    case 1: // picture left
+    case PictureLeft:
         pt = r((freeH - ph) * 0.5 + CR.top);
-        pl = r((freeW - (pw + cw + 4)) * 0.5 + CR.left);
+        pl = r((freeW - (pw + cw + PictureGap)) * 0.5 + CR.left);
         ct = r((freeH - ch) * 0.5 + CR.top);
-        cl = pl + pw + 4;
+        cl = pl + pw + PictureGap;
         break;
-    case 2: // picture right
+    case PictureRight:
         ct = r((freeH - ch) * 0.5 + CR.top);
-        cl = r((freeW - (pw + cw + 4)) * 0.5 + CR.left);
+        cl = r((freeW - (pw + cw + PictureGap)) * 0.5 + CR.left);
         pt = r((freeH - ph) * 0.5 + CR.top);
-        pl = cl + cw + 4;
+        pl = cl + cw + PictureGap;
         break;
-    case 3: // picture below
-        ct = r((freeH - (ph + ch + 4)) * 0.5 + CR.top);
+    case PictureBelow:
+        ct = r((freeH - (ph + ch + PictureGap)) * 0.5 + CR.top);
         cl = r((freeW - cw) * 0.5 + CR.left);
-        pt = ct + ch + 4;
+        pt = ct + ch + PictureGap;
         pl = r((freeW - pw) * 0.5 + CR.left);
         break;
     default: // the picture stays where the previous layout put it
@@ -381,7 +413,6 @@ void XpB::CalcLayout()
 
 void XpB::MeasureCaption()
 {
-    TextParams = DrawTextParams {};
     drawTextEx(surfaceImage(), font(), TranslateColor(ButtonText), m_Caption, CaptionRect,
                MeasureFlags, &TextParams);
     const Rect &CR = ContentRect;
@@ -455,15 +486,7 @@ void XpB::DrawBox(int left, int top, int right, int bottom, BgrColor colour, boo
 
 BgrColor XpB::TranslateColor(BgrColor colour)
 {
-    return translateColor(colour);
-}
-
-BgrColor XpB::ShiftColor(BgrColor colour, qint32 amount)
-{
-    auto channel = [amount](BgrColor c, int shift) {
-        return BgrColor(std::clamp<qint64>(qint64((c >> shift) & 0xFFu) + amount, 0, 255));
-    };
-    return channel(colour, 0) + channel(colour, 8) * 256 + channel(colour, 16) * 65536;
+    return resolveColor(colour);
 }
 
 // Input

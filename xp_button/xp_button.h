@@ -5,7 +5,9 @@
 // (restore), paints its whole face into the host's retained image in Refresh
 // and nowhere else, tracks hover by mouse capture and raises its events
 // synchronously with arguments by reference. It knows platform/ only, never
-// the window that hosts it.
+// the window that hosts it. The keys of its stored set are the table of
+// stored_set.h; the XP look is a painter of its own (xp_face.h) that knows
+// no widget.
 
 #include <QString>
 
@@ -13,6 +15,7 @@
 #include "platform/gdi.h"
 #include "platform/picture.h"
 #include "platform/property_bag.h"
+#include "xp_button/stored_set.h"
 
 class XpB : public platform::ControlHost {
     Q_OBJECT
@@ -83,10 +86,8 @@ protected:
     void MeasureCaption();
     void DrawCaption();
     void DrawPicture();
-    void DrawXPFace(quint8 pressed, quint8 hover);
     void DrawBox(int left, int top, int right, int bottom, platform::BgrColor colour, bool fill);
     static platform::BgrColor TranslateColor(platform::BgrColor colour);
-    static platform::BgrColor ShiftColor(platform::BgrColor colour, qint32 amount);
 
     // Stored properties.
     QString m_Caption;
@@ -108,14 +109,18 @@ protected:
     platform::Rect ContentRect;
     platform::Rect CaptionRect;
     platform::Rect PictureRect;
+    // Kept across DrawPicture's pass of the message loop: a Refresh nested
+    // there leaves its own layout behind.
     platform::Rect SavedRect;
     platform::Rect FocusRect;
-    platform::DrawTextParams TextParams;
     quint8 HasFocus = 0;
     quint8 IsPressed = 0; // may hold a mouse-button mask
     quint8 IsHover = 0;
     QImage Picture1; // scratch surface for bitmap pictures
 
 private:
+    using Stored = xpb::Stored;
+    void restoreValue(Stored key, const QVariant &value);
+    QVariant storedValue(Stored key) const;
     void raiseClickIfUnderPointer();
 };

@@ -153,6 +153,7 @@ void TestKeyboard::focusIsVisible()
     const QStringList stops = reachable(*m_window);
     for (const QString &name : stops) {
         QWidget *control = m_window->findChild<QWidget *>(name);
+        QVERIFY2(control, qPrintable(name));
         m_window->XpB13->setFocus(Qt::TabFocusReason);
         if (name == QLatin1String("XpB13"))
             m_window->Combo1->setFocus(Qt::TabFocusReason);

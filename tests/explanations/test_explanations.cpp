@@ -137,7 +137,7 @@ void TestExplanations::letterAndSiteReachTheOpener()
 
     QList<platform::ShellOpenCall> calls;
     platform::setShellOpener([&](const platform::ShellOpenCall &call) { calls.append(call); });
-    platform::shellOpen(letter ? explanations::letterTarget() : explanations::siteTarget());
+    platform::shellOpen(letter ? explanations::letterTarget() : siteSetting);
 
     QCOMPARE(calls.size(), 1);
     QCOMPARE(calls[0].operation, QByteArray("Open"));
@@ -154,7 +154,7 @@ void TestExplanations::everyClickIsANewRequest()
         [&](const platform::ShellOpenCall &call) { targets.append(call.target); });
     for (int i = 0; i < 2; ++i) {
         platform::shellOpen(explanations::letterTarget());
-        platform::shellOpen(explanations::siteTarget());
+        platform::shellOpen(siteSetting);
     }
     const QByteArray letter = expected::letter(emailSetting).toUtf8();
     const QByteArray site = siteSetting.toUtf8();
@@ -171,14 +171,13 @@ void TestExplanations::hostileSettingsStayOneUnchangedTarget()
     QFETCH(QString, value);
 
     QCOMPARE(explanations::letterTarget(value), expected::letter(value));
-    QCOMPARE(explanations::siteTarget(value), value);
     QVERIFY(explanations::message(Topic::CropMarks, value).prompt.endsWith(QChar::Space + value));
 
     QList<QByteArray> targets;
     platform::setShellOpener(
         [&](const platform::ShellOpenCall &call) { targets.append(call.target); });
     platform::shellOpen(explanations::letterTarget(value));
-    platform::shellOpen(explanations::siteTarget(value));
+    platform::shellOpen(value);
     QCOMPARE(targets, (QList<QByteArray> { expected::letter(value).toUtf8(), value.toUtf8() }));
 }
 

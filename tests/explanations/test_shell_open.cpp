@@ -105,8 +105,7 @@ void TestShellOpen::targetArrivesAsOneUnchangedArgument()
         value = value.arg(standIn.markerPath());
     qputenv("PATH", standIn.pathWithStandInFirst());
 
-    platform::shellOpen(letter ? explanations::letterTarget(value)
-                               : explanations::siteTarget(value));
+    platform::shellOpen(letter ? explanations::letterTarget(value) : value);
 
     QTRY_COMPARE_WITH_TIMEOUT(standIn.runs().size(), 1, runTimeoutMs);
     const XdgOpenStandIn::Run run = standIn.runs().first();

@@ -21,15 +21,34 @@ struct Layout {
 
 constexpr uint green = 0x00C0FFC0, pink = 0x00C0C0FF;
 
+// A2 shows the vertical pin-hole strip with XpB9 on it, A3 the horizontal one.
 // clang-format off
-Layout newspaperA2(QList<int> bands, int width, int height)
-{ return { bands, width, height, green, true, true,  false, true, false, true, true, true, false, 8640, 4320, "" }; }
-Layout newspaperA3(QList<int> bands, int width, int height)
-{ return { bands, width, height, green, true, false, true,  true, false, true, true, true, false, 6615, 7560, "" }; }
+Layout newspaperA2(QList<int> bands, int width, int height, QString options = "")
+{
+    return { .bands = bands, .width = width, .height = height, .trim = green, .printable = true,
+             .vertical = true, .horizontal = false, .bandGroup = true, .samples = false, .pinButton = true,
+             .xpb8 = true, .xpb2 = true, .frames = false, .pinLeft = 8640, .pinTop = 4320, .options = options };
+}
+Layout newspaperA3(QList<int> bands, int width, int height, QString options = "")
+{
+    return { .bands = bands, .width = width, .height = height, .trim = green, .printable = true,
+             .vertical = false, .horizontal = true, .bandGroup = true, .samples = false, .pinButton = true,
+             .xpb8 = true, .xpb2 = true, .frames = false, .pinLeft = 6615, .pinTop = 7560, .options = options };
+}
 Layout magazine(int width, int height, bool pinHoles, int pinLeft, int pinTop, QString options)
-{ return { { 10, 10, 10, 10 }, width, height, pinHoles ? green : pink, pinHoles, false, pinHoles,
-           pinHoles, !pinHoles, pinHoles, pinHoles, pinHoles, true, pinLeft, pinTop, options }; }
+{
+    return { .bands = { 10, 10, 10, 10 }, .width = width, .height = height, .trim = pinHoles ? green : pink,
+             .printable = pinHoles, .vertical = false, .horizontal = pinHoles, .bandGroup = pinHoles,
+             .samples = !pinHoles, .pinButton = pinHoles, .xpb8 = pinHoles, .xpb2 = pinHoles, .frames = true,
+             .pinLeft = pinLeft, .pinTop = pinTop, .options = options };
+}
 // clang-format on
+
+// The window's control of that name; a misspelt name fails the test.
+template<typename T = QWidget> T *control(const Glavn &w, const char *kind, int n)
+{
+    return fixture::control<T>(w, QString::fromLatin1(kind) + QString::number(n));
+}
 
 // Runs a script: pN press, wN width, fN format (through the list's Click,
 // as a pick does), oN selects OptionN, tN types into ComboN.
@@ -41,17 +60,27 @@ void run(Glavn &w, const QString &script)
         case 'p': w.Combo1->setListIndex(n); break;
         case 'w': w.Combo2->setListIndex(n); break;
         case 'f': w.Combo3->setListIndex(n); break;
-        case 'o': w.findChild<platform::OptionButton *>(QString("Option%1").arg(n))->setValue(true); break;
-        case 't': QTest::keyClicks(w.findChild<platform::ComboBox *>(QString("Combo%1").arg(n)), "x"); break;
-        case 'd': QTest::keyClick(w.findChild<platform::ComboBox *>(QString("Combo%1").arg(n)), Qt::Key_Down); break;
-        case 'u': QTest::keyClick(w.findChild<platform::ComboBox *>(QString("Combo%1").arg(n)), Qt::Key_Up); break;
+        case 'o':
+            if (auto *option = control<platform::OptionButton>(w, "Option", n))
+                option->setValue(true);
+            break;
+        case 't':
+            if (auto *list = control<platform::ComboBox>(w, "Combo", n))
+                QTest::keyClicks(list, "x");
+            break;
+        case 'd':
+        case 'u':
+            if (auto *list = control<platform::ComboBox>(w, "Combo", n))
+                QTest::keyClick(list, step.at(0) == 'd' ? Qt::Key_Down : Qt::Key_Up);
+            break;
         }
     }
 }
 
 bool shown(const Glavn &w, const char *name)
 {
-    return !w.findChild<QWidget *>(QString::fromLatin1(name))->isHidden();
+    const QWidget *found = fixture::control(w, QString::fromLatin1(name));
+    return found && !found->isHidden();
 }
 
 } // namespace
@@ -86,8 +115,8 @@ private slots:
         QTest::newRow("A4 from A2 keeps XpB9 on the vertical strip") << "f1 f3" << magazine(203, 272, false, 8640, 4320, "36");
         QTest::newRow("A4 re-entered resets to rule 1") << "f3 o4 o5 f2 f3" << magazine(203, 272, false, 6615, 7560, "36");
         QTest::newRow("A4 by press pick resets to rule 1") << "f3 o4 p0" << magazine(203, 272, false, 6615, 7560, "36");
-        QTest::newRow("A4 then A3: newspaper back") << "f3 o5 f2" << Layout { ten, 269, 420, green, true, false, true, true, false, true, true, true, false, 6615, 7560, "35" };
-        QTest::newRow("A4 then RondoSet-170 A2")     << "f3 f1 p1"  << Layout { { 13, 13, 18, 18 }, 420, 594, green, true, true, false, true, false, true, true, true, false, 8640, 4320, "36" };
+        QTest::newRow("A4 then A3: newspaper back") << "f3 o5 f2" << newspaperA3(ten, 269, 420, "35");
+        QTest::newRow("A4 then RondoSet-170 A2")     << "f3 f1 p1"  << newspaperA2({ 13, 13, 18, 18 }, 420, 594, "36");
         QTest::newRow("no roll width: figures stay") << "w1 t2 f1"  << newspaperA2(ten, 269, 400);
         // clang-format on
     }
@@ -128,7 +157,7 @@ private slots:
         QCOMPARE(shown(w, "Frame3"), layout.frames);
         QString options;
         for (int n = 3; n <= 6; ++n)
-            if (w.findChild<platform::OptionButton *>(QString("Option%1").arg(n))->Value())
+            if (const auto *option = control<platform::OptionButton>(w, "Option", n); option && option->Value())
                 options += QString::number(n);
         QCOMPARE(options, layout.options);
         // Never touched by any rule.
@@ -226,7 +255,8 @@ private slots:
             run(w, typed);
             QVERIFY(trace.calls.isEmpty());
         }
-        auto *list = w.findChild<platform::ComboBox *>(QString("Combo%1").arg(typed.mid(1)));
+        const auto *list = control<platform::ComboBox>(w, "Combo", typed.mid(1).toInt());
+        QVERIFY(list);
         QCOMPARE(list->ListIndex(), -1);
         QCOMPARE(fixture::snapshot(w), start);
         run(w, then);

@@ -9,7 +9,9 @@
 #include "platform/combo_box.h"
 #include "platform/fonts.h"
 #include "platform/frame.h"
+#include "platform/label.h"
 #include "platform/option_button.h"
+#include "platform/text_layout.h"
 #include "platform/text_wrap.h"
 
 namespace {
@@ -39,18 +41,26 @@ private slots:
     void initTestCase() { fixture::initApplication(); }
     void cleanup() { QVERIFY(QApplication::topLevelWidgets().isEmpty()); }
 
+    // One rule for labels and button captions: the same cases through the
+    // wrapping itself, a label and a button's text layout.
     void wordWrap_data()
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("widthInSpaces");
         QTest::addColumn<QStringList>("lines");
-        // The regular face: every character of these texts is 3 pixels wide.
+        // The regular face: every space and stop is 3 pixels wide, a letter a at most 6.
         QTest::newRow("fits") << ". . ." << 5 << QStringList { ". . ." };
         QTest::newRow("breaks at a space, swallowing it") << ".   ." << 4 << QStringList { ".", "." };
+        QTest::newRow("a run of spaces at a break swallowed whole")
+            << "aa   bb" << 4 << QStringList { "aa", "bb" };
         QTest::newRow("trailing spaces swallowed") << ". .   " << 3 << QStringList { ". ." };
+        QTest::newRow("leading spaces kept") << "  . ." << 10 << QStringList { "  . ." };
         QTest::newRow("a long word stands alone") << ". .... ." << 3 << QStringList { ".", "....", "." };
         QTest::newRow("line feed breaks") << ".\n." << 10 << QStringList { ".", "." };
+        QTest::newRow("an empty line stays") << ".\n\n." << 10 << QStringList { ".", "", "." };
         QTest::newRow("narrower than one stop") << ".  ." << 0 << QStringList { ".", "." };
+        QTest::newRow("empty text: no line") << "" << 10 << QStringList {};
+        QTest::newRow("only spaces: one empty line") << "   " << 10 << QStringList { "" };
     }
     void wordWrap()
     {
@@ -60,6 +70,50 @@ private slots:
         const QFontMetrics m(platform::font(platform::FontKind::Regular));
         QCOMPARE(m.horizontalAdvance(u' '), 3);
         QCOMPARE(platform::wrapText(text, m, widthInSpaces * 3), lines);
+    }
+    void labelWrap_data() { wordWrap_data(); }
+    void labelWrap()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, widthInSpaces);
+        QFETCH(QStringList, lines);
+        QWidget form;
+        platform::Label label(&form, "label", { 0, 0, 1500, 1500 }, text, 0x00FFFFFF, 0,
+                              platform::font(platform::FontKind::Regular), false);
+        label.resize(widthInSpaces * 3, label.height());
+        QCOMPARE(label.shownLines(), lines);
+    }
+    void captionWrap_data() { wordWrap_data(); }
+    void captionWrap()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, widthInSpaces);
+        QFETCH(QStringList, lines);
+        const QImage surface(100, 40, QImage::Format_RGB32);
+        const platform::TextLayout &layout = platform::textLayout(
+            surface, platform::font(platform::FontKind::Regular), text, widthInSpaces * 3,
+            platform::DT_WORDBREAK | platform::DT_CENTER, nullptr);
+        QCOMPARE(layout.lines, lines);
+    }
+
+    // No caption of the window is empty or holds a run of spaces, so every
+    // break of its lines takes one space: the captions wrap as words always
+    // did and the buttons look as they always have.
+    void windowCaptionsWrapAtSingleSpaces()
+    {
+        Glavn w;
+        const QList<XpB *> buttons = w.findChildren<XpB *>();
+        QCOMPARE(buttons.size(), 13);
+        for (const XpB *button : buttons) {
+            const QString caption = button->Caption();
+            QVERIFY2(!caption.isEmpty() && caption.simplified() == caption, qPrintable(button->objectName()));
+            // As the button measures it: inside its 4-pixel margin, one average character in.
+            platform::DrawTextParams params;
+            const platform::TextLayout &layout = platform::textLayout(
+                button->surface(), button->font(), caption, button->width() - 8,
+                platform::DT_WORDBREAK | platform::DT_CENTER, &params);
+            QCOMPARE(layout.lines.join(u' '), caption);
+        }
     }
 
     void listSelection_data()

@@ -70,7 +70,8 @@ private slots:
         w.Form_Load();
         const QStringList figures = { "10", "10", "269", "10", "10", "10", "10", "420", "10", "10" };
         for (int i = 0; i < 10; ++i) {
-            auto *label = w.findChild<platform::Label *>(QString("Label%1").arg(11 + i));
+            const auto *label = fixture::control<platform::Label>(w, QString("Label%1").arg(11 + i));
+            QVERIFY(label);
             QCOMPARE(label->Caption(), figures[i]);
         }
         QCOMPARE(w.Label8->BackColor(), 0x00C0FFC0u);
@@ -89,10 +90,11 @@ private slots:
         const QStringList hidden = { "Label26", "Label27", "Label28", "Label29", "Label30",
                                      "Line23", "Line24", "Line25", "Line26", "Line27", "Line28",
                                      "XpB10", "XpB11", "Frame2", "Frame3" };
-        for (const QString &name : shown)
-            QVERIFY2(!w.findChild<QWidget *>(name)->isHidden(), qPrintable(name));
-        for (const QString &name : hidden)
-            QVERIFY2(w.findChild<QWidget *>(name)->isHidden(), qPrintable(name));
+        for (const QString &name : shown + hidden) {
+            const QWidget *control = fixture::control(w, name);
+            QVERIFY(control);
+            QVERIFY2(control->isHidden() == hidden.contains(name), qPrintable(name));
+        }
     }
 
     void focusOnCombo1WhenShown()
@@ -213,7 +215,8 @@ private slots:
         const QStringList unreachable = { "Option2", "Option4", "Option5" };
         QStringList expected;
         for (const QString &name : order) {
-            QWidget *control = w.findChild<QWidget *>(name);
+            const QWidget *control = fixture::control(w, name);
+            QVERIFY(control);
             if (!unreachable.contains(name) && control->isVisible()
                 && (control->focusPolicy() & Qt::TabFocus))
                 expected << name;
@@ -255,7 +258,8 @@ private slots:
         QFETCH(int, rows);
         QFETCH(int, stopsPerRow);
         Glavn w;
-        auto *strip = w.findChild<platform::Label *>(label);
+        const auto *strip = fixture::control<platform::Label>(w, label);
+        QVERIFY(strip);
         QString expected = ".";
         for (int run : runs)
             expected += QString(run, ' ') + '.';

@@ -82,6 +82,16 @@ inline QVariantMap snapshot(const Glavn &w)
     return s;
 }
 
+// The window's control of that name. A misspelt name records a failure and
+// gives null, so the test fails instead of crashing; callers check the result.
+template<typename T = QWidget> T *control(const Glavn &w, const QString &name)
+{
+    T *found = w.findChild<T *>(name);
+    if (!found)
+        QTest::qFail(qPrintable(QStringLiteral("no control named ") + name), __FILE__, __LINE__);
+    return found;
+}
+
 // The keys whose values differ between two snapshots.
 inline QStringList differences(const QVariantMap &a, const QVariantMap &b)
 {

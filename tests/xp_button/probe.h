@@ -6,6 +6,7 @@
 
 #include "platform/fonts.h"
 #include "platform/system_colors.h"
+#include "use_face.h"
 #include "xp_button/xp_button.h"
 
 struct Probe : XpB {
@@ -23,7 +24,6 @@ struct Probe : XpB {
     using XpB::SurfaceWidth;
     using XpB::accessKeys;
     using XpB::onMouseMove;
-    using XpB::ShiftColor;
 
     platform::BgrColor at(int x, int y) const { return platform::fromRgb(surface().pixel(x, y)); }
 };
@@ -32,26 +32,19 @@ struct Probe : XpB {
 inline platform::PropertyBag helpButtonBag(const QString &caption, platform::BgrColor pressed = 0x00FF8080,
                                            platform::BgrColor hover = 0x00C0C0FF)
 {
+    using xpb::Stored;
     platform::PropertyBag bag;
-    bag.write(QStringLiteral("Caption"), caption, QString());
-    bag.write(QStringLiteral("PicturePosition"), 0, 1);
-    bag.write(QStringLiteral("ButtonStyle"), 3, 2);
-    bag.write(QStringLiteral("ShowFocusRect"), false, 1);
-    bag.write(QStringLiteral("XPDefaultColors"), false, 1);
-    bag.write(QStringLiteral("PictureWidth"), 0, 32);
-    bag.write(QStringLiteral("PictureHeight"), 0, 32);
-    bag.write(QStringLiteral("XPColor_Pressed"), pressed, platform::BgrColor(0x80000014));
-    bag.write(QStringLiteral("XPColor_Hover"), hover, platform::BgrColor(0x80000016));
+    for (const auto &[key, value] : { std::pair<Stored, QVariant> { Stored::Caption, caption },
+                                      { Stored::PicturePosition, 0 },
+                                      { Stored::ButtonStyle, 3 },
+                                      { Stored::ShowFocusRect, false },
+                                      { Stored::XPDefaultColors, false },
+                                      { Stored::PictureWidth, 0 },
+                                      { Stored::PictureHeight, 0 },
+                                      { Stored::XPColor_Pressed, pressed },
+                                      { Stored::XPColor_Hover, hover } })
+        xpb::writeStored(bag, key, value, QString());
     return bag;
-}
-
-// The classic light scheme with a chosen button face.
-inline void useFace(platform::BgrColor face)
-{
-    QPalette palette = platform::standardPalette();
-    for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
-        palette.setColor(group, QPalette::Button, QColor::fromRgb(platform::toRgb(face)));
-    QApplication::setPalette(palette);
 }
 
 // The window's caption font; tests about glyphs need it installed.

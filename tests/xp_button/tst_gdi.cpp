@@ -116,7 +116,6 @@ private slots:
         QCOMPARE(r.left, 4);
         QCOMPARE(r.height(), 13 * lines);
         QCOMPARE(r.width() > width, widened);
-        QCOMPARE(params.uiLengthDrawn, std::uint32_t(text.size()));
     }
 
     // "&&" is one ampersand, a single "&" underlines the next character.
@@ -214,7 +213,7 @@ private slots:
         QFETCH(BgrColor, value);
         QFETCH(BgrColor, translated);
         QApplication::setPalette(standardPalette());
-        QCOMPARE(translateColor(value), translated);
+        QCOMPARE(resolveColor(value), translated);
     }
 
     void rounding_data()

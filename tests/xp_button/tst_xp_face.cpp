@@ -1,8 +1,9 @@
-// Faces painted into the retained image, compared with the design's figures.
+// Faces painted by the XP painter, compared with the design's figures.
 
 #include <QTest>
 
-#include "probe.h"
+#include "use_face.h"
+#include "xp_button/xp_face.h"
 
 using namespace platform;
 Q_DECLARE_METATYPE(platform::BgrColor)
@@ -11,30 +12,22 @@ namespace {
 
 enum State { Rest, Focus, Hover, FocusHover, Pressed, PressedHover, PressedRight, Disabled };
 
-// A button of w x h with the XP look and no caption, painted in one state.
-std::unique_ptr<Probe> face(int w, int h, State state, BgrColor pressedColour = 0x00FF8080,
-                            BgrColor hoverColour = 0x00C0C0FF, qint32 style = 3)
+// The XP face of a w x h button without a caption, painted in one state.
+QImage face(int w, int h, State state, BgrColor pressedColour = 0x00FF8080, BgrColor hoverColour = 0x00C0C0FF)
 {
-    auto b = std::make_unique<Probe>(nullptr, QStringLiteral("XpB1"));
-    b->setGeometry(0, 0, w, h);
-    PropertyBag bag = helpButtonBag(QString(), pressedColour, hoverColour);
-    bag.write(QStringLiteral("ButtonStyle"), style, 2);
-    b->restore(bag);
-    b->setCaption(QString());
-    if (state == Disabled) {
-        b->setEnabledCtrl(false);
-        return b;
-    }
-    b->HasFocus = (state == Focus || state == FocusHover) ? 1 : 0;
-    b->IsHover = (state == Hover || state == FocusHover || state == PressedHover) ? 1 : 0;
-    b->IsPressed = state == PressedRight ? 2 : (state == Pressed || state == PressedHover) ? 1 : 0;
-    b->Refresh();
-    return b;
+    QImage image(w, h, QImage::Format_RGB32);
+    image.fill(toRgb(sysColor(SystemButtonFace)));
+    XPFace f { w, h, state != Disabled, 0, 0, 0, false, pressedColour, hoverColour };
+    f.hasFocus = (state == Focus || state == FocusHover) ? 1 : 0;
+    f.hover = (state == Hover || state == FocusHover || state == PressedHover) ? 1 : 0;
+    f.pressed = state == PressedRight ? 2 : (state == Pressed || state == PressedHover) ? 1 : 0;
+    DrawXPFace(image, f);
+    return image;
 }
 
-BgrColor grey(int level)
+BgrColor at(const QImage &image, int x, int y)
 {
-    return BgrColor(level) * 0x010101u;
+    return fromRgb(image.pixel(x, y));
 }
 
 } // namespace
@@ -42,8 +35,6 @@ BgrColor grey(int level)
 class TestXpFace : public QObject {
     Q_OBJECT
 private slots:
-    void cleanup() { QVERIFY(QApplication::topLevelWidgets().isEmpty()); }
-
     // Each row inside the frame is one colour across the face.
     void gradient_data()
     {
@@ -72,23 +63,23 @@ private slots:
         QFETCH(QList<int>, deltas);
         useFace(faceColour);
         const int W = 30;
-        const auto b = face(W, height, pressed ? Pressed : Rest);
+        const QImage b = face(W, height, pressed ? Pressed : Rest);
         for (int i = 1; i <= height; ++i) {
             const int row = pressed ? height - i : i;
             if (row < 1 || row > height - 2)
                 continue; // under the frame
-            const BgrColor expected = Probe::ShiftColor(base, -deltas[i - 1]);
+            const BgrColor expected = ShiftColor(base, -deltas[i - 1]);
             for (int x : {2, W / 2, W - 3})
-                QCOMPARE(b->at(x, row), expected);
+                QCOMPARE(at(b, x, row), expected);
         }
         // Frame on all four sides, between the corners.
         for (int x : {2, W / 2, W - 3}) {
-            QCOMPARE(b->at(x, 0), BgrColor(0x00404040));
-            QCOMPARE(b->at(x, height - 1), BgrColor(0x00404040));
+            QCOMPARE(at(b, x, 0), BgrColor(0x00404040));
+            QCOMPARE(at(b, x, height - 1), BgrColor(0x00404040));
         }
         for (int y : {2, height / 2, height - 3}) {
-            QCOMPARE(b->at(0, y), BgrColor(0x00404040));
-            QCOMPARE(b->at(W - 1, y), BgrColor(0x00404040));
+            QCOMPARE(at(b, 0, y), BgrColor(0x00404040));
+            QCOMPARE(at(b, W - 1, y), BgrColor(0x00404040));
         }
     }
 
@@ -98,7 +89,7 @@ private slots:
         QTest::addColumn<int>("state");
         QTest::addColumn<BgrColor>("pressedColour");
         QTest::addColumn<BgrColor>("hoverColour");
-        QTest::addColumn<QPoint>("at");
+        QTest::addColumn<QPoint>("point");
         QTest::addColumn<BgrColor>("expected");
         const BgrColor std = 0x00C8D0D4, grey = 0x00C0C0C0;
         const BgrColor blue = 0x00FF8080, red = 0x00C0C0FF, pureBlue = 0x00FF0000, pureRed = 0x000000FF;
@@ -162,88 +153,49 @@ private slots:
         QFETCH(int, state);
         QFETCH(BgrColor, pressedColour);
         QFETCH(BgrColor, hoverColour);
-        QFETCH(QPoint, at);
+        QFETCH(QPoint, point);
         QFETCH(BgrColor, expected);
         useFace(faceColour);
-        const auto b = face(30, 16, State(state), pressedColour, hoverColour);
-        QCOMPARE(b->at(at.x(), at.y()), expected);
+        const QImage b = face(30, 16, State(state), pressedColour, hoverColour);
+        QCOMPARE(at(b, point.x(), point.y()), expected);
     }
 
-    // Classic styles: two frames, the second reaching past the surface.
-    void classicFrames_data()
+    // The colours the face answers, which the button keeps: the built-in
+    // pair on an enabled face with the default colours, even before the
+    // empty surface stops it; its own colours otherwise.
+    void resolvedColours_data()
     {
-        QTest::addColumn<int>("style");
-        QTest::addColumn<int>("state");
-        QTest::addColumn<BgrColor>("topLeft");
-        QTest::addColumn<BgrColor>("bottomRight");
-        const BgrColor face = 0x00C8D0D4, white = 0x00FFFFFF, black = 0;
-        QTest::newRow("standard at rest: raised") << 0 << int(Rest) << white << black;
-        QTest::newRow("flat at rest: none") << 2 << int(Rest) << face << face;
-        QTest::newRow("flat hovered: raised") << 2 << int(Hover) << white << black;
-        QTest::newRow("flat pressed: sunken") << 2 << int(Pressed) << black << white;
-        QTest::newRow("standard pressed: sunken") << 0 << int(Pressed) << black << white;
-        QTest::newRow("flat pressed by mask 2: none") << 1 << int(PressedRight) << face << face;
-        QTest::newRow("odd style 7 hovered: raised") << 7 << int(Hover) << white << black;
+        QTest::addColumn<bool>("enabled");
+        QTest::addColumn<bool>("defaultColors");
+        QTest::addColumn<int>("height");
+        QTest::addColumn<BgrColor>("pressedAfter");
+        QTest::addColumn<BgrColor>("hoverAfter");
+        const BgrColor ownPressed = 0x00FF8080, ownHover = 0x00123456;
+        const BgrColor builtInPressed = 0x00E6AA8C, builtInHover = 0x004799E1;
+        QTest::newRow("enabled, defaults") << true << true << 16 << builtInPressed << builtInHover;
+        QTest::newRow("enabled, defaults, H 0") << true << true << 0 << builtInPressed << builtInHover;
+        QTest::newRow("enabled, own colours") << true << false << 16 << ownPressed << ownHover;
+        QTest::newRow("disabled, defaults") << false << true << 16 << ownPressed << ownHover;
     }
-    void classicFrames()
+    void resolvedColours()
     {
-        QFETCH(int, style);
-        QFETCH(int, state);
-        QFETCH(BgrColor, topLeft);
-        QFETCH(BgrColor, bottomRight);
+        QFETCH(bool, enabled);
+        QFETCH(bool, defaultColors);
+        QFETCH(int, height);
+        QFETCH(BgrColor, pressedAfter);
+        QFETCH(BgrColor, hoverAfter);
         useFace(0x00C8D0D4);
-        const auto b = face(30, 16, State(state), 0x00FF8080, 0x00C0C0FF, style);
-        QCOMPARE(b->at(0, 0), topLeft);
-        QCOMPARE(b->at(10, 0), topLeft);
-        QCOMPARE(b->at(0, 10), topLeft);
-        QCOMPARE(b->at(29, 15), bottomRight);
-        QCOMPARE(b->at(29, 5), bottomRight);
-        QCOMPARE(b->at(10, 15), bottomRight);
-    }
-
-    // The dotted rectangle runs 4 pixels inside, by inversion; never on the XP look.
-    void focusRectangle_data()
-    {
-        QTest::addColumn<int>("style");
-        QTest::addColumn<bool>("show");
-        QTest::addColumn<bool>("dotted");
-        QTest::newRow("flat, shown") << 2 << true << true;
-        QTest::newRow("standard, shown") << 0 << true << true;
-        QTest::newRow("flat, switched off") << 2 << false << false;
-        QTest::newRow("XP, shown") << 3 << true << false;
-    }
-    void focusRectangle()
-    {
-        QFETCH(int, style);
-        QFETCH(bool, show);
-        QFETCH(bool, dotted);
-        useFace(0x00C8D0D4);
-        const auto b = face(30, 16, Focus, 0x00FF8080, 0x00C0C0FF, style);
-        b->setShowFocusRect(show);
-        const BgrColor plain = b->at(5, 5); // an interior pixel, inside the rectangle
-        const BgrColor corner = style == 3 ? b->at(4, 4) : BgrColor(0x00C8D0D4);
-        QCOMPARE(b->at(4, 4), dotted ? BgrColor(~corner & 0x00FFFFFF) : corner);
-        QCOMPARE(b->at(5, 4), style == 3 ? b->at(5, 4) : BgrColor(0x00C8D0D4)); // every second pixel
-        QCOMPARE(b->at(25, 11), dotted ? BgrColor(~0x00C8D0D4u & 0x00FFFFFF) : b->at(25, 11));
-        QCOMPARE(b->at(5, 5), plain);
-    }
-
-    // Nothing of an earlier face survives a repaint.
-    void repaintIsWhole()
-    {
-        useFace(0x00C8D0D4);
-        const auto rest = face(30, 16, Rest);
-        const QImage expected = rest->surface();
-        const auto b = face(30, 16, PressedHover);
-        QVERIFY(b->surface() != expected);
-        b->IsPressed = 0;
-        b->IsHover = 1;
-        b->HasFocus = 1;
-        b->Refresh();
-        b->IsHover = 0;
-        b->HasFocus = 0;
-        b->Refresh();
-        QCOMPARE(b->surface(), expected);
+        QImage image(30, 16, QImage::Format_RGB32);
+        image.fill(0xff000000u);
+        const QImage untouched = image;
+        const XPColors after = DrawXPFace(image,
+                                          { 30, height, enabled, 0, 1, 0, defaultColors, 0x00FF8080, 0x00123456 });
+        QCOMPARE(after.XPColor_Pressed, pressedAfter);
+        QCOMPARE(after.XPColor_Hover, hoverAfter);
+        if (height == 0)
+            QCOMPARE(image, untouched); // nothing drawn, not even the corners
+        else if (enabled)
+            QCOMPARE(at(image, 1, 8), hoverAfter); // the hover frame in the resolved colour
     }
 };
 

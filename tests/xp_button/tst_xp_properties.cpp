@@ -355,14 +355,18 @@ private slots:
     void picturePositions_data()
     {
         QTest::addColumn<int>("position");
-        QTest::newRow("above") << 0;
-        QTest::newRow("left") << 1;
-        QTest::newRow("right") << 2;
-        QTest::newRow("below") << 3;
+        QTest::addColumn<bool>("stackedDown"); // one above the other, or side by side
+        QTest::addColumn<bool>("pictureFirst"); // the picture above or left of the caption
+        QTest::newRow("above") << 0 << true << true;
+        QTest::newRow("left") << 1 << false << true;
+        QTest::newRow("right") << 2 << false << false;
+        QTest::newRow("below") << 3 << true << false;
     }
     void picturePositions()
     {
         QFETCH(int, position);
+        QFETCH(bool, stackedDown);
+        QFETCH(bool, pictureFirst);
         auto b = std::make_unique<Probe>(nullptr, QStringLiteral("XpB1"));
         b->setFont(msSansSerif());
         b->setGeometry(0, 0, 88, 60);
@@ -376,23 +380,15 @@ private slots:
         // Twice the centre of a span, against twice the content centre (4 + 80 / 2, 4 + 52 / 2).
         auto centredX = [](int left, int right) { return std::abs(left + right - 88) <= 1; };
         auto centredY = [](int top, int bottom) { return std::abs(top + bottom - 60) <= 1; };
-        switch (position) {
-        case 0:
-            QCOMPARE(c.top, p.bottom + 4);
-            QVERIFY(centredX(p.left, p.right) && centredX(c.left, c.right) && centredY(p.top, c.bottom));
-            break;
-        case 1:
-            QCOMPARE(c.left, p.right + 4);
-            QVERIFY(centredY(p.top, p.bottom) && centredY(c.top, c.bottom) && centredX(p.left, c.right));
-            break;
-        case 2:
-            QCOMPARE(p.left, c.right + 4);
-            QVERIFY(centredY(p.top, p.bottom) && centredY(c.top, c.bottom) && centredX(c.left, p.right));
-            break;
-        case 3:
-            QCOMPARE(p.top, c.bottom + 4);
-            QVERIFY(centredX(p.left, p.right) && centredX(c.left, c.right) && centredY(c.top, p.bottom));
-            break;
+        // The two stacked with a 4-pixel gap: each centred across the stack,
+        // the stack centred along it.
+        const Rect &first = pictureFirst ? p : c, &second = pictureFirst ? c : p;
+        if (stackedDown) {
+            QCOMPARE(second.top, first.bottom + 4);
+            QVERIFY(centredX(p.left, p.right) && centredX(c.left, c.right) && centredY(first.top, second.bottom));
+        } else {
+            QCOMPARE(second.left, first.right + 4);
+            QVERIFY(centredY(p.top, p.bottom) && centredY(c.top, c.bottom) && centredX(first.left, second.right));
         }
         // Drawn where laid out (the top-left pixel is the mask colour).
         QCOMPARE(b->at(p.left + 1, p.top), BgrColor(0x00FF0000));
