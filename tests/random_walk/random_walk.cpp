@@ -142,8 +142,11 @@ private:
 
 void Walk::clickAt(QWindow *window, QPoint local)
 {
-    // One jump, then the click at once, as a touch screen taps.
-    QTest::mouseMove(window, local);
+    // A hand's pointer reports several moves on its way. (One jump serves the
+    // buttons as well, but on a real X server it makes the walk lose a key to
+    // the asynchronous focus moves more often.)
+    for (int dx : { 2, 1, 0 })
+        QTest::mouseMove(window, local + QPoint(dx, 0));
     QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, local);
 }
 
