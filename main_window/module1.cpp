@@ -17,6 +17,8 @@ TwipsPoint centredPlace(int screenWidthPixels, int screenHeightPixels, int windo
 
 void CenterForm(QWidget &window)
 {
+    if (!platform::placesTopLevelWindows())
+        return;
     const QSize screen = platform::fullScreenClientSize();
     const TwipsPoint place = centredPlace(screen.width(), screen.height(),
                                           platform::outerWidthTwips(window),

@@ -14,7 +14,8 @@ struct TwipsPoint {
 TwipsPoint centredPlace(int screenWidthPixels, int screenHeightPixels, int windowWidthTwips,
                         int windowHeightTwips, double twipsPerPixelX, double twipsPerPixelY);
 
-// Centres the window on the primary screen's full-screen client area.
+// Centres the window, frame included, on the primary screen's full-screen
+// client area; where the compositor places windows (Wayland) it does nothing.
 void CenterForm(QWidget &window);
 
 } // namespace Module1

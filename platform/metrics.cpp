@@ -1,8 +1,12 @@
 #include "platform/metrics.h"
 
+#include "platform/frame_extents.h"
+
 #include <QGuiApplication>
 #include <QScreen>
+#include <QVariant>
 #include <QWidget>
+#include <QWindow>
 #include <cmath>
 
 namespace platform {
@@ -13,6 +17,25 @@ constexpr double kTwipsPerInch = 1440.0;
 QScreen *primary()
 {
     return QGuiApplication::primaryScreen();
+}
+
+// Qt knows a window's frame only once the window manager has framed it.
+QSize outerSize(QWidget &window)
+{
+    if (window.isVisible())
+        return window.frameGeometry().size();
+    static const char key[] = "platformExpectedFrame";
+    QVariant frame = window.property(key);
+    if (!frame.isValid()) {
+        frame = QVariant::fromValue(requestFrameExtents(window).value_or(QMargins()));
+        window.setProperty(key, frame);
+    }
+    // The window manager counts device pixels.
+    const QMargins device = frame.value<QMargins>();
+    const qreal ratio = window.devicePixelRatioF();
+    const QMargins logical(qRound(device.left() / ratio), qRound(device.top() / ratio),
+                           qRound(device.right() / ratio), qRound(device.bottom() / ratio));
+    return window.size().grownBy(logical);
 }
 } // namespace
 
@@ -55,21 +78,31 @@ QSize fullScreenClientSize()
     return screen ? screen->availableGeometry().size() : QSize(1024, 706);
 }
 
-int outerWidthTwips(const QWidget &window)
+int outerWidthTwips(QWidget &window)
 {
-    return pixelsToTwipsX(window.frameGeometry().width());
+    return pixelsToTwipsX(outerSize(window).width());
 }
 
-int outerHeightTwips(const QWidget &window)
+int outerHeightTwips(QWidget &window)
 {
-    return pixelsToTwipsY(window.frameGeometry().height());
+    return pixelsToTwipsY(outerSize(window).height());
 }
 
 void moveTwips(QWidget &window, int left, int top)
 {
-    // A top-level move places the frame's top-left corner.
-    window.move(int(roundHalfEven(left / twipsPerPixelX())),
-                int(roundHalfEven(top / twipsPerPixelY())));
+    const QPoint place(int(roundHalfEven(left / twipsPerPixelX())),
+                       int(roundHalfEven(top / twipsPerPixelY())));
+    window.move(place);
+    // Moved before it exists, a window places its frame's corner; one created
+    // already (to ask for its frame) would place its client area there.
+    QWindow *handle = window.windowHandle();
+    if (window.isWindow() && !window.isVisible() && handle && handle->handle())
+        handle->setFramePosition(place);
+}
+
+bool placesTopLevelWindows()
+{
+    return !QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
 }
 
 } // namespace platform

@@ -31,10 +31,16 @@ int pixelsToTwipsY(int pixels);
 // available geometry is the nearest that Qt offers.
 QSize fullScreenClientSize();
 
-// A top-level window's outer size (frame included, once the window manager
-// has framed it) and its move to a left and top, both in twips.
-int outerWidthTwips(const QWidget &window);
-int outerHeightTwips(const QWidget &window);
+// A top-level window's outer size, frame included, and its move to a left and
+// top that places the frame's corner, both in twips. Before the first show
+// the frame is the one the window manager says it will put around the window
+// (asked for once, see frame_extents.h), or none.
+int outerWidthTwips(QWidget &window);
+int outerHeightTwips(QWidget &window);
 void moveTwips(QWidget &window, int left, int top);
+
+// Whether the program places its top-level windows itself; under Wayland the
+// compositor does.
+bool placesTopLevelWindows();
 
 } // namespace platform

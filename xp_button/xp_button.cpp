@@ -258,10 +258,7 @@ void XpB::setEnabledCtrl(bool New_Enabled)
     HasFocus = 0;
     IsPressed = 0;
     IsHover = 0;
-    // A disabled window gets no pointer input, so a capture it held would
-    // leave the whole window deaf to the mouse.
-    if (!New_Enabled)
-        releaseCapture();
+    releaseCapture();
     Refresh();
 }
 
@@ -490,6 +487,11 @@ BgrColor XpB::TranslateColor(BgrColor colour)
 }
 
 // Input
+//
+// IsHover set by a pointer entry means that the control holds the capture, so
+// every step that clears IsHover gives the capture back: kept, it would bring
+// the next move over another control here, to be taken for an entry, and the
+// press and release after it with it.
 
 void XpB::onMouseMove(qint16 Button, qint16 Shift, float x, float y)
 {
@@ -502,7 +504,7 @@ void XpB::onMouseMove(qint16 Button, qint16 Shift, float x, float y)
             Refresh();
             releaseCapture();
         }
-    } else {
+    } else if (windowUnderPointer() == this) {
         releaseCapture();
         IsPressed = quint8(Button);
         IsHover = 1;
@@ -510,6 +512,12 @@ void XpB::onMouseMove(qint16 Button, qint16 Shift, float x, float y)
         emit MouseIn(shift);
         Refresh();
         setCapture();
+    } else if (IsPressed != 0) {
+        // Only a press held since the hover ended (the focus it brought ends
+        // it) brings a move from outside: the pointer has left without a hover.
+        IsPressed = 0;
+        Refresh();
+        releaseCapture();
     }
     emit MouseMove(Button, Shift, x, y);
 }
@@ -527,6 +535,7 @@ void XpB::onMouseUp(qint16 Button, qint16 Shift, float x, float y)
 {
     IsPressed = 0;
     IsHover = 0;
+    releaseCapture();
     if (Button < 2) {
         Refresh();
         raiseClickIfUnderPointer();
@@ -555,6 +564,7 @@ void XpB::onKeyUp(qint16 KeyCode, qint16 Shift)
     if (KeyCode == 32) {
         IsPressed = 0;
         IsHover = 0;
+        releaseCapture();
         Refresh();
         onMouseUp(1, Shift, 0.0f, 0.0f);
     }
@@ -564,6 +574,7 @@ void XpB::onKeyUp(qint16 KeyCode, qint16 Shift)
 void XpB::onEnterFocus()
 {
     IsHover = 0;
+    releaseCapture();
     HasFocus = 1;
     Refresh();
 }
@@ -573,6 +584,7 @@ void XpB::onExitFocus()
     HasFocus = 0;
     IsPressed = 0;
     IsHover = 0;
+    releaseCapture();
     Refresh();
 }
 

@@ -142,8 +142,9 @@ private:
 
 void Walk::clickAt(QWindow *window, QPoint local)
 {
-    // A real pointer reports several moves on its way: a button that takes
-    // the capture on the first move after a click sees it leave on the next.
+    // A hand's pointer reports several moves on its way. (One jump serves the
+    // buttons as well, but on a real X server it makes the walk lose a key to
+    // the asynchronous focus moves more often.)
     for (int dx : { 2, 1, 0 })
         QTest::mouseMove(window, local + QPoint(dx, 0));
     QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, local);

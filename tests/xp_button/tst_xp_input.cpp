@@ -117,6 +117,45 @@ QPoint point(const QString &text)
     return QPoint(xy[0].toInt(), xy[1].toInt());
 }
 
+// Plays a gesture through the window, as the window system delivers it.
+void play(Fixture &f, const QStringList &steps)
+{
+    QWindow *w = f.window.windowHandle();
+    for (const QString &step : steps) {
+        const QStringList words = step.split(' ');
+        if (words[0] == "move") {
+            QTest::mouseMove(w, point(words[1]));
+        } else if (words[0] == "press") {
+            QTest::mousePress(w, mouseButton(words[1]), modifiers(words.mid(3)), point(words[2]));
+        } else if (words[0] == "release") {
+            QTest::mouseRelease(w, mouseButton(words[1]), modifiers(words.mid(3)), point(words[2]));
+        } else if (words[0] == "key+" || words[0] == "key-") {
+            const Qt::Key key = words[1] == "space" ? Qt::Key_Space : Qt::Key_Return;
+            if (words[0] == "key+")
+                QTest::keyPress(w, key);
+            else
+                QTest::keyRelease(w, key);
+        } else if (words[0] == "dclick") {
+            QTest::mouseDClick(w, Qt::LeftButton, {}, point(words[1]));
+        } else if (words[0] == "repeat+" || words[0] == "repeat-") {
+            QTest::simulateEvent(f.button.get(), words[0] == "repeat+", Qt::Key_Space, {}, " ", true);
+        } else if (words[0] == "focus") {
+            f.button->setFocus(Qt::OtherFocusReason);
+            QVERIFY(f.button->hasFocus());
+        } else if (words[0] == "disable") {
+            f.button->setEnabledCtrl(false);
+        } else if (words[0] == "leave") {
+            // What the window system sends when the pointer leaves the window.
+            QEvent leave(QEvent::Leave);
+            QApplication::sendEvent(&f.window, &leave);
+        } else if (words[0] == "look") {
+            f.log << QStringLiteral("look[%1]").arg(f.state());
+        } else if (words[0] == "mark") {
+            f.log.clear();
+        }
+    }
+}
+
 } // namespace
 
 class TestXpInput : public QObject {
@@ -141,59 +180,59 @@ private slots:
         QTest::newRow("after leaving nothing arrives") << QStringList {"move " + in, "move " + out, "mark", "move 21,21"}
             << QStringList {} << 0;
         QTest::newRow("left click") << QStringList {"move " + in, "mark", "press L " + in, "release L " + in}
-            << QStringList {"MouseDown(1,0,40,11)[pressed,grab]", "Click[focus,grab]", "MouseUp(1,0,40,11)[focus,grab]"} << 1;
+            << QStringList {"MouseDown(1,0,40,11)[pressed,free]", "Click[focus,free]", "MouseUp(1,0,40,11)[focus,free]"} << 1;
         QTest::newRow("move after a click enters again") << QStringList {"move " + in, "press L " + in, "release L " + in, "mark", "move " + in2}
             << QStringList {"MouseIn(0)[focus,free]", "MouseMove(0,0,41,12)[hover,grab]"} << 1;
         QTest::newRow("shift and ctrl held") << QStringList {"move " + in, "mark", "press L " + in + " shift ctrl", "release L " + in + " shift ctrl"}
-            << QStringList {"MouseDown(1,3,40,11)[pressed,grab]", "Click[focus,grab]", "MouseUp(1,3,40,11)[focus,grab]"} << 1;
+            << QStringList {"MouseDown(1,3,40,11)[pressed,free]", "Click[focus,free]", "MouseUp(1,3,40,11)[focus,free]"} << 1;
         // Gaining the focus clears IsHover, so the gestures of a drag start focused.
         QTest::newRow("press, drag out, release outside") << QStringList {"focus", "move " + in, "mark", "press L " + in, "move " + out, "release L " + out, "move 21,21"}
             << QStringList {"MouseDown(1,0,40,11)[pressed,grab]", "MouseOut(0)[pressed,grab]", "MouseMove(1,0,-30,-20)[focus,free]"} << 0;
         QTest::newRow("press, drag out and back in") << QStringList {"focus", "move " + in, "mark", "press L " + in, "move " + out, "move " + in2, "release L " + in2}
             << QStringList {"MouseDown(1,0,40,11)[pressed,grab]", "MouseOut(0)[pressed,grab]", "MouseMove(1,0,-30,-20)[focus,free]",
-                            "MouseIn(0)[focus,free]", "MouseMove(1,0,41,12)[pressed,grab]", "Click[focus,grab]", "MouseUp(1,0,41,12)[focus,grab]"} << 1;
-        // A right or middle release leaves the other button holding the capture,
-        // so the move in is its leave and this one is not captured when pressed;
-        // the first step of the drag is already outside, and must be seen.
+                            "MouseIn(0)[focus,free]", "MouseMove(1,0,41,12)[pressed,grab]", "Click[focus,free]", "MouseUp(1,0,41,12)[focus,free]"} << 1;
+        // A right or middle click elsewhere ends that button's hover and gives
+        // the capture back; the press here takes the focus, which ends this
+        // one's hover, and the first step of the drag, already outside, must
+        // be seen as the pointer leaving.
         QTest::newRow("drag out after a right click elsewhere") << QStringList {"move 190,101", "press R 190,101", "release R 190,101", "move " + out,
                                                                               "move 90,58", "mark", "press L 90,58", "move 90,66", "move 90,74",
                                                                               "release L 90,74", "move " + out, "look"}
-            << QStringList {"MouseDown(1,0,40,18)[pressed,free]", "MouseIn(0)[pressed,free]", "MouseMove(1,0,40,26)[pressed,grab]",
-                            "MouseOut(0)[pressed,grab]", "MouseMove(1,0,40,34)[focus,free]", "look[focus,free]"} << 0;
+            << QStringList {"MouseDown(1,0,40,18)[pressed,free]", "MouseMove(1,0,40,26)[focus,free]", "look[focus,free]"} << 0;
         QTest::newRow("drag out after a middle click elsewhere") << QStringList {"move 190,101", "press M 190,101", "release M 190,101", "move " + out,
                                                                               "move 90,58", "mark", "press L 90,58", "move 90,66", "move 90,74",
                                                                               "release L 90,74", "move " + out, "look"}
-            << QStringList {"MouseDown(1,0,40,18)[pressed,free]", "MouseIn(0)[pressed,free]", "MouseMove(1,0,40,26)[pressed,grab]",
-                            "MouseOut(0)[pressed,grab]", "MouseMove(1,0,40,34)[focus,free]", "look[focus,free]"} << 0;
+            << QStringList {"MouseDown(1,0,40,18)[pressed,free]", "MouseMove(1,0,40,26)[focus,free]", "look[focus,free]"} << 0;
+        // The release ends the hover, so the second press finds the capture given back.
         QTest::newRow("double click clicks twice") << QStringList {"focus", "move " + in, "mark", "dclick " + in}
-            << QStringList {"MouseDown(1,0,40,11)[pressed,grab]", "Click[focus,grab]", "MouseUp(1,0,40,11)[focus,grab]",
-                            "MouseDown(1,0,40,11)[pressed,grab]", "Click[focus,grab]", "MouseUp(1,0,40,11)[focus,grab]"} << 2;
-        // Unfocused, the press takes the focus and clears IsHover: the first move
-        // out is seen as an entry (still captured), the next one as the leave.
+            << QStringList {"MouseDown(1,0,40,11)[pressed,grab]", "Click[focus,free]", "MouseUp(1,0,40,11)[focus,free]",
+                            "MouseDown(1,0,40,11)[pressed,free]", "Click[focus,free]", "MouseUp(1,0,40,11)[focus,free]"} << 2;
+        // Unfocused, the press takes the focus, which ends the hover and gives
+        // the capture back: the first move out is seen as the pointer leaving,
+        // in the released look, and nothing arrives after it.
         QTest::newRow("unfocused press, drag out") << QStringList {"move " + in, "mark", "press L " + in, "move " + out, "move 21,21", "release L 21,21"}
-            << QStringList {"MouseDown(1,0,40,11)[pressed,grab]", "MouseIn(0)[pressed,free]", "MouseMove(1,0,-30,-20)[pressed,grab]",
-                            "MouseOut(0)[pressed,grab]", "MouseMove(1,0,-29,-19)[focus,free]"} << 0;
+            << QStringList {"MouseDown(1,0,40,11)[pressed,free]", "MouseMove(1,0,-30,-20)[focus,free]"} << 0;
         // Right and middle buttons: no pressed look, flags cleared without a repaint.
         QTest::newRow("right click") << QStringList {"focus", "move " + in, "mark", "press R " + in, "release R " + in}
-            << QStringList {"MouseDown(2,0,40,11)[hover,grab]", "MouseUp(2,0,40,11)[hover,grab]"} << 0;
+            << QStringList {"MouseDown(2,0,40,11)[hover,grab]", "MouseUp(2,0,40,11)[hover,free]"} << 0;
         QTest::newRow("middle click") << QStringList {"focus", "move " + in, "mark", "press M " + in, "release M " + in}
-            << QStringList {"MouseDown(4,0,40,11)[hover,grab]", "MouseUp(4,0,40,11)[hover,grab]"} << 0;
+            << QStringList {"MouseDown(4,0,40,11)[hover,grab]", "MouseUp(4,0,40,11)[hover,free]"} << 0;
         QTest::newRow("space, pointer over") << QStringList {"focus", "move " + in, "mark", "key+ space", "key- space"}
-            << QStringList {"KeyDown(32,0)[pressed,grab]", "Click[focus,grab]", "MouseUp(1,0,0,0)[focus,grab]", "KeyUp(32,0)[focus,grab]"} << 1;
+            << QStringList {"KeyDown(32,0)[pressed,grab]", "Click[focus,free]", "MouseUp(1,0,0,0)[focus,free]", "KeyUp(32,0)[focus,free]"} << 1;
         QTest::newRow("space, pointer elsewhere") << QStringList {"focus", "move " + out, "mark", "key+ space", "key- space"}
             << QStringList {"KeyDown(32,0)[pressed,free]", "MouseUp(1,0,0,0)[focus,free]", "KeyUp(32,0)[focus,free]"} << 0;
         // Leaving the window reports no position: the pointer is no longer over it.
         QTest::newRow("space, pointer left the window") << QStringList {"focus", "move " + in, "leave", "mark", "key+ space", "key- space"}
-            << QStringList {"KeyDown(32,0)[pressed,grab]", "MouseUp(1,0,0,0)[focus,grab]", "KeyUp(32,0)[focus,grab]"} << 0;
+            << QStringList {"KeyDown(32,0)[pressed,grab]", "MouseUp(1,0,0,0)[focus,free]", "KeyUp(32,0)[focus,free]"} << 0;
         QTest::newRow("space, pointer back in after leaving") << QStringList {"focus", "move " + in, "leave", "move " + in2, "mark", "key+ space", "key- space"}
-            << QStringList {"KeyDown(32,0)[pressed,grab]", "Click[focus,grab]", "MouseUp(1,0,0,0)[focus,grab]", "KeyUp(32,0)[focus,grab]"} << 1;
+            << QStringList {"KeyDown(32,0)[pressed,grab]", "Click[focus,free]", "MouseUp(1,0,0,0)[focus,free]", "KeyUp(32,0)[focus,free]"} << 1;
         QTest::newRow("space held") << QStringList {"focus", "mark", "key+ space", "key+ space"}
             << QStringList {"KeyDown(32,0)[pressed,free]", "KeyDown(32,0)[pressed,free]"} << 0;
         // X11 repeats a held key as release and press pairs; only the presses count.
         QTest::newRow("space auto-repeat") << QStringList {"focus", "move " + in, "mark", "key+ space", "repeat- space", "repeat+ space", "key- space"}
-            << QStringList {"KeyDown(32,0)[pressed,grab]", "KeyDown(32,0)[pressed,grab]", "Click[focus,grab]", "MouseUp(1,0,0,0)[focus,grab]", "KeyUp(32,0)[focus,grab]"} << 1;
+            << QStringList {"KeyDown(32,0)[pressed,grab]", "KeyDown(32,0)[pressed,grab]", "Click[focus,free]", "MouseUp(1,0,0,0)[focus,free]", "KeyUp(32,0)[focus,free]"} << 1;
         QTest::newRow("space released without a press") << QStringList {"focus", "move " + in, "mark", "key- space"}
-            << QStringList {"Click[focus,grab]", "MouseUp(1,0,0,0)[focus,grab]", "KeyUp(32,0)[focus,grab]"} << 1;
+            << QStringList {"Click[focus,free]", "MouseUp(1,0,0,0)[focus,free]", "KeyUp(32,0)[focus,free]"} << 1;
         QTest::newRow("enter does nothing") << QStringList {"focus", "move " + in, "mark", "key+ enter", "key- enter"}
             << QStringList {"KeyDown(13,0)[hover,grab]", "KeyUp(13,0)[hover,grab]"} << 0;
         QTest::newRow("focus while hovered enters again") << QStringList {"move " + in, "focus", "mark", "move " + in2}
@@ -210,42 +249,50 @@ private slots:
         Fixture f;
         QSignalSpy clickSpy(f.button.get(), &XpB::Click);
         QVERIFY(f.showActive());
-        QWindow *w = f.window.windowHandle();
-        for (const QString &step : steps) {
-            const QStringList words = step.split(' ');
-            if (words[0] == "move") {
-                QTest::mouseMove(w, point(words[1]));
-            } else if (words[0] == "press") {
-                QTest::mousePress(w, mouseButton(words[1]), modifiers(words.mid(3)), point(words[2]));
-            } else if (words[0] == "release") {
-                QTest::mouseRelease(w, mouseButton(words[1]), modifiers(words.mid(3)), point(words[2]));
-            } else if (words[0] == "key+" || words[0] == "key-") {
-                const Qt::Key key = words[1] == "space" ? Qt::Key_Space : Qt::Key_Return;
-                if (words[0] == "key+")
-                    QTest::keyPress(w, key);
-                else
-                    QTest::keyRelease(w, key);
-            } else if (words[0] == "dclick") {
-                QTest::mouseDClick(w, Qt::LeftButton, {}, point(words[1]));
-            } else if (words[0] == "repeat+" || words[0] == "repeat-") {
-                QTest::simulateEvent(f.button.get(), words[0] == "repeat+", Qt::Key_Space, {}, " ", true);
-            } else if (words[0] == "focus") {
-                f.button->setFocus(Qt::OtherFocusReason);
-                QVERIFY(f.button->hasFocus());
-            } else if (words[0] == "disable") {
-                f.button->setEnabledCtrl(false);
-            } else if (words[0] == "leave") {
-                // What the window system sends when the pointer leaves the window.
-                QEvent leave(QEvent::Leave);
-                QApplication::sendEvent(&f.window, &leave);
-            } else if (words[0] == "look") {
-                f.log << QStringLiteral("look[%1]").arg(f.state());
-            } else if (words[0] == "mark") {
-                f.log.clear();
-            }
-        }
+        play(f, steps);
         QCOMPARE(f.log, expected);
         QCOMPARE(clickSpy.size(), clicks);
+    }
+
+    // One move and at once a press and release: the click reaches the control
+    // under the pointer, exactly once, whatever the step before left behind.
+    void clickAfterOneMove_data()
+    {
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<int>("clicks");
+        QTest::addColumn<int>("otherClicks");
+        QTest::addColumn<QString>("focused");
+        const QString in = "90,51", other = "190,101", neighbour = "260,110", out = "20,20";
+        const QStringList click = {"press L " + in, "release L " + in};
+        const QStringList clickOther = {"move " + other, "press L " + other, "release L " + other};
+        // clang-format off
+        QTest::newRow("clicked button to button") << QStringList {"move " + in} + click + clickOther << 1 << 1 << "other";
+        QTest::newRow("hovered button to button") << QStringList {"move " + in} + clickOther << 0 << 1 << "other";
+        QTest::newRow("right-clicked button to button") << QStringList {"move " + in, "press R " + in, "release R " + in} + clickOther << 0 << 1 << "other";
+        QTest::newRow("space-clicked button to button") << QStringList {"focus", "move " + in, "key+ space", "key- space"} + clickOther << 1 << 1 << "other";
+        QTest::newRow("hovered button that gained the focus to button") << QStringList {"move " + in, "focus"} + clickOther << 0 << 1 << "other";
+        QTest::newRow("clicked button to another control") << QStringList {"move " + in} + click + QStringList {"move " + neighbour, "press L " + neighbour, "release L " + neighbour} << 1 << 0 << "neighbour";
+        QTest::newRow("another control to button") << QStringList {"move " + neighbour, "press L " + neighbour, "release L " + neighbour} + clickOther << 0 << 1 << "other";
+        QTest::newRow("outside to button") << QStringList {"move " + in} + click + QStringList {"move " + out} + clickOther << 1 << 1 << "other";
+        QTest::newRow("clicked button, no move") << QStringList {"move " + in} + click + click << 2 << 0 << "button";
+        // clang-format on
+    }
+    void clickAfterOneMove()
+    {
+        QFETCH(QStringList, steps);
+        QFETCH(int, clicks);
+        QFETCH(int, otherClicks);
+        QFETCH(QString, focused);
+        Fixture f;
+        QSignalSpy clickSpy(f.button.get(), &XpB::Click);
+        QSignalSpy otherSpy(f.other.get(), &XpB::Click);
+        QVERIFY(f.showActive());
+        play(f, steps);
+        QCOMPARE(clickSpy.size(), clicks);
+        QCOMPARE(otherSpy.size(), otherClicks);
+        const QWidget *focus = QApplication::focusWidget();
+        QCOMPARE(focus == f.button.get() ? "button" : focus == f.other.get() ? "other"
+                 : focus == &f.neighbour ? "neighbour" : "none", focused);
     }
 
     void tabGivesTheFocusLook()
@@ -277,7 +324,7 @@ private slots:
         QTest::mousePress(w, Qt::LeftButton, {}, QPoint(90, 51));
         f.log.clear();
         QTest::mouseRelease(w, Qt::LeftButton, {}, QPoint(90, 51));
-        QCOMPARE(f.log, (QStringList {"Click[focus,grab]", "handler done", "MouseUp(1,0,40,11)[focus,grab]"}));
+        QCOMPARE(f.log, (QStringList {"Click[focus,free]", "handler done", "MouseUp(1,0,40,11)[focus,free]"}));
     }
 
     // Disabling or hiding a hovered button gives the pointer back to the window.
