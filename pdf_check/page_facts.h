@@ -48,6 +48,7 @@ struct InkMap {
     std::vector<std::uint8_t> cmyk; // 4 bytes a pixel, 0..255 per separation
 
     // Ink is any separation above 2 %; white is paper.
+    static constexpr bool isInk(std::uint8_t separation) { return separation * 100 > 2 * 255; }
     bool inked(int x, int y) const;
     // Total of the four separations, in per cent (0..400).
     int totalInk(int x, int y) const;

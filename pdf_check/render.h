@@ -23,15 +23,19 @@ struct RenderOptions {
     int pageTimeoutSeconds = 60;
 };
 
-// Why a render failed: Ghostscript missing, crashing or past its time limit.
+// Why a render failed: Ghostscript missing, crashing, past its time limit or
+// giving no page; or the caller's cancel.
 struct RenderError {
     std::string sentence; // one Russian sentence
+    bool cancelled = false;
 };
 
 // Renders pages [1, pageCount] of the file as printed (CMYK, optional content
-// as printed, the whole MediaBox) and calls onPage once per page, from any
-// thread, as pages complete. Returns false and fills error on failure; stops
-// early, ending every process, when cancel becomes true.
+// as printed, the whole MediaBox, the page as displayed) and calls onPage once
+// per page as pages complete, in no fixed order, from worker threads but one
+// call at a time. Returns false and fills error on failure; stops early,
+// ending every process, when cancel becomes true. What onPage throws is
+// rethrown once every process has ended.
 using InkCallback = std::function<void(int page, InkMap &&ink)>;
 bool renderInk(const std::filesystem::path &file, int pageCount, const RenderOptions &options,
                const InkCallback &onPage, const std::atomic<bool> *cancel, RenderError *error);
