@@ -21,22 +21,36 @@ const char *const kNoFolder   = "Не удалось создать времен
 const char *const kCancelled  = "Проверка прервана.";
 // clang-format on
 
+// "страницы 3" or "страниц 3–5", after "при отрисовке".
+std::string pagesGenitive(int first, int last)
+{
+    return first == last ? "страницы " + std::to_string(first)
+                         : "страниц " + std::to_string(first) + "–" + std::to_string(last);
+}
+
+// "страницу 3" or "страницы 3–5", after "отрисовать".
+std::string pagesAccusative(int first, int last)
+{
+    return first == last ? "страницу " + std::to_string(first)
+                         : "страницы " + std::to_string(first) + "–" + std::to_string(last);
+}
+
 std::string crashedSentence(int first, int last, int signal)
 {
-    return "Ghostscript аварийно завершился (сигнал " + std::to_string(signal) +
-           ") при отрисовке страниц " + std::to_string(first) + "–" + std::to_string(last) + ".";
+    return "Ghostscript аварийно завершился (сигнал " + std::to_string(signal) + ") при отрисовке " +
+           pagesGenitive(first, last) + ".";
 }
 
 std::string failedSentence(int first, int last, int code)
 {
-    return "Ghostscript не смог отрисовать страницы " + std::to_string(first) + "–" +
-           std::to_string(last) + " (код завершения " + std::to_string(code) + ").";
+    return "Ghostscript не смог отрисовать " + pagesAccusative(first, last) + " (код завершения " +
+           std::to_string(code) + ").";
 }
 
-std::string timedOutSentence(int seconds)
+std::string timedOutSentence(int page, int seconds)
 {
-    return "Ghostscript не выдал ни одной страницы за " + std::to_string(seconds) +
-           " с и был остановлен.";
+    return "Ghostscript не отрисовал страницу " + std::to_string(page) + " за " +
+           std::to_string(seconds) + " с и был остановлен.";
 }
 
 std::string noPageSentence(int page)
@@ -171,7 +185,7 @@ std::string sentenceFor(const gs::JobResult &result, const gs::Job &job)
     case gs::Outcome::Failed:
         return failedSentence(job.firstPage, job.lastPage, result.exitCode);
     case gs::Outcome::TimedOut:
-        return timedOutSentence(job.pageTimeoutSeconds);
+        return timedOutSentence(job.firstPage + result.pagesDone, job.pageTimeoutSeconds);
     case gs::Outcome::NoPage:
         return noPageSentence(job.firstPage + result.pagesDone);
     case gs::Outcome::Cancelled:
@@ -271,7 +285,7 @@ bool renderInk(const fs::path &file, int pageCount, const RenderOptions &options
                     return false;
                 }
                 std::lock_guard lock(mutex);
-                if (stop.load())
+                if (shouldStop())
                     return false;
                 onPage(page, std::move(ink));
                 return true;
@@ -313,8 +327,8 @@ bool renderInk(const fs::path &file, int pageCount, const RenderOptions &options
     return true;
 }
 
-bool renderRgb(const fs::path &file, int page, double pixelsPerMm, int niceness, RgbImage *image,
-               const std::atomic<bool> *cancel, RenderError *error)
+bool renderRgb(const fs::path &file, int page, double pixelsPerMm, const RenderOptions &options,
+               RgbImage *image, const std::atomic<bool> *cancel, RenderError *error)
 {
     const auto executable = gs::findGhostscript();
     if (!executable)
@@ -331,8 +345,8 @@ bool renderRgb(const fs::path &file, int page, double pixelsPerMm, int niceness,
     job.lastPage = page;
     job.outputPrefix = "screen-";
     job.outputSuffix = ".ppm";
-    job.niceness = niceness;
-    job.pageTimeoutSeconds = RenderOptions{}.pageTimeoutSeconds;
+    job.niceness = options.niceness;
+    job.pageTimeoutSeconds = options.pageTimeoutSeconds;
     // Devices with an output file take the printed optional content unless
     // told otherwise.
     job.arguments = commonArguments("ppmraw", pixelsPerMm, false);

@@ -48,8 +48,10 @@ struct RgbImage {
     double pixelsPerMm = 0;
     std::vector<std::uint8_t> rgb;
 };
-bool renderRgb(const std::filesystem::path &file, int page, double pixelsPerMm, int niceness,
-               RgbImage *image, const std::atomic<bool> *cancel, RenderError *error);
+// The resolution is pixelsPerMm; of options, the niceness and the time limit.
+bool renderRgb(const std::filesystem::path &file, int page, double pixelsPerMm,
+               const RenderOptions &options, RgbImage *image, const std::atomic<bool> *cancel,
+               RenderError *error);
 
 // Text places, images, fonts and colour spaces of every page (index 0 is
 // page 1), in the page coordinates of page_facts.h.
