@@ -55,15 +55,17 @@ struct InkMap {
 };
 
 struct TextBox {
-    RectMm box; // the glyph box of one text-showing run
-    std::string text;
+    RectMm box; // the glyph boxes of one text-showing operator: advances by
+                // the font's widths, height from its descent to its ascent
+    std::string text; // through the font's ToUnicode where it has one
 };
 
 struct ImageUse {
     RectMm box;
     double ppiX = 0; // effective resolution from its transformation
     double ppiY = 0;
-    std::string name;
+    std::string name; // its resource name, or "встроенное изображение"
+    bool mask = false; // a stencil mask: one bit, drawn in the current colour
 };
 
 struct PageContent {
