@@ -7,7 +7,9 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/inotify.h>
 #include <sys/prctl.h>
+#include <sys/syscall.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -235,6 +237,13 @@ JobResult runJob(const fs::path &executable, const PrivateFolder &folder, const 
     Child child(pid);
     writeEnd.reset();
 
+    // Wake-ups: the process's end (a pidfd) and a new file in the folder;
+    // without them the loop falls back to its tick.
+    Fd exited(int(::syscall(SYS_pidfd_open, pid, 0)));
+    Fd created(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC));
+    if (created.get() >= 0)
+        ::inotify_add_watch(created.get(), dir.c_str(), IN_CREATE | IN_MOVED_TO);
+
     const int count = job.lastPage - job.firstPage + 1;
     int next = 1;
     auto lastProgress = Clock::now();
@@ -253,9 +262,9 @@ JobResult runJob(const fs::path &executable, const PrivateFolder &folder, const 
             result.outcome = Outcome::Cancelled;
             return result;
         }
-        if (readEnd.get() >= 0) {
-            pollfd pfd{ readEnd.get(), POLLIN, 0 };
-            if (::poll(&pfd, 1, kPollMs) > 0) {
+        pollfd fds[3] = { { readEnd.get(), POLLIN, 0 }, { exited.get(), POLLIN, 0 }, { created.get(), POLLIN, 0 } };
+        if (::poll(fds, 3, kPollMs) > 0) {
+            if (fds[0].revents) {
                 char buffer[4096];
                 const ssize_t n = ::read(readEnd.get(), buffer, sizeof buffer);
                 if (n > 0) {
@@ -266,8 +275,11 @@ JobResult runJob(const fs::path &executable, const PrivateFolder &folder, const 
                     readEnd.reset();
                 }
             }
-        } else {
-            ::usleep(kPollMs * 1000);
+            if (fds[2].revents) {
+                char events[4096];
+                while (::read(created.get(), events, sizeof events) > 0) {
+                }
+            }
         }
 
         // A page's file is finished once the next one is begun.

@@ -49,9 +49,21 @@ struct InkMap {
 
     // Ink is any separation above 2 %; white is paper.
     static constexpr bool isInk(std::uint8_t separation) { return separation * 100 > 2 * 255; }
-    bool inked(int x, int y) const;
+    bool inked(int x, int y) const
+    {
+        const std::uint8_t *p = pixel(x, y);
+        return isInk(p[0]) || isInk(p[1]) || isInk(p[2]) || isInk(p[3]);
+    }
     // Total of the four separations, in per cent (0..400).
-    int totalInk(int x, int y) const;
+    int totalInk(int x, int y) const
+    {
+        const std::uint8_t *p = pixel(x, y);
+        return ((p[0] + p[1] + p[2] + p[3]) * 100 + 127) / 255;
+    }
+    const std::uint8_t *pixel(int x, int y) const
+    {
+        return &cmyk[(std::size_t(y) * std::size_t(width) + std::size_t(x)) * 4];
+    }
 };
 
 struct TextBox {

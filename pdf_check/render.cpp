@@ -213,19 +213,6 @@ bool fail(RenderError *error, std::string sentence, bool cancelled = false)
 
 } // namespace
 
-bool InkMap::inked(int x, int y) const
-{
-    const std::uint8_t *p = &cmyk[(std::size_t(y) * std::size_t(width) + std::size_t(x)) * 4];
-    return isInk(p[0]) || isInk(p[1]) || isInk(p[2]) || isInk(p[3]);
-}
-
-int InkMap::totalInk(int x, int y) const
-{
-    const std::uint8_t *p = &cmyk[(std::size_t(y) * std::size_t(width) + std::size_t(x)) * 4];
-    const int sum = p[0] + p[1] + p[2] + p[3];
-    return (sum * 100 + 127) / 255;
-}
-
 bool renderInk(const fs::path &file, int pageCount, const RenderOptions &options,
                const InkCallback &onPage, const std::atomic<bool> *cancel, RenderError *error)
 {
@@ -262,7 +249,7 @@ bool renderInk(const fs::path &file, int pageCount, const RenderOptions &options
     }
 
     std::atomic<bool> stop{ false };
-    std::mutex mutex; // guards the fields below and serialises onPage
+    std::mutex mutex; // guards the fields below
     std::string firstError;
     bool cancelled = false;
     std::exception_ptr thrown;
@@ -284,7 +271,6 @@ bool renderInk(const fs::path &file, int pageCount, const RenderOptions &options
                     failWith(badPageSentence(page));
                     return false;
                 }
-                std::lock_guard lock(mutex);
                 if (shouldStop())
                     return false;
                 onPage(page, std::move(ink));

@@ -32,10 +32,12 @@ struct RenderError {
 
 // Renders pages [1, pageCount] of the file as printed (CMYK, optional content
 // as printed, the whole MediaBox, the page as displayed) and calls onPage once
-// per page as pages complete, in no fixed order, from worker threads but one
-// call at a time. Returns false and fills error on failure; stops early,
-// ending every process, when cancel becomes true. What onPage throws is
-// rethrown once every process has ended.
+// per page as pages complete, in no fixed order, from worker threads, several
+// at once: onPage must be safe to call concurrently. Each worker holds one page
+// at a time, so memory is bounded by the processes, not by the page count.
+// Returns false and fills error on failure; stops early, ending every process,
+// when cancel becomes true. What onPage throws is rethrown once every process
+// has ended.
 using InkCallback = std::function<void(int page, InkMap &&ink)>;
 bool renderInk(const std::filesystem::path &file, int pageCount, const RenderOptions &options,
                const InkCallback &onPage, const std::atomic<bool> *cancel, RenderError *error);
