@@ -73,13 +73,17 @@ Rendered render(const std::filesystem::path &file, int pageCount, RenderOptions 
 {
     Rendered r;
     std::mutex mutex;
+    bool twice = false;
+    // Called from several threads at once.
     r.ok = renderInk(file, pageCount, options, [&](int page, InkMap &&ink) {
         std::lock_guard lock(mutex);
-        QVERIFY2(!r.pages.count(page), "a page delivered twice");
+        twice = twice || r.pages.count(page);
         r.pages.emplace(page, std::move(ink));
         if (cancelAfterFirst)
             *cancelAfterFirst = true;
     }, cancel ? cancel : cancelAfterFirst, &r.error);
+    if (twice)
+        r.ok = false, r.error.sentence = "a page handed over twice";
     return r;
 }
 
@@ -460,8 +464,9 @@ void TestPdfRender::cancelMidRender()
     QVERIFY(!r.ok);
     QVERIFY(r.error.cancelled);
     QCOMPARE(QString::fromStdString(r.error.sentence), QStringLiteral("Проверка прервана."));
-    // Pages are handed over one at a time, and none after the cancel.
-    QCOMPARE(int(r.pages.size()), 1);
+    // A process hands over no page once it has seen the cancel: besides the
+    // first, at most one already on its way in each of the others.
+    QVERIFY(r.pages.size() >= 1 && r.pages.size() <= 3);
 }
 
 QTEST_GUILESS_MAIN(TestPdfRender)
