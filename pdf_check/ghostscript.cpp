@@ -249,11 +249,13 @@ JobResult runJob(const fs::path &executable, const PrivateFolder &folder, const 
     auto lastProgress = Clock::now();
     int status = 0;
 
+    // The time the consumer takes with a page is not the process's.
     auto deliver = [&](int index) {
         const fs::path file = folder.path() / pageFile(job, index);
-        lastProgress = Clock::now();
         ++result.pagesDone;
-        return onPage(job.firstPage + index - 1, file);
+        const bool more = onPage(job.firstPage + index - 1, file);
+        lastProgress = Clock::now();
+        return more;
     };
 
     for (;;) {

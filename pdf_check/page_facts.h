@@ -40,7 +40,10 @@ struct PageBoxes {
     std::vector<std::string> notes; // reversed or indirect boxes and the like
 };
 
-// The page rendered as printed over its whole MediaBox. Row 0 is the top.
+// The page rendered as printed over its whole MediaBox, as displayed. Row 0
+// is the top: pixel (x, y) covers x / pixelsPerMm .. (x + 1) / pixelsPerMm
+// from the left and (height - y - 1) / pixelsPerMm .. (height - y) /
+// pixelsPerMm in the y-up millimetres of the other facts.
 struct InkMap {
     int width = 0;
     int height = 0;

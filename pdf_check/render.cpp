@@ -298,8 +298,16 @@ bool renderInk(const fs::path &file, int pageCount, const RenderOptions &options
     } else {
         std::vector<std::thread> threads;
         threads.reserve(plan.size());
-        for (const gs::Job &job : plan)
-            threads.emplace_back(work, std::cref(job));
+        try {
+            for (const gs::Job &job : plan)
+                threads.emplace_back(work, std::cref(job));
+        } catch (...) {
+            // No thread to be had: end the jobs already started, then say so.
+            stop = true;
+            for (std::thread &t : threads)
+                t.join();
+            throw;
+        }
         for (std::thread &t : threads)
             t.join();
     }

@@ -56,7 +56,9 @@ bool renderRgb(const std::filesystem::path &file, int page, double pixelsPerMm,
                RenderError *error);
 
 // Text places, images, fonts and colour spaces of every page (index 0 is
-// page 1), in the page coordinates of page_facts.h.
+// page 1), in the page coordinates of page_facts.h. Read with qpdf in the
+// calling thread, no process; options are not used yet. Content that
+// cannot be parsed is skipped: what came before it stands.
 bool readContent(const std::filesystem::path &file, int pageCount, const RenderOptions &options,
                  std::vector<PageContent> *pages, const std::atomic<bool> *cancel,
                  RenderError *error);

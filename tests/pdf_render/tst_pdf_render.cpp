@@ -108,6 +108,7 @@ private slots:
     void ghostscriptFaults_data();
     void ghostscriptFaults();
     void cancelMidRender();
+    void exceptionFromConsumer();
 
 private:
     QString file(const QString &name) const { return m_files.filePath(name); }
@@ -467,6 +468,27 @@ void TestPdfRender::cancelMidRender()
     // A process hands over no page once it has seen the cancel: besides the
     // first, at most one already on its way in each of the others.
     QVERIFY(r.pages.size() >= 1 && r.pages.size() <= 3);
+}
+
+void TestPdfRender::exceptionFromConsumer()
+{
+    fixture::Pdf pdf;
+    for (int n = 0; n < 6; ++n)
+        pdf.addPage(fixture::Page{ 0, 0, 420, 594 });
+    const std::string path = file("throws.pdf").toStdString();
+    pdf.write(path);
+
+    RenderOptions options;
+    options.jobs = 2;
+    RenderError error;
+    bool thrown = false;
+    try {
+        renderInk(path, 6, options, [](int, InkMap &&) { throw std::runtime_error("consumer"); }, nullptr, &error);
+    } catch (const std::runtime_error &) {
+        thrown = true;
+    }
+    QVERIFY(thrown);
+    // cleanup() checks that no process and no temporary file are left.
 }
 
 QTEST_GUILESS_MAIN(TestPdfRender)
