@@ -4,9 +4,9 @@
 // resolution. The reference is Ghostscript writing the same pages with the
 // same arguments and the same number of processes; ours adds reading each
 // page, a full scan of it (ink bounds and total ink, as the rules need) and,
-// for the magazine, reading the content. Also one process against eight, and
-// the peak memory of this process while rendering against the pages in
-// flight. Prints the ratios last.
+// for the magazine, reading the content. The two run in turns, as do one
+// process and eight; the peak memory of this process while rendering is set
+// against the pages in flight. Prints the ratios last.
 
 #include <benchmark/benchmark.h>
 
@@ -246,18 +246,11 @@ std::map<std::string, double> g_peakMiB;
 std::map<std::string, double> g_pageMiB; // one page's raster, by publication
 
 template <typename F>
-void timed(benchmark::State &state, const std::string &key, F &&work)
+double seconds(F &&work)
 {
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        work();
-        const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        state.SetIterationTime(s);
-        g_seconds[key].push_back(s);
-        state.PauseTiming();
-        clearReference();
-        state.ResumeTiming();
-    }
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 std::string key(const Publication &p, const char *what, int jobs)
@@ -265,50 +258,82 @@ std::string key(const Publication &p, const char *what, int jobs)
     return std::string(p.name) + "/" + what + "/" + std::to_string(jobs);
 }
 
-void reference(benchmark::State &state, const Publication *p)
+// renderInk with a scan of every page (and, for the magazine, readContent
+// after it); returns the peak memory above the start, in MiB.
+double renderOurs(benchmark::State &state, const Publication &p, const fs::path &file, int jobs)
 {
-    const int jobs = int(state.range(0));
-    const fs::path file = makePublication(*p, fixtureFolder());
-    timed(state, key(*p, "gs", jobs), [&] { ghostscriptAlone(file, p->pages, jobs); });
-    state.counters["pages"] = p->pages;
-}
-
-void ours(benchmark::State &state, const Publication *p)
-{
-    const int jobs = int(state.range(0));
-    const fs::path file = makePublication(*p, fixtureFolder());
     pdf_check::RenderOptions options;
     options.jobs = jobs;
-    const bool withContent = p == &kMagazine;
-    double peak = 0;
-    timed(state, key(*p, "ours", jobs), [&] {
-        // Freed pages of an earlier run stay in the heap unless returned.
-        ::malloc_trim(0);
-        resetPeakMemory();
-        const double before = statusMiB("VmRSS:");
-        pdf_check::RenderError error;
-        std::atomic<long> inkedPages{ 0 };
-        std::atomic<std::size_t> pageBytes{ 0 };
-        const bool ok = pdf_check::renderInk(file, p->pages, options, [&](int, pdf_check::InkMap &&ink) {
-            pageBytes = ink.cmyk.size();
-            inkedPages += scan(ink).right >= 0;
-        }, nullptr, &error);
-        g_pageMiB[p->name] = double(pageBytes) / (1 << 20);
-        if (!ok)
+    // Freed pages of an earlier run stay in the heap unless returned.
+    ::malloc_trim(0);
+    resetPeakMemory();
+    const double before = statusMiB("VmRSS:");
+    std::atomic<long> inkedPages{ 0 };
+    std::atomic<std::size_t> pageBytes{ 0 };
+    pdf_check::RenderError error;
+    const bool ok = pdf_check::renderInk(file, p.pages, options, [&](int, pdf_check::InkMap &&ink) {
+        pageBytes = ink.cmyk.size();
+        inkedPages += scan(ink).right >= 0;
+    }, nullptr, &error);
+    g_pageMiB[p.name] = double(pageBytes) / (1 << 20);
+    if (!ok)
+        state.SkipWithError(error.sentence.c_str());
+    else if (inkedPages != p.pages)
+        state.SkipWithError("a page without ink");
+    if (&p == &kMagazine) {
+        std::vector<pdf_check::PageContent> pages;
+        if (!pdf_check::readContent(file, p.pages, options, &pages, nullptr, &error))
             state.SkipWithError(error.sentence.c_str());
-        if (withContent) {
-            std::vector<pdf_check::PageContent> pages;
-            if (!pdf_check::readContent(file, p->pages, options, &pages, nullptr, &error))
-                state.SkipWithError(error.sentence.c_str());
-            benchmark::DoNotOptimize(pages.data());
+        benchmark::DoNotOptimize(pages.data());
+    }
+    return statusMiB("VmHWM:") - before;
+}
+
+// Ours and Ghostscript alone in turns, the order swapped each time, so that
+// both meet the same load of a shared machine. The time reported is ours.
+void againstGhostscript(benchmark::State &state, const Publication *p)
+{
+    const int jobs = int(state.range(0));
+    const fs::path file = makePublication(*p, fixtureFolder());
+    static int turn = 0;
+    for (auto _ : state) {
+        double reference = 0, ours = 0, peak = 0;
+        auto runReference = [&] {
+            reference = seconds([&] { ghostscriptAlone(file, p->pages, jobs); });
+            clearReference();
+        };
+        auto runOurs = [&] { ours = seconds([&] { peak = renderOurs(state, *p, file, jobs); }); };
+        if (turn++ % 2) {
+            runOurs();
+            runReference();
+        } else {
+            runReference();
+            runOurs();
         }
-        if (inkedPages != p->pages)
-            state.SkipWithError("a page without ink");
-        peak = std::max(peak, statusMiB("VmHWM:") - before);
-    });
-    g_peakMiB[key(*p, "ours", jobs)] = peak;
-    state.counters["pages"] = p->pages;
-    state.counters["peak_MiB_above_start"] = peak;
+        state.SetIterationTime(ours);
+        g_seconds[key(*p, "gs", jobs)].push_back(reference);
+        g_seconds[key(*p, "ours", jobs)].push_back(ours);
+        state.counters["gs_alone_s"] = reference;
+        state.counters["peak_MiB"] = peak;
+    }
+}
+
+// One process against eight, in turns likewise; the time reported is eight's.
+void oneAgainstEight(benchmark::State &state, const Publication *p)
+{
+    const fs::path file = makePublication(*p, fixtureFolder());
+    for (auto _ : state) {
+        double peakOne = 0, peakEight = 0;
+        const double one = seconds([&] { peakOne = renderOurs(state, *p, file, 1); });
+        const double eight = seconds([&] { peakEight = renderOurs(state, *p, file, 8); });
+        state.SetIterationTime(eight);
+        g_seconds[key(*p, "ours", 1)].push_back(one);
+        g_seconds[key(*p, "ours-scaling", 8)].push_back(eight);
+        g_peakMiB[key(*p, "ours", 1)] = std::max(g_peakMiB[key(*p, "ours", 1)], peakOne);
+        g_peakMiB[key(*p, "ours", 8)] = std::max(g_peakMiB[key(*p, "ours", 8)], peakEight);
+        state.counters["one_process_s"] = one;
+        state.counters["peak_MiB"] = peakEight;
+    }
 }
 
 double median(std::vector<double> v)
@@ -317,6 +342,19 @@ double median(std::vector<double> v)
         return 0;
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
+}
+
+// The median of the ratios of runs made in turns, which a drifting load
+// of the machine spoils less than a ratio of medians.
+double pairedRatio(const std::string &over, const std::string &under)
+{
+    const auto a = g_seconds.find(over), b = g_seconds.find(under);
+    if (a == g_seconds.end() || b == g_seconds.end() || a->second.size() != b->second.size())
+        return 0;
+    std::vector<double> ratios;
+    for (std::size_t i = 0; i < a->second.size(); ++i)
+        ratios.push_back(a->second[i] / b->second[i]);
+    return median(ratios);
 }
 
 void printRatios()
@@ -329,15 +367,15 @@ void printRatios()
     const double pageMiB = g_pageMiB[kNewspaper.name];
     std::printf("cores %d, %.2f mm a pixel, one А2 page %.1f MiB\n", cores, 1 / pixelsPerMm(), pageMiB);
     for (const Publication *p : { &kNewspaper, &kMagazine }) {
-        const double gs8 = m(key(*p, "gs", 8)), ours8 = m(key(*p, "ours", 8));
-        if (gs8 > 0 && ours8 > 0)
-            std::printf("pdf %s render over Ghostscript alone ratio %.2f (%.2f s against %.2f s, 8 processes)\n",
-                        p->name, ours8 / gs8, ours8, gs8);
+        const double ratio = pairedRatio(key(*p, "ours", 8), key(*p, "gs", 8));
+        if (ratio > 0)
+            std::printf("pdf %s render over Ghostscript alone ratio %.2f (medians %.2f s and %.2f s, 8 processes)\n",
+                        p->name, ratio, m(key(*p, "ours", 8)), m(key(*p, "gs", 8)));
     }
-    const double one = m(key(kNewspaper, "ours", 1)), eight = m(key(kNewspaper, "ours", 8));
-    if (one > 0 && eight > 0)
-        std::printf("pdf newspaper 8 processes over 1 speed-up ratio %.2f (%.2f per core used, %d cores)\n", one / eight,
-                    one / eight / std::min(8, cores), cores);
+    const double speedUp = pairedRatio(key(kNewspaper, "ours", 1), key(kNewspaper, "ours-scaling", 8));
+    if (speedUp > 0)
+        std::printf("pdf newspaper 8 processes over 1 speed-up ratio %.2f (%.2f per core used, %d cores)\n", speedUp,
+                    speedUp / std::min(8, cores), cores);
     for (int jobs : { 1, 8 }) {
         const auto peak = g_peakMiB.find(key(kNewspaper, "ours", jobs));
         if (peak != g_peakMiB.end() && pageMiB > 0)
@@ -351,10 +389,9 @@ void printRatios()
 
 } // namespace
 
-BENCHMARK_CAPTURE(reference, newspaper, &kNewspaper)->Arg(8)->Arg(1)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
-BENCHMARK_CAPTURE(ours, newspaper, &kNewspaper)->Arg(8)->Arg(1)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
-BENCHMARK_CAPTURE(reference, magazine, &kMagazine)->Arg(8)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
-BENCHMARK_CAPTURE(ours, magazine, &kMagazine)->Arg(8)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(againstGhostscript, newspaper, &kNewspaper)->Arg(8)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(againstGhostscript, magazine, &kMagazine)->Arg(8)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(oneAgainstEight, newspaper, &kNewspaper)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
 
 int main(int argc, char **argv)
 {
