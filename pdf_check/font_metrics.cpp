@@ -15,6 +15,9 @@ double number(QPDFObjectHandle o, double fallback = 0)
     return o.isNumber() ? o.getNumericValue() : fallback;
 }
 
+// Beyond this a ToUnicode map is hostile or broken; the text is only shown.
+constexpr std::size_t kMaxUnicodeEntries = 1 << 18;
+
 // The tokens of a CMap program, enough for its range and char sections.
 struct Token {
     enum Kind { Hex, Number, Word, Open, Close } kind;
@@ -191,7 +194,7 @@ FontMetrics::FontMetrics(QPDFObjectHandle font)
         } else if (t[i].text == "beginbfrange") {
             for (++i; i + 2 < t.size() && t[i].kind == Token::Hex && t[i + 1].kind == Token::Hex;) {
                 const std::uint32_t low = codeValue(t[i].text), high = codeValue(t[i + 1].text);
-                if (high < low || high - low > 0xFFFF)
+                if (high < low || high - low > 0xFFFF || m_unicode.size() > kMaxUnicodeEntries)
                     break;
                 if (t[i + 2].kind == Token::Hex) {
                     std::string dst = t[i + 2].text;
@@ -317,9 +320,8 @@ void FontMetrics::readComposite(QPDFObjectHandle font)
             i += 2;
         } else if (i + 2 < n) {
             const std::uint32_t last = std::uint32_t(number(second));
-            const double width = number(w.getArrayItem(i + 2));
-            for (std::uint32_t c = first; c <= last && c - first < 0x10000; ++c)
-                m_widths[c] = width;
+            if (last >= first)
+                m_widthRanges.push_back({ first, last, number(w.getArrayItem(i + 2)) });
             i += 3;
         } else {
             break;
@@ -397,7 +399,12 @@ double FontMetrics::advance(const Code &code) const
 {
     const std::uint32_t key = m_composite ? cidOf(code.value) : code.value;
     const auto it = m_widths.find(key);
-    return (it != m_widths.end() ? it->second : m_defaultWidth) * (m_composite ? 0.001 : m_scale);
+    if (it != m_widths.end())
+        return it->second * (m_composite ? 0.001 : m_scale);
+    for (const WidthRange &r : m_widthRanges)
+        if (key >= r.first && key <= r.last)
+            return r.width * 0.001;
+    return m_defaultWidth * (m_composite ? 0.001 : m_scale);
 }
 
 std::string FontMetrics::text(const std::vector<Code> &codes) const

@@ -48,6 +48,11 @@ private:
     bool m_composite = false;
     double m_scale = 0.001;           // glyph space to text space
     std::map<std::uint32_t, double> m_widths; // code (simple) or CID, in glyph units
+    struct WidthRange {
+        std::uint32_t first, last;
+        double width;
+    };
+    std::vector<WidthRange> m_widthRanges; // CIDs, kept as ranges: a file may give huge ones
     double m_defaultWidth = 0;
     double m_ascent = 0.8;
     double m_descent = -0.2;

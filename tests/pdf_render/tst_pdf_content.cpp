@@ -38,7 +38,7 @@ std::string compositeFont(const std::string &base, const std::string &fontFile =
 {
     return "<< /Type /Font /Subtype /Type0 /BaseFont /" + base + " /Encoding /Identity-H /DescendantFonts [ << /Type /Font "
            "/Subtype /CIDFontType2 /BaseFont /" + base + " /CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) "
-           "/Supplement 0 >> /DW 1000 /W [65 [500 500 500]] /FontDescriptor << /Type /FontDescriptor /FontName /" + base +
+           "/Supplement 0 >> /DW 1000 /W [65 66 500 67 [500]] /FontDescriptor << /Type /FontDescriptor /FontName /" + base +
            " /Ascent 800 /Descent -200 /Flags 32 /FontBBox [0 -200 1000 800] /ItalicAngle 0 /StemV 80 " + fontFile +
            " >> >> ] >>";
 }
