@@ -21,6 +21,10 @@ const char *const kNoFolder   = "Не удалось создать времен
 const char *const kCancelled  = "Проверка прервана.";
 // clang-format on
 
+// A page beyond this (3.2 x 3.2 m at 0.2 mm a pixel, 1 GiB in CMYK) is not
+// held in memory; the sentence says so.
+constexpr std::int64_t kMaxPixels = std::int64_t(16000) * 16000;
+
 // "страницы 3" or "страниц 3–5", after "при отрисовке".
 std::string pagesGenitive(int first, int last)
 {
@@ -60,7 +64,8 @@ std::string noPageSentence(int page)
 
 std::string badPageSentence(int page)
 {
-    return "Ghostscript выдал страницу " + std::to_string(page) + " в непонятном виде.";
+    return "Ghostscript выдал страницу " + std::to_string(page) +
+           " в непонятном виде или слишком большой для проверки.";
 }
 
 std::string resolution(double pixelsPerMm)
@@ -158,7 +163,8 @@ bool readRaster(const fs::path &file, int depth, int *width, int *height,
     {
         std::unique_ptr<std::FILE, Closer> f(std::fopen(file.c_str(), "rb"));
         RasterHeader h;
-        if (f && readHeader(f.get(), &h) && h.depth == depth && h.maxval == 255) {
+        if (f && readHeader(f.get(), &h) && h.depth == depth && h.maxval == 255 &&
+            std::int64_t(h.width) * h.height <= kMaxPixels) {
             const std::size_t size = std::size_t(h.width) * std::size_t(h.height) * std::size_t(depth);
             pixels->resize(size);
             if (std::fread(pixels->data(), 1, size, f.get()) == size) {

@@ -396,6 +396,13 @@ void TestPdfRender::ghostscriptFaults_data()
     QTest::newRow("hanging") << QByteArray("#!/bin/sh\nsleep 300 &\necho $! > \"$0.child\"\nwait\n")
         << QStringLiteral("Ghostscript не отрисовал страницу 1 за 1 с и был остановлен.")
         << QStringLiteral("Ghostscript не отрисовал страницу 1 за 1 с и был остановлен.");
+    // A page too large to hold (160 GB): refused from its header, before
+    // memory is asked for it.
+    QTest::newRow("page too large") << QByteArray(
+        "#!/bin/sh\nfor a; do case $a in -sOutputFile=*) out=${a#-sOutputFile=};; esac; done\n"
+        "printf 'P7\\nWIDTH 20000\\nHEIGHT 20000\\nDEPTH 4\\nMAXVAL 255\\nENDHDR\\n' > \"$(printf \"$out\" 1)\"\n")
+        << QStringLiteral("Ghostscript выдал страницу 1 в непонятном виде или слишком большой для проверки.")
+        << QStringLiteral("Ghostscript выдал страницу 1 в непонятном виде или слишком большой для проверки.");
     // The first page comes, the second never does.
     QTest::newRow("hanging after a page") << QByteArray(
         "#!/bin/sh\nfor a; do case $a in -sOutputFile=*) out=${a#-sOutputFile=};; esac; done\n"
