@@ -400,7 +400,7 @@ void TestPdfRender::ghostscriptFaults_data()
     // memory is asked for it.
     QTest::newRow("page too large") << QByteArray(
         "#!/bin/sh\nfor a; do case $a in -sOutputFile=*) out=${a#-sOutputFile=};; esac; done\n"
-        "printf 'P7\\nWIDTH 20000\\nHEIGHT 20000\\nDEPTH 4\\nMAXVAL 255\\nENDHDR\\n' > \"$(printf \"$out\" 1)\"\n")
+        "printf 'P7\\nWIDTH 200000\\nHEIGHT 200000\\nDEPTH 4\\nMAXVAL 255\\nENDHDR\\n' > \"$(printf \"$out\" 1)\"\n")
         << QStringLiteral("Ghostscript выдал страницу 1 в непонятном виде или слишком большой для проверки.")
         << QStringLiteral("Ghostscript выдал страницу 1 в непонятном виде или слишком большой для проверки.");
     // The first page comes, the second never does.
