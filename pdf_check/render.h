@@ -1,10 +1,13 @@
 #pragma once
 
-// Rendering and content extraction through Ghostscript, always in separate
-// processes (never linked). The file is handed so that no name is read as an
-// option; every process writes into a private temporary folder removed in
-// every case; a process that gives no page for the time limit is ended with
-// its process group.
+// The measuring layer under the rules: ink rendered by Ghostscript, always in
+// separate processes (never linked), and content read with qpdf. The file is
+// handed to Ghostscript so that no name is read as an option; every process
+// writes into a private temporary folder removed in every case; a process
+// that gives no page for the time limit is ended with its process group.
+// "As printed" is what Ghostscript 10.0 makes of it: annotations by their
+// Print flag, optional content by the default configuration's ON and OFF
+// (it ignores /Usage /PrintState); readContent follows the same choice.
 
 #include <atomic>
 #include <filesystem>
@@ -36,8 +39,8 @@ struct RenderError {
 // at once: onPage must be safe to call concurrently. Each worker holds one page
 // at a time, so memory is bounded by the processes, not by the page count.
 // Returns false and fills error on failure; stops early, ending every process,
-// when cancel becomes true. What onPage throws is rethrown once every process
-// has ended.
+// when cancel becomes true. What onPage throws (or a failed allocation) is
+// rethrown once every process has ended.
 using InkCallback = std::function<void(int page, InkMap &&ink)>;
 bool renderInk(const std::filesystem::path &file, int pageCount, const RenderOptions &options,
                const InkCallback &onPage, const std::atomic<bool> *cancel, RenderError *error);
