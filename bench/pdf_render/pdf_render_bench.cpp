@@ -318,7 +318,9 @@ void againstGhostscript(benchmark::State &state, const Publication *p)
     }
 }
 
-// One process against eight, in turns likewise; the time reported is eight's.
+// One process against eight, in turns likewise, and the same for
+// Ghostscript alone, to tell the machine's limit from ours; the time
+// reported is eight processes of ours.
 void oneAgainstEight(benchmark::State &state, const Publication *p)
 {
     const fs::path file = makePublication(*p, fixtureFolder());
@@ -326,6 +328,10 @@ void oneAgainstEight(benchmark::State &state, const Publication *p)
         double peakOne = 0, peakEight = 0;
         const double one = seconds([&] { peakOne = renderOurs(state, *p, file, 1); });
         const double eight = seconds([&] { peakEight = renderOurs(state, *p, file, 8); });
+        g_seconds[key(*p, "gs", 1)].push_back(seconds([&] { ghostscriptAlone(file, p->pages, 1); }));
+        clearReference();
+        g_seconds[key(*p, "gs-scaling", 8)].push_back(seconds([&] { ghostscriptAlone(file, p->pages, 8); }));
+        clearReference();
         state.SetIterationTime(eight);
         g_seconds[key(*p, "ours", 1)].push_back(one);
         g_seconds[key(*p, "ours-scaling", 8)].push_back(eight);
@@ -374,8 +380,10 @@ void printRatios()
     }
     const double speedUp = pairedRatio(key(kNewspaper, "ours", 1), key(kNewspaper, "ours-scaling", 8));
     if (speedUp > 0)
-        std::printf("pdf newspaper 8 processes over 1 speed-up ratio %.2f (%.2f per core used, %d cores)\n", speedUp,
-                    speedUp / std::min(8, cores), cores);
+        std::printf("pdf newspaper 8 processes over 1 speed-up ratio %.2f (%.2f per core used, %d cores; "
+                    "Ghostscript alone %.2f)\n",
+                    speedUp, speedUp / std::min(8, cores), cores,
+                    pairedRatio(key(kNewspaper, "gs", 1), key(kNewspaper, "gs-scaling", 8)));
     for (int jobs : { 1, 8 }) {
         const auto peak = g_peakMiB.find(key(kNewspaper, "ours", jobs));
         if (peak != g_peakMiB.end() && pageMiB > 0)
