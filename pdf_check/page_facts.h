@@ -40,7 +40,10 @@ struct PageBoxes {
     std::vector<std::string> notes; // reversed or indirect boxes and the like
 };
 
-// The page rendered as printed over its whole MediaBox. Row 0 is the top.
+// The page rendered as printed over its whole MediaBox, as displayed. Row 0
+// is the top: pixel (x, y) covers x / pixelsPerMm .. (x + 1) / pixelsPerMm
+// from the left and (height - y - 1) / pixelsPerMm .. (height - y) /
+// pixelsPerMm in the y-up millimetres of the other facts.
 struct InkMap {
     int width = 0;
     int height = 0;
@@ -48,21 +51,36 @@ struct InkMap {
     std::vector<std::uint8_t> cmyk; // 4 bytes a pixel, 0..255 per separation
 
     // Ink is any separation above 2 %; white is paper.
-    bool inked(int x, int y) const;
+    static constexpr bool isInk(std::uint8_t separation) { return separation * 100 > 2 * 255; }
+    bool inked(int x, int y) const
+    {
+        const std::uint8_t *p = pixel(x, y);
+        return isInk(p[0]) || isInk(p[1]) || isInk(p[2]) || isInk(p[3]);
+    }
     // Total of the four separations, in per cent (0..400).
-    int totalInk(int x, int y) const;
+    int totalInk(int x, int y) const
+    {
+        const std::uint8_t *p = pixel(x, y);
+        return ((p[0] + p[1] + p[2] + p[3]) * 100 + 127) / 255;
+    }
+    const std::uint8_t *pixel(int x, int y) const
+    {
+        return &cmyk[(std::size_t(y) * std::size_t(width) + std::size_t(x)) * 4];
+    }
 };
 
 struct TextBox {
-    RectMm box; // the glyph box of one text-showing run
-    std::string text;
+    RectMm box; // the glyph boxes of one text-showing operator: advances by
+                // the font's widths, height from its descent to its ascent
+    std::string text; // through the font's ToUnicode where it has one
 };
 
 struct ImageUse {
     RectMm box;
     double ppiX = 0; // effective resolution from its transformation
     double ppiY = 0;
-    std::string name;
+    std::string name; // its resource name, or "встроенное изображение"
+    bool mask = false; // a stencil mask: one bit, drawn in the current colour
 };
 
 struct PageContent {

@@ -1,10 +1,13 @@
 #pragma once
 
-// Rendering and content extraction through Ghostscript, always in separate
-// processes (never linked). The file is handed so that no name is read as an
-// option; every process writes into a private temporary folder removed in
-// every case; a process that gives no page for the time limit is ended with
-// its process group.
+// The measuring layer under the rules: ink rendered by Ghostscript, always in
+// separate processes (never linked), and content read with qpdf. The file is
+// handed to Ghostscript so that no name is read as an option; every process
+// writes into a private temporary folder removed in every case; a process
+// that gives no page for the time limit is ended with its process group.
+// "As printed" is what Ghostscript 10.0 makes of it: annotations by their
+// Print flag, optional content by the default configuration's ON and OFF
+// (it ignores /Usage /PrintState); readContent follows the same choice.
 
 #include <atomic>
 #include <filesystem>
@@ -23,15 +26,21 @@ struct RenderOptions {
     int pageTimeoutSeconds = 60;
 };
 
-// Why a render failed: Ghostscript missing, crashing or past its time limit.
+// Why a render failed: Ghostscript missing, crashing, past its time limit or
+// giving no page; or the caller's cancel.
 struct RenderError {
     std::string sentence; // one Russian sentence
+    bool cancelled = false;
 };
 
 // Renders pages [1, pageCount] of the file as printed (CMYK, optional content
-// as printed, the whole MediaBox) and calls onPage once per page, from any
-// thread, as pages complete. Returns false and fills error on failure; stops
-// early, ending every process, when cancel becomes true.
+// as printed, the whole MediaBox, the page as displayed) and calls onPage once
+// per page as pages complete, in no fixed order, from worker threads, several
+// at once: onPage must be safe to call concurrently. Each worker holds one page
+// at a time, so memory is bounded by the processes, not by the page count.
+// Returns false and fills error on failure; stops early, ending every process,
+// when cancel becomes true. What onPage throws (or a failed allocation) is
+// rethrown once every process has ended.
 using InkCallback = std::function<void(int page, InkMap &&ink)>;
 bool renderInk(const std::filesystem::path &file, int pageCount, const RenderOptions &options,
                const InkCallback &onPage, const std::atomic<bool> *cancel, RenderError *error);
@@ -44,11 +53,15 @@ struct RgbImage {
     double pixelsPerMm = 0;
     std::vector<std::uint8_t> rgb;
 };
-bool renderRgb(const std::filesystem::path &file, int page, double pixelsPerMm, int niceness,
-               RgbImage *image, const std::atomic<bool> *cancel, RenderError *error);
+// The resolution is pixelsPerMm; of options, the niceness and the time limit.
+bool renderRgb(const std::filesystem::path &file, int page, double pixelsPerMm,
+               const RenderOptions &options, RgbImage *image, const std::atomic<bool> *cancel,
+               RenderError *error);
 
 // Text places, images, fonts and colour spaces of every page (index 0 is
-// page 1), in the page coordinates of page_facts.h.
+// page 1), in the page coordinates of page_facts.h. Read with qpdf in the
+// calling thread, no process; options are not used yet. Content that
+// cannot be parsed is skipped: what came before it stands.
 bool readContent(const std::filesystem::path &file, int pageCount, const RenderOptions &options,
                  std::vector<PageContent> *pages, const std::atomic<bool> *cancel,
                  RenderError *error);

@@ -1,0 +1,416 @@
+// The measuring layer against Ghostscript alone: a generated 24-page А2
+// newspaper and a 16-page А4 magazine, each page half CMYK photograph at
+// 200 ppi and half text columns, rendered as printed at the default
+// resolution. The reference is Ghostscript writing the same pages with the
+// same arguments and the same number of processes; ours adds reading each
+// page, a full scan of it (ink bounds and total ink, as the rules need) and,
+// for the magazine, reading the content. The two run in turns, as do one
+// process and eight; the peak memory of this process while rendering is set
+// against the pages in flight. Prints the ratios last.
+
+#include <benchmark/benchmark.h>
+
+#include <qpdf/Pl_Buffer.hh>
+#include <qpdf/Pl_DCT.hh>
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFObjectHandle.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+#include <qpdf/QPDFWriter.hh>
+
+#include <malloc.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <atomic>
+#include <map>
+#include <thread>
+
+#include "pdf_check/render.h"
+
+extern char **environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr double kPtPerMm = 72.0 / 25.4;
+constexpr double kPhotoPpi = 200;
+constexpr double kMargin = 10;
+
+struct Publication {
+    const char *name;
+    double trimWidth;
+    double trimHeight;
+    int pages;
+};
+constexpr Publication kNewspaper{ "newspaper", 420, 578, 24 };
+constexpr Publication kMagazine{ "magazine", 203, 272, 16 };
+
+std::string num(double v)
+{
+    char b[32];
+    std::snprintf(b, sizeof b, "%.3f", v);
+    return b;
+}
+
+// Smooth tones with grain, so that JPEG keeps about as much as of a photo.
+std::string photoJpeg(int width, int height, int seed)
+{
+    std::vector<unsigned char> raw(std::size_t(width) * std::size_t(height) * 4);
+    std::uint32_t noise = 0x9E3779B9u * std::uint32_t(seed + 1);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            unsigned char *p = &raw[(std::size_t(y) * std::size_t(width) + std::size_t(x)) * 4];
+            noise = noise * 1664525u + 1013904223u;
+            const int grain = int(noise >> 27) - 16;
+            for (int c = 0; c < 4; ++c) {
+                const double wave = std::sin(x * 0.004 * (c + 1) + seed) * std::cos(y * 0.003 * (4 - c) - seed);
+                p[c] = static_cast<unsigned char>(std::clamp(int(110 + 90 * wave) + grain, 0, 255));
+            }
+        }
+    Pl_Buffer buffer("jpeg");
+    Pl_DCT dct("dct", &buffer, JDIMENSION(width), JDIMENSION(height), 4, JCS_CMYK);
+    dct.write(raw.data(), raw.size());
+    dct.finish();
+    auto data = buffer.getBufferSharedPointer();
+    return std::string(reinterpret_cast<const char *>(data->getBuffer()), data->getSize());
+}
+
+// Text columns of 9 pt lines on 11 pt over the lower half of the trim.
+std::string textColumns(const Publication &p)
+{
+    const char *words[] = { "printing", "newsprint", "roll", "press", "margin", "bleed", "trim", "plate", "ink", "column" };
+    const int columns = std::max(1, int(p.trimWidth / 65));
+    const double columnWidth = (p.trimWidth - 10) / columns;
+    const int charsPerLine = int(columnWidth * kPtPerMm / 4.6);
+    const int lines = int((p.trimHeight / 2 - 10) * kPtPerMm / 11);
+    std::string s = "0 0 0 1 k BT /F1 9 Tf 11 TL ";
+    std::uint32_t n = 7;
+    for (int c = 0; c < columns; ++c) {
+        s += "1 0 0 1 " + num((kMargin + 5 + c * columnWidth) * kPtPerMm) + " " +
+             num((kMargin + p.trimHeight / 2 - 8) * kPtPerMm) + " Tm ";
+        for (int l = 0; l < lines; ++l) {
+            std::string line;
+            while (int(line.size()) < charsPerLine) {
+                n = n * 1103515245u + 12345u;
+                line += words[(n >> 16) % 10];
+                line += ' ';
+            }
+            s += "(" + line + ") Tj T* ";
+        }
+    }
+    return s + "ET ";
+}
+
+fs::path makePublication(const Publication &p, const fs::path &folder)
+{
+    const fs::path path = folder / (std::string(p.name) + ".pdf");
+    if (fs::exists(path))
+        return path;
+    QPDF pdf;
+    pdf.emptyPDF();
+    const int photoWidth = int(std::lround(p.trimWidth / 25.4 * kPhotoPpi));
+    const int photoHeight = int(std::lround(p.trimHeight / 2 / 25.4 * kPhotoPpi));
+    std::vector<QPDFObjectHandle> photos;
+    for (int i = 0; i < 4; ++i) {
+        QPDFObjectHandle image = QPDFObjectHandle::newStream(&pdf);
+        image.replaceStreamData(photoJpeg(photoWidth, photoHeight, i), QPDFObjectHandle::newName("/DCTDecode"),
+                                QPDFObjectHandle::newNull());
+        QPDFObjectHandle dict = image.getDict();
+        dict.replaceKey("/Type", QPDFObjectHandle::newName("/XObject"));
+        dict.replaceKey("/Subtype", QPDFObjectHandle::newName("/Image"));
+        dict.replaceKey("/Width", QPDFObjectHandle::newInteger(photoWidth));
+        dict.replaceKey("/Height", QPDFObjectHandle::newInteger(photoHeight));
+        dict.replaceKey("/ColorSpace", QPDFObjectHandle::newName("/DeviceCMYK"));
+        dict.replaceKey("/BitsPerComponent", QPDFObjectHandle::newInteger(8));
+        photos.push_back(image);
+    }
+    QPDFObjectHandle font = pdf.makeIndirectObject(
+        QPDFObjectHandle::parse("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"));
+    const std::string text = textColumns(p);
+    const double w = (p.trimWidth + 2 * kMargin) * kPtPerMm, h = (p.trimHeight + 2 * kMargin) * kPtPerMm;
+    for (int n = 0; n < p.pages; ++n) {
+        const std::string photo = "q " + num(p.trimWidth * kPtPerMm) + " 0 0 " + num(p.trimHeight / 2 * kPtPerMm) + " " +
+                                  num(kMargin * kPtPerMm) + " " + num((kMargin + p.trimHeight / 2) * kPtPerMm) +
+                                  " cm /Photo Do Q ";
+        QPDFObjectHandle page = QPDFObjectHandle::parse(
+            "<< /Type /Page /MediaBox [0 0 " + num(w) + " " + num(h) + "] /TrimBox [" + num(kMargin * kPtPerMm) + " " +
+            num(kMargin * kPtPerMm) + " " + num(w - kMargin * kPtPerMm) + " " + num(h - kMargin * kPtPerMm) + "] >>");
+        QPDFObjectHandle resources = QPDFObjectHandle::parse("<< /Font << >> /XObject << >> >>");
+        resources.getKey("/Font").replaceKey("/F1", font);
+        resources.getKey("/XObject").replaceKey("/Photo", photos[std::size_t(n % 4)]);
+        page.replaceKey("/Resources", resources);
+        page.replaceKey("/Contents", QPDFObjectHandle::newStream(&pdf, photo + text));
+        QPDFPageDocumentHelper(pdf).addPage(pdf.makeIndirectObject(page), false);
+    }
+    QPDFWriter writer(pdf, path.c_str());
+    writer.setCompressStreams(true);
+    writer.write();
+    return path;
+}
+
+fs::path fixtureFolder()
+{
+    static const fs::path folder = [] {
+        std::string pattern = (fs::temp_directory_path() / "pdf-render-bench-XXXXXX").string();
+        if (!::mkdtemp(pattern.data()))
+            std::abort();
+        return fs::path(pattern);
+    }();
+    return folder;
+}
+
+double pixelsPerMm()
+{
+    return pdf_check::RenderOptions{}.pixelsPerMm;
+}
+
+// Ghostscript alone, with the arguments renderInk gives it, on the same page
+// ranges.
+void ghostscriptAlone(const fs::path &file, int pageCount, int jobs)
+{
+    const fs::path out = fixtureFolder() / "reference";
+    fs::create_directories(out);
+    char resolution[32];
+    std::snprintf(resolution, sizeof resolution, "-r%.4f", pixelsPerMm() * 25.4);
+    std::vector<pid_t> pids;
+    for (int j = 0; j < jobs; ++j) {
+        const int first = 1 + pageCount * j / jobs, last = pageCount * (j + 1) / jobs;
+        std::vector<std::string> args = { "gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-dPrinted",
+                                          "-sDEVICE=pamcmyk32", resolution,
+                                          "-dFirstPage=" + std::to_string(first), "-dLastPage=" + std::to_string(last),
+                                          "-sOutputFile=" + (out / ("ref-" + std::to_string(j) + "-%d.pam")).string(),
+                                          "-f", file.string() };
+        std::vector<char *> argv;
+        for (auto &a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        pid_t pid = 0;
+        if (posix_spawnp(&pid, "gs", nullptr, nullptr, argv.data(), environ) == 0)
+            pids.push_back(pid);
+    }
+    for (pid_t pid : pids) {
+        int status = 0;
+        waitpid(pid, &status, 0);
+    }
+}
+
+void clearReference()
+{
+    std::error_code ec;
+    fs::remove_all(fixtureFolder() / "reference", ec);
+}
+
+// Resident memory of this process: now, and the peak since the last reset.
+double statusMiB(const char *field)
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind(field, 0) == 0)
+            return std::stod(line.substr(std::strlen(field))) / 1024;
+    return 0;
+}
+void resetPeakMemory()
+{
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+// What a rule would do with each page: ink bounds and the highest total.
+struct Scan {
+    int left = 1 << 30, right = -1, maxTotal = 0;
+};
+Scan scan(const pdf_check::InkMap &ink)
+{
+    Scan s;
+    for (int y = 0; y < ink.height; ++y)
+        for (int x = 0; x < ink.width; ++x)
+            if (ink.inked(x, y)) {
+                s.left = std::min(s.left, x);
+                s.right = std::max(s.right, x);
+                s.maxTotal = std::max(s.maxTotal, ink.totalInk(x, y));
+            }
+    return s;
+}
+
+std::map<std::string, std::vector<double>> g_seconds;
+std::map<std::string, double> g_peakMiB;
+std::map<std::string, double> g_pageMiB; // one page's raster, by publication
+
+template <typename F>
+double seconds(F &&work)
+{
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+std::string key(const Publication &p, const char *what, int jobs)
+{
+    return std::string(p.name) + "/" + what + "/" + std::to_string(jobs);
+}
+
+// renderInk with a scan of every page (and, for the magazine, readContent
+// after it); returns the peak memory above the start, in MiB.
+double renderOurs(benchmark::State &state, const Publication &p, const fs::path &file, int jobs)
+{
+    pdf_check::RenderOptions options;
+    options.jobs = jobs;
+    // Freed pages of an earlier run stay in the heap unless returned.
+    ::malloc_trim(0);
+    resetPeakMemory();
+    const double before = statusMiB("VmRSS:");
+    std::atomic<long> inkedPages{ 0 };
+    std::atomic<std::size_t> pageBytes{ 0 };
+    pdf_check::RenderError error;
+    const bool ok = pdf_check::renderInk(file, p.pages, options, [&](int, pdf_check::InkMap &&ink) {
+        pageBytes = ink.cmyk.size();
+        inkedPages += scan(ink).right >= 0;
+    }, nullptr, &error);
+    g_pageMiB[p.name] = double(pageBytes) / (1 << 20);
+    if (!ok)
+        state.SkipWithError(error.sentence.c_str());
+    else if (inkedPages != p.pages)
+        state.SkipWithError("a page without ink");
+    if (&p == &kMagazine) {
+        std::vector<pdf_check::PageContent> pages;
+        if (!pdf_check::readContent(file, p.pages, options, &pages, nullptr, &error))
+            state.SkipWithError(error.sentence.c_str());
+        benchmark::DoNotOptimize(pages.data());
+    }
+    return statusMiB("VmHWM:") - before;
+}
+
+// Ours and Ghostscript alone in turns, the order swapped each time, so that
+// both meet the same load of a shared machine. The time reported is ours.
+void againstGhostscript(benchmark::State &state, const Publication *p)
+{
+    const int jobs = int(state.range(0));
+    const fs::path file = makePublication(*p, fixtureFolder());
+    static int turn = 0;
+    for (auto _ : state) {
+        double reference = 0, ours = 0, peak = 0;
+        auto runReference = [&] {
+            reference = seconds([&] { ghostscriptAlone(file, p->pages, jobs); });
+            clearReference();
+        };
+        auto runOurs = [&] { ours = seconds([&] { peak = renderOurs(state, *p, file, jobs); }); };
+        if (turn++ % 2) {
+            runOurs();
+            runReference();
+        } else {
+            runReference();
+            runOurs();
+        }
+        state.SetIterationTime(ours);
+        g_seconds[key(*p, "gs", jobs)].push_back(reference);
+        g_seconds[key(*p, "ours", jobs)].push_back(ours);
+        state.counters["gs_alone_s"] = reference;
+        state.counters["peak_MiB"] = peak;
+    }
+}
+
+// One process against eight, in turns likewise, and the same for
+// Ghostscript alone, to tell the machine's limit from ours; the time
+// reported is eight processes of ours.
+void oneAgainstEight(benchmark::State &state, const Publication *p)
+{
+    const fs::path file = makePublication(*p, fixtureFolder());
+    for (auto _ : state) {
+        double peakOne = 0, peakEight = 0;
+        const double one = seconds([&] { peakOne = renderOurs(state, *p, file, 1); });
+        const double eight = seconds([&] { peakEight = renderOurs(state, *p, file, 8); });
+        g_seconds[key(*p, "gs", 1)].push_back(seconds([&] { ghostscriptAlone(file, p->pages, 1); }));
+        clearReference();
+        g_seconds[key(*p, "gs-scaling", 8)].push_back(seconds([&] { ghostscriptAlone(file, p->pages, 8); }));
+        clearReference();
+        state.SetIterationTime(eight);
+        g_seconds[key(*p, "ours", 1)].push_back(one);
+        g_seconds[key(*p, "ours-scaling", 8)].push_back(eight);
+        g_peakMiB[key(*p, "ours", 1)] = std::max(g_peakMiB[key(*p, "ours", 1)], peakOne);
+        g_peakMiB[key(*p, "ours", 8)] = std::max(g_peakMiB[key(*p, "ours", 8)], peakEight);
+        state.counters["one_process_s"] = one;
+        state.counters["peak_MiB"] = peakEight;
+    }
+}
+
+double median(std::vector<double> v)
+{
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// The median of the ratios of runs made in turns, which a drifting load
+// of the machine spoils less than a ratio of medians.
+double pairedRatio(const std::string &over, const std::string &under)
+{
+    const auto a = g_seconds.find(over), b = g_seconds.find(under);
+    if (a == g_seconds.end() || b == g_seconds.end() || a->second.size() != b->second.size())
+        return 0;
+    std::vector<double> ratios;
+    for (std::size_t i = 0; i < a->second.size(); ++i)
+        ratios.push_back(a->second[i] / b->second[i]);
+    return median(ratios);
+}
+
+void printRatios()
+{
+    const int cores = int(std::thread::hardware_concurrency());
+    auto m = [](const std::string &k) {
+        auto it = g_seconds.find(k);
+        return it == g_seconds.end() ? 0.0 : median(it->second);
+    };
+    const double pageMiB = g_pageMiB[kNewspaper.name];
+    std::printf("cores %d, %.2f mm a pixel, one А2 page %.1f MiB\n", cores, 1 / pixelsPerMm(), pageMiB);
+    for (const Publication *p : { &kNewspaper, &kMagazine }) {
+        const double ratio = pairedRatio(key(*p, "ours", 8), key(*p, "gs", 8));
+        if (ratio > 0)
+            std::printf("pdf %s render over Ghostscript alone ratio %.2f (medians %.2f s and %.2f s, 8 processes)\n",
+                        p->name, ratio, m(key(*p, "ours", 8)), m(key(*p, "gs", 8)));
+    }
+    const double speedUp = pairedRatio(key(kNewspaper, "ours", 1), key(kNewspaper, "ours-scaling", 8));
+    if (speedUp > 0)
+        std::printf("pdf newspaper 8 processes over 1 speed-up ratio %.2f (%.2f per core used, %d cores; "
+                    "Ghostscript alone %.2f)\n",
+                    speedUp, speedUp / std::min(8, cores), cores,
+                    pairedRatio(key(kNewspaper, "gs", 1), key(kNewspaper, "gs-scaling", 8)));
+    for (int jobs : { 1, 8 }) {
+        const auto peak = g_peakMiB.find(key(kNewspaper, "ours", jobs));
+        if (peak != g_peakMiB.end() && pageMiB > 0)
+            // Each process's page being read or scanned bounds what is held.
+            std::printf("pdf newspaper peak memory over pages in flight ratio %.2f (%d processes: %.0f MiB above the "
+                        "start; %d pages %.0f MiB, all %d pages %.0f MiB)\n",
+                        peak->second / (jobs * pageMiB), jobs, peak->second, jobs, jobs * pageMiB,
+                        kNewspaper.pages, kNewspaper.pages * pageMiB);
+    }
+}
+
+} // namespace
+
+BENCHMARK_CAPTURE(againstGhostscript, newspaper, &kNewspaper)->Arg(8)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(againstGhostscript, magazine, &kMagazine)->Arg(8)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(oneAgainstEight, newspaper, &kNewspaper)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
+
+int main(int argc, char **argv)
+{
+    // Every page raster its own mapping, returned when freed, so that the
+    // resident peak of one run is not hidden in what an earlier run left.
+    ::mallopt(M_MMAP_THRESHOLD, 1 << 20);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    printRatios();
+    std::error_code ec;
+    fs::remove_all(fixtureFolder(), ec);
+    return 0;
+}

@@ -1,0 +1,737 @@
+// The content of each page read with qpdf's content-stream parser: a
+// graphics- and text-state tracker places every text-showing operator by its
+// font's widths and extent, every image by the current transformation, and
+// notes each use of RGB and each font without its program. It follows form
+// XObjects, the appearances of printed annotations and, for colour only,
+// tiling patterns; content in optional content switched off is skipped, as
+// the printed render skips it.
+
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+#include <qpdf/QPDFPageObjectHelper.hh>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <memory>
+#include <set>
+
+#include "pdf_check/font_metrics.h"
+#include "pdf_check/render.h"
+
+namespace pdf_check {
+
+namespace {
+
+constexpr int kMaxDepth = 16;
+constexpr double kMmPerPoint = 25.4 / 72;
+
+double number(QPDFObjectHandle o, double fallback = 0)
+{
+    return o.isNumber() ? o.getNumericValue() : fallback;
+}
+
+std::string nameOf(QPDFObjectHandle o)
+{
+    return o.isName() ? o.getName() : std::string();
+}
+
+// p' = p × M, as PDF writes it; a.then(b) applies a first.
+struct Matrix {
+    double a = 1, b = 0, c = 0, d = 1, e = 0, f = 0;
+
+    Matrix then(const Matrix &m) const
+    {
+        return { a * m.a + b * m.c, a * m.b + b * m.d, c * m.a + d * m.c,
+                 c * m.b + d * m.d, e * m.a + f * m.c + m.e, e * m.b + f * m.d + m.f };
+    }
+    void apply(double x, double y, double *ox, double *oy) const
+    {
+        *ox = a * x + c * y + e;
+        *oy = b * x + d * y + f;
+    }
+};
+
+Matrix matrixOf(QPDFObjectHandle array)
+{
+    if (!array.isArray() || array.getArrayNItems() != 6)
+        return {};
+    double v[6];
+    for (int i = 0; i < 6; ++i)
+        v[i] = number(array.getArrayItem(i));
+    return { v[0], v[1], v[2], v[3], v[4], v[5] };
+}
+
+Matrix matrixOf(const std::vector<QPDFObjectHandle> &operands)
+{
+    if (operands.size() < 6)
+        return {};
+    const std::size_t s = operands.size() - 6;
+    return { number(operands[s]),     number(operands[s + 1]), number(operands[s + 2]),
+             number(operands[s + 3]), number(operands[s + 4]), number(operands[s + 5]) };
+}
+
+bool rectOf(QPDFObjectHandle array, double r[4])
+{
+    if (!array.isArray() || array.getArrayNItems() != 4)
+        return false;
+    for (int i = 0; i < 4; ++i) {
+        if (!array.getArrayItem(i).isNumber())
+            return false;
+        r[i] = array.getArrayItem(i).getNumericValue();
+    }
+    if (r[0] > r[2])
+        std::swap(r[0], r[2]);
+    if (r[1] > r[3])
+        std::swap(r[1], r[3]);
+    return true;
+}
+
+// From the page's default user space to millimetres on the page as shown:
+// origin at the lower left of the MediaBox, UserUnit applied, turned
+// clockwise by /Rotate.
+struct PageGeometry {
+    double left = 0, bottom = 0, width = 612, height = 792; // MediaBox, user units
+    int rotate = 0;
+    double mmPerUnit = kMmPerPoint;
+
+    void toMm(double x, double y, double *mx, double *my) const
+    {
+        const double u = (x - left) * mmPerUnit, v = (y - bottom) * mmPerUnit;
+        const double w = width * mmPerUnit, h = height * mmPerUnit;
+        switch (rotate) {
+        case 90:
+            *mx = v;
+            *my = w - u;
+            break;
+        case 180:
+            *mx = w - u;
+            *my = h - v;
+            break;
+        case 270:
+            *mx = h - v;
+            *my = u;
+            break;
+        default:
+            *mx = u;
+            *my = v;
+        }
+    }
+
+    // The displayed bounds of a rectangle of a space that m maps to user space.
+    RectMm box(const Matrix &m, double x0, double y0, double x1, double y1) const
+    {
+        RectMm r{ 1e300, 1e300, -1e300, -1e300 };
+        const double corners[4][2] = { { x0, y0 }, { x1, y0 }, { x0, y1 }, { x1, y1 } };
+        for (const auto &p : corners) {
+            double ux, uy, mx, my;
+            m.apply(p[0], p[1], &ux, &uy);
+            toMm(ux, uy, &mx, &my);
+            r.left = std::min(r.left, mx);
+            r.right = std::max(r.right, mx);
+            r.bottom = std::min(r.bottom, my);
+            r.top = std::max(r.top, my);
+        }
+        return r;
+    }
+};
+
+PageGeometry geometryOf(QPDFPageObjectHelper &page)
+{
+    PageGeometry g;
+    double r[4];
+    if (rectOf(page.getAttribute("/MediaBox", false), r)) {
+        g.left = r[0];
+        g.bottom = r[1];
+        g.width = r[2] - r[0];
+        g.height = r[3] - r[1];
+    }
+    QPDFObjectHandle rotate = page.getAttribute("/Rotate", false);
+    if (rotate.isInteger())
+        g.rotate = int(((rotate.getIntValue() % 360) + 360) % 360) / 90 * 90;
+    const double unit = number(page.getObjectHandle().getKey("/UserUnit"), 1);
+    g.mmPerUnit = kMmPerPoint * (unit > 0 ? unit : 1);
+    return g;
+}
+
+// Which optional content is on in print. Ghostscript takes the default
+// configuration's states (BaseState, ON, OFF) and so does this.
+class OptionalContent {
+public:
+    explicit OptionalContent(QPDF &pdf)
+    {
+        QPDFObjectHandle d = pdf.getRoot().getKey("/OCProperties").getKey("/D");
+        if (!d.isDictionary())
+            return;
+        m_baseOn = nameOf(d.getKey("/BaseState")) != "/OFF";
+        collect(d.getKey("/ON"), &m_on);
+        collect(d.getKey("/OFF"), &m_off);
+    }
+
+    bool isVisible(QPDFObjectHandle oc) const
+    {
+        if (!oc.isDictionary())
+            return true;
+        if (nameOf(oc.getKey("/Type")) == "/OCMD") {
+            QPDFObjectHandle groups = oc.getKey("/OCGs");
+            std::vector<bool> states;
+            if (groups.isDictionary())
+                states.push_back(isGroupOn(groups));
+            else if (groups.isArray())
+                for (int i = 0; i < groups.getArrayNItems(); ++i)
+                    if (groups.getArrayItem(i).isDictionary())
+                        states.push_back(isGroupOn(groups.getArrayItem(i)));
+            if (states.empty())
+                return true;
+            const std::string policy = nameOf(oc.getKey("/P"));
+            const bool any = std::find(states.begin(), states.end(), true) != states.end();
+            const bool all = std::find(states.begin(), states.end(), false) == states.end();
+            if (policy == "/AllOn")
+                return all;
+            if (policy == "/AnyOff")
+                return !all;
+            if (policy == "/AllOff")
+                return !any;
+            return any;
+        }
+        return isGroupOn(oc);
+    }
+
+private:
+    static void collect(QPDFObjectHandle array, std::set<QPDFObjGen> *into)
+    {
+        if (array.isArray())
+            for (int i = 0; i < array.getArrayNItems(); ++i)
+                into->insert(array.getArrayItem(i).getObjGen());
+    }
+    bool isGroupOn(QPDFObjectHandle group) const
+    {
+        const QPDFObjGen id = group.getObjGen();
+        return m_baseOn ? !m_off.count(id) : m_on.count(id) > 0;
+    }
+
+    bool m_baseOn = true;
+    std::set<QPDFObjGen> m_on, m_off;
+};
+
+class FontCache {
+public:
+    std::shared_ptr<const FontMetrics> get(QPDFObjectHandle font)
+    {
+        if (!font.isIndirect())
+            return std::make_shared<FontMetrics>(font);
+        auto &slot = m_fonts[font.getObjGen()];
+        if (!slot)
+            slot = std::make_shared<FontMetrics>(font);
+        return slot;
+    }
+
+private:
+    std::map<QPDFObjGen, std::shared_ptr<const FontMetrics>> m_fonts;
+};
+
+struct GraphicsState {
+    Matrix ctm;
+    std::shared_ptr<const FontMetrics> font;
+    double fontSize = 0;
+    double charSpacing = 0;
+    double wordSpacing = 0;
+    double hScale = 1;
+    double leading = 0;
+    double rise = 0;
+    bool fillPattern = false;
+    bool strokePattern = false;
+};
+
+// One text-showing operator: its extent along the line in text space.
+struct Run {
+    double x = 0; // the pen, from the operator's start
+    double minX = 1e300, maxX = -1e300;
+    bool hasGlyph = false;
+    std::string text;
+};
+
+class Walker : public QPDFObjectHandle::ParserCallbacks {
+public:
+    Walker(const PageGeometry &geometry, const OptionalContent &oc, FontCache &fonts, PageContent *out)
+        : m_geometry(geometry), m_oc(oc), m_fonts(fonts), m_out(out)
+    {
+    }
+
+    void walkPage(QPDFPageObjectHelper &page)
+    {
+        QPDFObjectHandle resources = page.getAttribute("/Resources", false);
+        groupColour(page.getObjectHandle().getKey("/Group"), "группа прозрачности страницы", resources);
+        walk(page.getObjectHandle().getKey("/Contents"), resources, Matrix{}, true);
+        walkAnnotations(page);
+    }
+
+    void handleObject(QPDFObjectHandle object) override
+    {
+        if (object.isOperator()) {
+            operate(object.getOperatorValue());
+            m_operands.clear();
+        } else {
+            m_operands.push_back(object);
+        }
+    }
+    void handleEOF() override {}
+
+private:
+    struct Saved {
+        std::vector<QPDFObjectHandle> operands;
+        GraphicsState gs;
+        std::vector<GraphicsState> stack;
+        Matrix tm, tlm;
+        QPDFObjectHandle resources;
+        std::vector<bool> marked;
+        int hidden;
+        bool geometry;
+    };
+
+    bool visible() const { return m_hidden == 0; }
+
+    void walk(QPDFObjectHandle contents, QPDFObjectHandle resources, const Matrix &ctm, bool geometry)
+    {
+        if (m_depth >= kMaxDepth || contents.isNull())
+            return;
+        Saved saved{ std::move(m_operands), m_gs, std::move(m_stack), m_tm, m_tlm, m_resources,
+                     std::move(m_marked), m_hidden, m_withGeometry };
+        m_operands.clear();
+        m_stack.clear();
+        m_marked.clear();
+        m_gs = GraphicsState{};
+        m_gs.ctm = ctm;
+        m_resources = resources;
+        m_withGeometry = geometry && saved.geometry;
+        noteFonts(resources);
+        ++m_depth;
+        try {
+            QPDFObjectHandle::parseContentStream(contents, this);
+        } catch (const std::exception &) {
+            // A damaged stream: what came before the damage stands.
+        }
+        --m_depth;
+        m_operands = std::move(saved.operands);
+        m_gs = saved.gs;
+        m_stack = std::move(saved.stack);
+        m_tm = saved.tm;
+        m_tlm = saved.tlm;
+        m_resources = saved.resources;
+        m_marked = std::move(saved.marked);
+        m_hidden = saved.hidden;
+        m_withGeometry = saved.geometry;
+    }
+
+    void walkAnnotations(QPDFPageObjectHelper &page)
+    {
+        QPDFObjectHandle annots = page.getObjectHandle().getKey("/Annots");
+        if (!annots.isArray())
+            return;
+        for (int i = 0; i < annots.getArrayNItems(); ++i) {
+            QPDFObjectHandle annot = annots.getArrayItem(i);
+            if (!annot.isDictionary())
+                continue;
+            const int flags = int(number(annot.getKey("/F")));
+            constexpr int hidden = 2, print = 4;
+            if (!(flags & print) || (flags & hidden) || !m_oc.isVisible(annot.getKey("/OC")))
+                continue;
+            QPDFObjectHandle appearance = annot.getKey("/AP").getKey("/N");
+            if (appearance.isDictionary() && !appearance.isStream())
+                appearance = appearance.getKey(nameOf(annot.getKey("/AS")));
+            double rect[4], bbox[4];
+            if (!appearance.isStream() || !rectOf(annot.getKey("/Rect"), rect) ||
+                !rectOf(appearance.getDict().getKey("/BBox"), bbox))
+                continue;
+            // The appearance's box, through its matrix, is fitted onto /Rect.
+            const Matrix m = matrixOf(appearance.getDict().getKey("/Matrix"));
+            RectMm shown{ 1e300, 1e300, -1e300, -1e300 };
+            const double corners[4][2] = { { bbox[0], bbox[1] }, { bbox[2], bbox[1] }, { bbox[0], bbox[3] }, { bbox[2], bbox[3] } };
+            for (const auto &p : corners) {
+                double x, y;
+                m.apply(p[0], p[1], &x, &y);
+                shown = { std::min(shown.left, x), std::min(shown.bottom, y), std::max(shown.right, x), std::max(shown.top, y) };
+            }
+            if (shown.width() <= 0 || shown.height() <= 0)
+                continue;
+            const double sx = (rect[2] - rect[0]) / shown.width(), sy = (rect[3] - rect[1]) / shown.height();
+            const Matrix fit{ sx, 0, 0, sy, rect[0] - shown.left * sx, rect[1] - shown.bottom * sy };
+            form(appearance, "аннотация", fit);
+        }
+    }
+
+    // Every font of a resource dictionary that is entered, used or not:
+    // the ones whose program is missing.
+    void noteFonts(QPDFObjectHandle resources)
+    {
+        QPDFObjectHandle fonts = resources.isDictionary() ? resources.getKey("/Font") : QPDFObjectHandle::newNull();
+        if (!fonts.isDictionary())
+            return;
+        for (const std::string &key : fonts.getKeys()) {
+            QPDFObjectHandle font = fonts.getKey(key);
+            if (!font.isDictionary())
+                continue;
+            auto metrics = m_fonts.get(font);
+            const std::string name = metrics->name().empty() ? key.substr(1) : metrics->name();
+            if (!metrics->isEmbedded() &&
+                std::find(m_out->fontsNotEmbedded.begin(), m_out->fontsNotEmbedded.end(), name) == m_out->fontsNotEmbedded.end())
+                m_out->fontsNotEmbedded.push_back(name);
+        }
+    }
+
+    QPDFObjectHandle resource(const char *category, const std::string &name)
+    {
+        if (!m_resources.isDictionary())
+            return QPDFObjectHandle::newNull();
+        QPDFObjectHandle dict = m_resources.getKey(category);
+        return dict.isDictionary() ? dict.getKey(name) : QPDFObjectHandle::newNull();
+    }
+
+    // "DeviceRGB", "ICCBased с 3 компонентами", ... or empty when the colour
+    // space is not RGB.
+    std::string rgbKind(QPDFObjectHandle space, int depth = 0)
+    {
+        if (depth > 4)
+            return {};
+        if (space.isName()) {
+            const std::string n = space.getName();
+            if (n == "/DeviceRGB" || n == "/RGB")
+                return "DeviceRGB";
+            if (n == "/DeviceCMYK" || n == "/DeviceGray" || n == "/CMYK" || n == "/G" || n == "/Pattern")
+                return {};
+            return rgbKind(resource("/ColorSpace", n), depth + 1);
+        }
+        if (!space.isArray() || space.getArrayNItems() == 0)
+            return {};
+        const std::string family = nameOf(space.getArrayItem(0));
+        if (family == "/CalRGB")
+            return "CalRGB";
+        if (family == "/ICCBased") {
+            QPDFObjectHandle profile = space.getArrayItem(1);
+            if (profile.isStream() && number(profile.getDict().getKey("/N")) == 3)
+                return "ICCBased с 3 компонентами";
+            return {};
+        }
+        if (family == "/Indexed" || family == "/I") {
+            const std::string base = rgbKind(space.getArrayItem(1), depth + 1);
+            return base.empty() ? base : "Indexed на основе " + base;
+        }
+        if (family == "/Pattern" && space.getArrayNItems() > 1)
+            return rgbKind(space.getArrayItem(1), depth + 1);
+        return {};
+    }
+
+    void noteRgb(const std::string &phrase)
+    {
+        if (!visible())
+            return;
+        auto &uses = m_out->rgbUses;
+        if (std::find(uses.begin(), uses.end(), phrase) == uses.end())
+            uses.push_back(phrase);
+    }
+
+    void groupColour(QPDFObjectHandle group, const std::string &what, QPDFObjectHandle resources)
+    {
+        if (!group.isDictionary() || nameOf(group.getKey("/S")) != "/Transparency")
+            return;
+        QPDFObjectHandle previous = m_resources;
+        m_resources = resources;
+        const std::string kind = rgbKind(group.getKey("/CS"));
+        m_resources = previous;
+        if (!kind.empty())
+            noteRgb(what + " в " + kind);
+    }
+
+    bool isPatternSpace(QPDFObjectHandle space, int depth = 0)
+    {
+        if (depth > 4)
+            return false;
+        if (space.isName()) {
+            if (space.getName() == "/Pattern")
+                return true;
+            return isPatternSpace(resource("/ColorSpace", space.getName()), depth + 1);
+        }
+        return space.isArray() && space.getArrayNItems() > 0 && nameOf(space.getArrayItem(0)) == "/Pattern";
+    }
+
+    void operate(const std::string &op)
+    {
+        auto &o = m_operands;
+        const std::size_t n = o.size();
+        GraphicsState &gs = m_gs;
+        // clang-format off
+        if (op == "q")       { m_stack.push_back(gs); }
+        else if (op == "Q")  { if (!m_stack.empty()) { m_gs = m_stack.back(); m_stack.pop_back(); } }
+        else if (op == "cm") { if (n >= 6) gs.ctm = matrixOf(o).then(gs.ctm); }
+        else if (op == "BT") { m_tm = m_tlm = Matrix{}; }
+        else if (op == "Tf") { if (n >= 2) { gs.font = fontNamed(nameOf(o[n - 2])); gs.fontSize = number(o[n - 1]); } }
+        else if (op == "Tc") { if (n >= 1) gs.charSpacing = number(o[n - 1]); }
+        else if (op == "Tw") { if (n >= 1) gs.wordSpacing = number(o[n - 1]); }
+        else if (op == "Tz") { if (n >= 1) gs.hScale = number(o[n - 1], 100) / 100; }
+        else if (op == "TL") { if (n >= 1) gs.leading = number(o[n - 1]); }
+        else if (op == "Ts") { if (n >= 1) gs.rise = number(o[n - 1]); }
+        else if (op == "Td") { if (n >= 2) moveText(number(o[n - 2]), number(o[n - 1])); }
+        else if (op == "TD") { if (n >= 2) { gs.leading = -number(o[n - 1]); moveText(number(o[n - 2]), number(o[n - 1])); } }
+        else if (op == "Tm") { if (n >= 6) m_tm = m_tlm = matrixOf(o); }
+        else if (op == "T*") { moveText(0, -gs.leading); }
+        else if (op == "Tj") { if (n >= 1) showRun({ o[n - 1] }); }
+        else if (op == "'")  { moveText(0, -gs.leading); if (n >= 1) showRun({ o[n - 1] }); }
+        else if (op == "\"") { if (n >= 3) { gs.wordSpacing = number(o[n - 3]); gs.charSpacing = number(o[n - 2]); moveText(0, -gs.leading); showRun({ o[n - 1] }); } }
+        else if (op == "TJ") { if (n >= 1 && o[n - 1].isArray()) showRun(o[n - 1].getArrayAsVector()); }
+        else if (op == "Do") { if (n >= 1) xobject(nameOf(o[n - 1])); }
+        else if (op == "ID") { inlineImage(); }
+        else if (op == "rg") { noteRgb("заливка в DeviceRGB (оператор rg)"); gs.fillPattern = false; }
+        else if (op == "RG") { noteRgb("обводка в DeviceRGB (оператор RG)"); gs.strokePattern = false; }
+        else if (op == "g" || op == "k") { gs.fillPattern = false; }
+        else if (op == "G" || op == "K") { gs.strokePattern = false; }
+        else if (op == "cs") { if (n >= 1) colourSpace(o[n - 1], true); }
+        else if (op == "CS") { if (n >= 1) colourSpace(o[n - 1], false); }
+        else if (op == "scn") { if (n >= 1 && gs.fillPattern && o[n - 1].isName()) pattern(o[n - 1].getName()); }
+        else if (op == "SCN") { if (n >= 1 && gs.strokePattern && o[n - 1].isName()) pattern(o[n - 1].getName()); }
+        else if (op == "sh") { if (n >= 1) shading(nameOf(o[n - 1]), "градиент "); }
+        else if (op == "BMC") { m_marked.push_back(false); }
+        else if (op == "BDC") { markedContent(); }
+        else if (op == "EMC") { if (!m_marked.empty()) { m_hidden -= m_marked.back(); m_marked.pop_back(); } }
+        // clang-format on
+    }
+
+    std::shared_ptr<const FontMetrics> fontNamed(const std::string &name)
+    {
+        QPDFObjectHandle font = resource("/Font", name);
+        return font.isDictionary() ? m_fonts.get(font) : nullptr;
+    }
+
+    void moveText(double tx, double ty)
+    {
+        m_tlm = Matrix{ 1, 0, 0, 1, tx, ty }.then(m_tlm);
+        m_tm = m_tlm;
+    }
+
+    void showRun(std::vector<QPDFObjectHandle> parts)
+    {
+        const GraphicsState &gs = m_gs;
+        if (!gs.font)
+            return;
+        const FontMetrics &font = *gs.font;
+        Run run;
+        for (QPDFObjectHandle &part : parts) {
+            if (part.isNumber()) {
+                run.x -= part.getNumericValue() / 1000 * gs.fontSize * gs.hScale;
+                continue;
+            }
+            if (!part.isString())
+                continue;
+            const std::vector<FontMetrics::Code> codes = font.split(part.getStringValue());
+            for (const FontMetrics::Code &code : codes) {
+                const double w0 = font.advance(code);
+                const double end = run.x + w0 * gs.fontSize * gs.hScale;
+                run.minX = std::min({ run.minX, run.x, end });
+                run.maxX = std::max({ run.maxX, run.x, end });
+                run.hasGlyph = true;
+                const bool space = code.bytes == 1 && code.value == 32;
+                run.x += (w0 * gs.fontSize + gs.charSpacing + (space ? gs.wordSpacing : 0)) * gs.hScale;
+            }
+            run.text += font.text(codes);
+        }
+        if (run.hasGlyph && visible() && m_withGeometry) {
+            const double y0 = gs.rise + font.descent() * gs.fontSize;
+            const double y1 = gs.rise + font.ascent() * gs.fontSize;
+            const Matrix toUser = m_tm.then(gs.ctm);
+            m_out->text.push_back({ m_geometry.box(toUser, run.minX, std::min(y0, y1), run.maxX, std::max(y0, y1)),
+                                    std::move(run.text) });
+        }
+        m_tm = Matrix{ 1, 0, 0, 1, run.x, 0 }.then(m_tm);
+    }
+
+    void image(const std::string &name, double width, double height, bool mask)
+    {
+        if (!visible() || !m_withGeometry)
+            return;
+        const Matrix &m = m_gs.ctm;
+        const double inchesX = std::hypot(m.a, m.b) * m_geometry.mmPerUnit / 25.4;
+        const double inchesY = std::hypot(m.c, m.d) * m_geometry.mmPerUnit / 25.4;
+        ImageUse use;
+        use.box = m_geometry.box(m, 0, 0, 1, 1);
+        use.ppiX = inchesX > 0 ? width / inchesX : 0;
+        use.ppiY = inchesY > 0 ? height / inchesY : 0;
+        use.name = name;
+        use.mask = mask;
+        m_out->images.push_back(std::move(use));
+    }
+
+    void xobject(const std::string &name)
+    {
+        QPDFObjectHandle x = resource("/XObject", name);
+        if (!x.isStream())
+            return;
+        QPDFObjectHandle dict = x.getDict();
+        if (!m_oc.isVisible(dict.getKey("/OC")))
+            return;
+        const std::string subtype = nameOf(dict.getKey("/Subtype"));
+        const std::string label = name.substr(1);
+        if (subtype == "/Image") {
+            const bool mask = dict.getKey("/ImageMask").isBool() && dict.getKey("/ImageMask").getBoolValue();
+            image(label, number(dict.getKey("/Width")), number(dict.getKey("/Height")), mask);
+            const std::string kind = mask ? std::string() : rgbKind(dict.getKey("/ColorSpace"));
+            if (!kind.empty())
+                noteRgb("изображение " + label + " в " + kind);
+        } else if (subtype == "/Form") {
+            form(x, "форма " + label, m_gs.ctm);
+        }
+    }
+
+    void form(QPDFObjectHandle x, const std::string &label, const Matrix &ctm)
+    {
+        const QPDFObjGen id = x.getObjGen();
+        if (m_active.count(id))
+            return;
+        QPDFObjectHandle dict = x.getDict();
+        if (!m_oc.isVisible(dict.getKey("/OC")))
+            return;
+        QPDFObjectHandle resources = dict.getKey("/Resources");
+        if (!resources.isDictionary())
+            resources = m_resources;
+        if (visible())
+            groupColour(dict.getKey("/Group"), "группа прозрачности (" + label + ")", resources);
+        m_active.insert(id);
+        walk(x, resources, matrixOf(dict.getKey("/Matrix")).then(ctm), true);
+        m_active.erase(id);
+    }
+
+    void inlineImage()
+    {
+        double width = 0, height = 0;
+        bool mask = false;
+        QPDFObjectHandle space = QPDFObjectHandle::newNull();
+        for (std::size_t i = 0; i + 1 < m_operands.size(); i += 2) {
+            const std::string key = nameOf(m_operands[i]);
+            QPDFObjectHandle value = m_operands[i + 1];
+            if (key == "/W" || key == "/Width")
+                width = number(value);
+            else if (key == "/H" || key == "/Height")
+                height = number(value);
+            else if (key == "/IM" || key == "/ImageMask")
+                mask = value.isBool() && value.getBoolValue();
+            else if (key == "/CS" || key == "/ColorSpace")
+                space = value;
+        }
+        image("встроенное изображение", width, height, mask);
+        const std::string kind = mask ? std::string() : rgbKind(space);
+        if (!kind.empty())
+            noteRgb("встроенное изображение в " + kind);
+    }
+
+    void colourSpace(QPDFObjectHandle space, bool fill)
+    {
+        (fill ? m_gs.fillPattern : m_gs.strokePattern) = isPatternSpace(space);
+        const std::string kind = rgbKind(space);
+        if (!kind.empty())
+            noteRgb(std::string(fill ? "заливка" : "обводка") + " в " + kind + (fill ? " (оператор cs)" : " (оператор CS)"));
+    }
+
+    void shading(const std::string &name, const std::string &what)
+    {
+        QPDFObjectHandle sh = resource("/Shading", name);
+        QPDFObjectHandle dict = sh.isStream() ? sh.getDict() : sh;
+        if (!dict.isDictionary())
+            return;
+        const std::string kind = rgbKind(dict.getKey("/ColorSpace"));
+        if (!kind.empty())
+            noteRgb(what + name.substr(1) + " в " + kind);
+    }
+
+    void pattern(const std::string &name)
+    {
+        QPDFObjectHandle p = resource("/Pattern", name);
+        QPDFObjectHandle dict = p.isStream() ? p.getDict() : p;
+        if (!dict.isDictionary())
+            return;
+        if (number(dict.getKey("/PatternType")) == 2) {
+            QPDFObjectHandle sh = dict.getKey("/Shading");
+            QPDFObjectHandle shDict = sh.isStream() ? sh.getDict() : sh;
+            const std::string kind = shDict.isDictionary() ? rgbKind(shDict.getKey("/ColorSpace")) : std::string();
+            if (!kind.empty())
+                noteRgb("узор " + name.substr(1) + " в " + kind);
+        } else if (p.isStream() && !m_active.count(p.getObjGen())) {
+            // A tiling pattern's cells are placed in the pattern's own space,
+            // not along the current transformation: only its colours and
+            // fonts are taken.
+            QPDFObjectHandle resources = dict.getKey("/Resources");
+            m_active.insert(p.getObjGen());
+            walk(p, resources.isDictionary() ? resources : m_resources, Matrix{}, false);
+            m_active.erase(p.getObjGen());
+        }
+    }
+
+    void markedContent()
+    {
+        bool hides = false;
+        if (m_operands.size() >= 2 && nameOf(m_operands[m_operands.size() - 2]) == "/OC") {
+            QPDFObjectHandle props = m_operands.back();
+            if (props.isName())
+                props = resource("/Properties", props.getName());
+            hides = !m_oc.isVisible(props);
+        }
+        m_marked.push_back(hides);
+        m_hidden += hides;
+    }
+
+    const PageGeometry &m_geometry;
+    const OptionalContent &m_oc;
+    FontCache &m_fonts;
+    PageContent *m_out;
+
+    std::vector<QPDFObjectHandle> m_operands;
+    GraphicsState m_gs;
+    std::vector<GraphicsState> m_stack;
+    Matrix m_tm, m_tlm;
+    QPDFObjectHandle m_resources;
+    std::vector<bool> m_marked; // per open marked-content sequence: does it hide
+    int m_hidden = 0;
+    bool m_withGeometry = true;
+    int m_depth = 0;
+    std::set<QPDFObjGen> m_active; // forms and patterns being walked, against loops
+};
+
+} // namespace
+
+bool readContent(const std::filesystem::path &file, int pageCount, const RenderOptions &,
+                 std::vector<PageContent> *pages, const std::atomic<bool> *cancel, RenderError *error)
+{
+    pages->assign(std::size_t(std::max(pageCount, 0)), PageContent{});
+    QPDF pdf;
+    pdf.setSuppressWarnings(true);
+    try {
+        pdf.processFile(file.c_str());
+    } catch (const std::exception &) {
+        if (error) {
+            error->sentence = "Не удалось прочитать файл, чтобы разобрать содержимое страниц.";
+            error->cancelled = false;
+        }
+        return false;
+    }
+    try {
+        std::vector<QPDFPageObjectHelper> all = QPDFPageDocumentHelper(pdf).getAllPages();
+        const OptionalContent oc(pdf);
+        FontCache fonts;
+        const std::size_t count = std::min(all.size(), pages->size());
+        for (std::size_t i = 0; i < count; ++i) {
+            if (cancel && cancel->load()) {
+                if (error) {
+                    error->sentence = "Проверка прервана.";
+                    error->cancelled = true;
+                }
+                return false;
+            }
+            const PageGeometry geometry = geometryOf(all[i]);
+            Walker walker(geometry, oc, fonts, &(*pages)[i]);
+            walker.walkPage(all[i]);
+        }
+    } catch (const std::exception &) {
+        // The page tree itself is beyond reading: the structure checks say
+        // so; the content found so far stands.
+    }
+    return true;
+}
+
+} // namespace pdf_check

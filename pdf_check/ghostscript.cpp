@@ -1,0 +1,330 @@
+#include "pdf_check/ghostscript.h"
+
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/inotify.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char **environ;
+
+namespace pdf_check::gs {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kPollMs = 50;
+constexpr std::size_t kOutputTail = 8192;
+constexpr int kExecFailed = 127;
+
+std::string temporaryBase()
+{
+    const char *tmp = std::getenv("TMPDIR");
+    if (tmp && *tmp == '/')
+        return tmp;
+    return "/tmp";
+}
+
+bool isFile(const std::string &path)
+{
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// Ends every process of the group and reaps its leader, whatever way the
+// job is left (return or exception).
+class Child {
+public:
+    explicit Child(pid_t pid) : m_pid(pid) {}
+    ~Child()
+    {
+        if (m_pid > 0)
+            killAndReap();
+    }
+    Child(const Child &) = delete;
+    Child &operator=(const Child &) = delete;
+
+    pid_t pid() const { return m_pid; }
+    bool isReaped() const { return m_reaped; }
+
+    // True once the leader has exited; status is its wait status.
+    bool poll(int *status)
+    {
+        if (m_reaped)
+            return true;
+        if (::waitpid(m_pid, status, WNOHANG) == m_pid) {
+            m_reaped = true;
+            // A stand-in or a helper may have left children in the group.
+            ::kill(-m_pid, SIGKILL);
+        }
+        return m_reaped;
+    }
+
+    void killAndReap()
+    {
+        ::kill(-m_pid, SIGKILL);
+        if (!m_reaped) {
+            int status = 0;
+            while (::waitpid(m_pid, &status, 0) < 0 && errno == EINTR) {
+            }
+            m_reaped = true;
+        }
+    }
+
+private:
+    pid_t m_pid;
+    bool m_reaped = false;
+};
+
+class Fd {
+public:
+    explicit Fd(int fd = -1) : m_fd(fd) {}
+    ~Fd() { reset(); }
+    Fd(const Fd &) = delete;
+    Fd &operator=(const Fd &) = delete;
+    int get() const { return m_fd; }
+    void reset()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = -1;
+    }
+
+private:
+    int m_fd;
+};
+
+// The environment of the child: ours without GS_OPTIONS (which Ghostscript
+// would read as options before ours) and with TMPDIR in the private folder,
+// so that its band files are removed with the folder even when it is killed.
+std::vector<std::string> childEnvironment(const fs::path &folder)
+{
+    std::vector<std::string> env;
+    for (char **e = environ; e && *e; ++e) {
+        if (std::strncmp(*e, "GS_OPTIONS=", 11) == 0 || std::strncmp(*e, "TMPDIR=", 7) == 0)
+            continue;
+        env.emplace_back(*e);
+    }
+    env.push_back("TMPDIR=" + folder.string());
+    return env;
+}
+
+std::vector<char *> pointers(std::vector<std::string> &strings)
+{
+    std::vector<char *> result;
+    result.reserve(strings.size() + 1);
+    for (auto &s : strings)
+        result.push_back(s.data());
+    result.push_back(nullptr);
+    return result;
+}
+
+std::string pageFile(const Job &job, int index)
+{
+    return job.outputPrefix + std::to_string(index) + job.outputSuffix;
+}
+
+} // namespace
+
+PrivateFolder::PrivateFolder()
+{
+    std::string pattern = temporaryBase() + "/prepress-check-XXXXXX";
+    if (::mkdtemp(pattern.data()))
+        m_path = pattern;
+}
+
+PrivateFolder::~PrivateFolder()
+{
+    if (m_path.empty())
+        return;
+    std::error_code ec;
+    fs::remove_all(m_path, ec);
+}
+
+std::optional<fs::path> findGhostscript()
+{
+    const char *path = std::getenv("PATH");
+    if (!path)
+        return std::nullopt;
+    std::string list = path;
+    std::size_t start = 0;
+    while (start <= list.size()) {
+        std::size_t end = list.find(':', start);
+        if (end == std::string::npos)
+            end = list.size();
+        // An empty entry is the current folder.
+        const std::string candidate = end == start ? std::string("./gs") : list.substr(start, end - start) + "/gs";
+        if (isFile(candidate) && ::access(candidate.c_str(), X_OK) == 0)
+            return fs::absolute(candidate);
+        start = end + 1;
+    }
+    return std::nullopt;
+}
+
+std::string linkInput(const PrivateFolder &folder, const fs::path &file)
+{
+    std::error_code ec;
+    const fs::path target = fs::absolute(file, ec);
+    if (ec)
+        return {};
+    const std::string name = "input.pdf";
+    fs::create_symlink(target, folder.path() / name, ec);
+    return ec ? std::string() : name;
+}
+
+JobResult runJob(const fs::path &executable, const PrivateFolder &folder, const Job &job,
+                 const PageFile &onPage, const std::function<bool()> &shouldStop)
+{
+    using Clock = std::chrono::steady_clock;
+    JobResult result;
+
+    // Everything the child needs is built before fork: after it, only
+    // async-signal-safe calls.
+    std::vector<std::string> args;
+    args.push_back(executable.string());
+    args.insert(args.end(), job.arguments.begin(), job.arguments.end());
+    std::vector<std::string> env = childEnvironment(folder.path());
+    std::vector<char *> argv = pointers(args);
+    std::vector<char *> envp = pointers(env);
+    const std::string exe = executable.string();
+    const std::string dir = folder.path().string();
+    const int niceness = job.niceness;
+
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC) != 0) {
+        result.outcome = Outcome::Failed;
+        result.exitCode = -1;
+        return result;
+    }
+    Fd readEnd(fds[0]);
+    Fd writeEnd(fds[1]);
+    const pid_t parent = ::getpid();
+
+    const pid_t pid = ::fork();
+    if (pid < 0) {
+        result.outcome = Outcome::Failed;
+        result.exitCode = -1;
+        return result;
+    }
+    if (pid == 0) {
+        ::setpgid(0, 0);
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (::getppid() != parent)
+            ::_exit(kExecFailed);
+        if (::chdir(dir.c_str()) != 0)
+            ::_exit(kExecFailed);
+        if (niceness > 0)
+            (void)::nice(niceness);
+        const int devNull = ::open("/dev/null", O_RDONLY);
+        if (devNull >= 0)
+            ::dup2(devNull, 0);
+        ::dup2(fds[1], 1);
+        ::dup2(fds[1], 2);
+        ::execve(exe.c_str(), argv.data(), envp.data());
+        ::_exit(kExecFailed);
+    }
+    // Both sides set the group, so that a kill right after fork reaches it.
+    ::setpgid(pid, pid);
+    Child child(pid);
+    writeEnd.reset();
+
+    // Wake-ups: the process's end (a pidfd) and a new file in the folder;
+    // without them the loop falls back to its tick.
+    Fd exited(int(::syscall(SYS_pidfd_open, pid, 0)));
+    Fd created(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC));
+    if (created.get() >= 0)
+        ::inotify_add_watch(created.get(), dir.c_str(), IN_CREATE | IN_MOVED_TO);
+
+    const int count = job.lastPage - job.firstPage + 1;
+    int next = 1;
+    auto lastProgress = Clock::now();
+    int status = 0;
+
+    // The time the consumer takes with a page is not the process's.
+    auto deliver = [&](int index) {
+        const fs::path file = folder.path() / pageFile(job, index);
+        ++result.pagesDone;
+        const bool more = onPage(job.firstPage + index - 1, file);
+        lastProgress = Clock::now();
+        return more;
+    };
+
+    for (;;) {
+        if (shouldStop()) {
+            child.killAndReap();
+            result.outcome = Outcome::Cancelled;
+            return result;
+        }
+        pollfd fds[3] = { { readEnd.get(), POLLIN, 0 }, { exited.get(), POLLIN, 0 }, { created.get(), POLLIN, 0 } };
+        if (::poll(fds, 3, kPollMs) > 0) {
+            if (fds[0].revents) {
+                char buffer[4096];
+                const ssize_t n = ::read(readEnd.get(), buffer, sizeof buffer);
+                if (n > 0) {
+                    result.output.append(buffer, static_cast<std::size_t>(n));
+                    if (result.output.size() > kOutputTail)
+                        result.output.erase(0, result.output.size() - kOutputTail);
+                } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
+                    readEnd.reset();
+                }
+            }
+            if (fds[2].revents) {
+                char events[4096];
+                while (::read(created.get(), events, sizeof events) > 0) {
+                }
+            }
+        }
+
+        // A page's file is finished once the next one is begun.
+        while (next <= count && isFile(dir + "/" + pageFile(job, next + 1))) {
+            if (!deliver(next++)) {
+                child.killAndReap();
+                result.outcome = Outcome::Cancelled;
+                return result;
+            }
+        }
+
+        if (child.poll(&status)) {
+            if (WIFSIGNALED(status)) {
+                result.outcome = Outcome::Crashed;
+                result.signal = WTERMSIG(status);
+                return result;
+            }
+            const int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            if (code == kExecFailed && result.pagesDone == 0 && result.output.empty()) {
+                result.outcome = Outcome::Missing;
+                return result;
+            }
+            if (code != 0) {
+                result.outcome = Outcome::Failed;
+                result.exitCode = code;
+                return result;
+            }
+            while (next <= count && isFile(dir + "/" + pageFile(job, next))) {
+                if (!deliver(next++)) {
+                    result.outcome = Outcome::Cancelled;
+                    return result;
+                }
+            }
+            result.outcome = next <= count ? Outcome::NoPage : Outcome::Done;
+            return result;
+        }
+
+        if (Clock::now() - lastProgress > std::chrono::seconds(job.pageTimeoutSeconds)) {
+            child.killAndReap();
+            result.outcome = Outcome::TimedOut;
+            return result;
+        }
+    }
+}
+
+} // namespace pdf_check::gs

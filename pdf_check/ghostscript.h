@@ -1,0 +1,72 @@
+#pragma once
+
+// Ghostscript as a separate process: found on PATH, started in its own
+// process group inside a private folder, watched for page files, ended with
+// its whole group on a time limit or a cancel. Used by render.cpp only.
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace pdf_check::gs {
+
+// A folder only this user can enter, removed with all it holds on
+// destruction. Ghostscript's own temporary files go there too.
+class PrivateFolder {
+public:
+    PrivateFolder();
+    ~PrivateFolder();
+    PrivateFolder(const PrivateFolder &) = delete;
+    PrivateFolder &operator=(const PrivateFolder &) = delete;
+
+    bool isValid() const { return !m_path.empty(); }
+    const std::filesystem::path &path() const { return m_path; }
+
+private:
+    std::filesystem::path m_path;
+};
+
+// The executable named "gs" on PATH, as a shell would find it.
+std::optional<std::filesystem::path> findGhostscript();
+
+// The name by which Ghostscript reads the customer's file: a symbolic link
+// of ours in the private folder, so no byte of the real name ever reaches
+// Ghostscript's command line. Empty when the link cannot be made.
+std::string linkInput(const PrivateFolder &folder, const std::filesystem::path &file);
+
+enum class Outcome { Done, Missing, Crashed, Failed, TimedOut, NoPage, Cancelled };
+
+struct Job {
+    std::vector<std::string> arguments; // after the executable's name
+    int firstPage = 1;
+    int lastPage = 1;
+    // Ghostscript writes page i of the job (from 1) as prefix, i, suffix; the
+    // arguments name the same pattern with %d.
+    std::string outputPrefix;
+    std::string outputSuffix;
+    int niceness = 0;
+    int pageTimeoutSeconds = 60;
+};
+
+struct JobResult {
+    Outcome outcome = Outcome::Done;
+    int pagesDone = 0;
+    int exitCode = 0;   // when Failed
+    int signal = 0;     // when Crashed
+    std::string output; // the end of what the process printed, for diagnosis
+};
+
+// Called with the page number and the path of its finished file, which the
+// callee may move or delete. Returning false stops the job.
+using PageFile = std::function<bool(int page, const std::filesystem::path &file)>;
+
+// Runs one Ghostscript process in folder and hands over each page file as
+// soon as the next one is begun or the process has ended; shouldStop is asked
+// every few tens of milliseconds. Returns, or throws what onPage throws, only
+// when no process of the group is left running.
+JobResult runJob(const std::filesystem::path &executable, const PrivateFolder &folder,
+                 const Job &job, const PageFile &onPage, const std::function<bool()> &shouldStop);
+
+} // namespace pdf_check::gs

@@ -1,0 +1,374 @@
+#include "pdf_check/render.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <exception>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+#include "pdf_check/ghostscript.h"
+
+namespace pdf_check {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// clang-format off
+const char *const kGsMissing  = "Не найден Ghostscript (программа gs): установите пакет ghostscript.";
+const char *const kNoFolder   = "Не удалось создать временную папку для отрисовки страниц.";
+const char *const kCancelled  = "Проверка прервана.";
+// clang-format on
+
+// A page beyond this (3.2 x 3.2 m at 0.2 mm a pixel, 1 GiB in CMYK) is not
+// held in memory; the sentence says so.
+constexpr std::int64_t kMaxPixels = std::int64_t(16000) * 16000;
+
+// "страницы 3" or "страниц 3–5", after "при отрисовке".
+std::string pagesGenitive(int first, int last)
+{
+    return first == last ? "страницы " + std::to_string(first)
+                         : "страниц " + std::to_string(first) + "–" + std::to_string(last);
+}
+
+// "страницу 3" or "страницы 3–5", after "отрисовать".
+std::string pagesAccusative(int first, int last)
+{
+    return first == last ? "страницу " + std::to_string(first)
+                         : "страницы " + std::to_string(first) + "–" + std::to_string(last);
+}
+
+std::string crashedSentence(int first, int last, int signal)
+{
+    return "Ghostscript аварийно завершился (сигнал " + std::to_string(signal) + ") при отрисовке " +
+           pagesGenitive(first, last) + ".";
+}
+
+std::string failedSentence(int first, int last, int code)
+{
+    return "Ghostscript не смог отрисовать " + pagesAccusative(first, last) + " (код завершения " +
+           std::to_string(code) + ").";
+}
+
+std::string timedOutSentence(int page, int seconds)
+{
+    return "Ghostscript не отрисовал страницу " + std::to_string(page) + " за " +
+           std::to_string(seconds) + " с и был остановлен.";
+}
+
+std::string noPageSentence(int page)
+{
+    return "Ghostscript не выдал страницу " + std::to_string(page) + ".";
+}
+
+std::string badPageSentence(int page)
+{
+    return "Ghostscript выдал страницу " + std::to_string(page) +
+           " в непонятном виде или слишком большой для проверки.";
+}
+
+std::string resolution(double pixelsPerMm)
+{
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "-r%.4f", pixelsPerMm * 25.4);
+    return buffer;
+}
+
+// The arguments every render shares. The input is the last one, named by
+// linkInput, after -f so that it is a file even if it looked like an option.
+std::vector<std::string> commonArguments(const std::string &device, double pixelsPerMm, bool printed)
+{
+    return { "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE",
+             printed ? "-dPrinted" : "-dPrinted=false",
+             "-sDEVICE=" + device, resolution(pixelsPerMm) };
+}
+
+// Reads the header of a netpbm file (P6 or P7) up to its pixel data.
+struct RasterHeader {
+    int width = 0;
+    int height = 0;
+    int depth = 0;
+    int maxval = 0;
+};
+
+bool readToken(std::FILE *f, std::string *token)
+{
+    token->clear();
+    int c = std::fgetc(f);
+    for (;;) {
+        while (c == ' ' || c == '\t' || c == '\n' || c == '\r')
+            c = std::fgetc(f);
+        if (c != '#')
+            break;
+        while (c != '\n' && c != EOF)
+            c = std::fgetc(f);
+    }
+    while (c != EOF && c != ' ' && c != '\t' && c != '\n' && c != '\r') {
+        token->push_back(static_cast<char>(c));
+        c = std::fgetc(f);
+    }
+    return !token->empty();
+}
+
+bool readInt(std::FILE *f, int *value)
+{
+    std::string token;
+    if (!readToken(f, &token) || token.size() > 9)
+        return false;
+    char *end = nullptr;
+    const long v = std::strtol(token.c_str(), &end, 10);
+    if (*end != '\0' || v <= 0)
+        return false;
+    *value = static_cast<int>(v);
+    return true;
+}
+
+bool readHeader(std::FILE *f, RasterHeader *h)
+{
+    std::string token;
+    if (!readToken(f, &token))
+        return false;
+    if (token == "P6") {
+        h->depth = 3;
+        return readInt(f, &h->width) && readInt(f, &h->height) && readInt(f, &h->maxval);
+    }
+    if (token != "P7")
+        return false;
+    while (readToken(f, &token)) {
+        if (token == "ENDHDR")
+            return true;
+        if (token == "WIDTH" && !readInt(f, &h->width))
+            return false;
+        if (token == "HEIGHT" && !readInt(f, &h->height))
+            return false;
+        if (token == "DEPTH" && !readInt(f, &h->depth))
+            return false;
+        if (token == "MAXVAL" && !readInt(f, &h->maxval))
+            return false;
+        if (token == "TUPLTYPE" && !readToken(f, &token))
+            return false;
+    }
+    return false;
+}
+
+// Reads a raster of the given depth (bytes a pixel) and deletes its file.
+bool readRaster(const fs::path &file, int depth, int *width, int *height,
+                std::vector<std::uint8_t> *pixels)
+{
+    struct Closer {
+        void operator()(std::FILE *f) const { std::fclose(f); }
+    };
+    bool ok = false;
+    {
+        std::unique_ptr<std::FILE, Closer> f(std::fopen(file.c_str(), "rb"));
+        RasterHeader h;
+        if (f && readHeader(f.get(), &h) && h.depth == depth && h.maxval == 255 &&
+            std::int64_t(h.width) * h.height <= kMaxPixels) {
+            const std::size_t size = std::size_t(h.width) * std::size_t(h.height) * std::size_t(depth);
+            pixels->resize(size);
+            if (std::fread(pixels->data(), 1, size, f.get()) == size) {
+                *width = h.width;
+                *height = h.height;
+                ok = true;
+            }
+        }
+    }
+    std::error_code ec;
+    fs::remove(file, ec);
+    if (!ok)
+        pixels->clear();
+    return ok;
+}
+
+std::string sentenceFor(const gs::JobResult &result, const gs::Job &job)
+{
+    switch (result.outcome) {
+    case gs::Outcome::Missing:
+        return kGsMissing;
+    case gs::Outcome::Crashed:
+        return crashedSentence(job.firstPage, job.lastPage, result.signal);
+    case gs::Outcome::Failed:
+        return failedSentence(job.firstPage, job.lastPage, result.exitCode);
+    case gs::Outcome::TimedOut:
+        return timedOutSentence(job.firstPage + result.pagesDone, job.pageTimeoutSeconds);
+    case gs::Outcome::NoPage:
+        return noPageSentence(job.firstPage + result.pagesDone);
+    case gs::Outcome::Cancelled:
+        return kCancelled;
+    case gs::Outcome::Done:
+        break;
+    }
+    return {};
+}
+
+int jobCount(const RenderOptions &options, int pageCount)
+{
+    int jobs = options.jobs > 0 ? options.jobs : int(std::thread::hardware_concurrency());
+    return std::clamp(jobs, 1, std::max(pageCount, 1));
+}
+
+bool fail(RenderError *error, std::string sentence, bool cancelled = false)
+{
+    if (error) {
+        error->sentence = std::move(sentence);
+        error->cancelled = cancelled;
+    }
+    return false;
+}
+
+} // namespace
+
+bool renderInk(const fs::path &file, int pageCount, const RenderOptions &options,
+               const InkCallback &onPage, const std::atomic<bool> *cancel, RenderError *error)
+{
+    const auto executable = gs::findGhostscript();
+    if (!executable)
+        return fail(error, kGsMissing);
+    if (pageCount <= 0)
+        return fail(error, noPageSentence(1));
+    gs::PrivateFolder folder;
+    if (!folder.isValid())
+        return fail(error, kNoFolder);
+    const std::string input = gs::linkInput(folder, file);
+    if (input.empty())
+        return fail(error, kNoFolder);
+
+    // Contiguous ranges: every process reads the file once, and pages of
+    // one publication cost about the same.
+    const int jobs = jobCount(options, pageCount);
+    std::vector<gs::Job> plan(static_cast<std::size_t>(jobs));
+    for (int j = 0; j < jobs; ++j) {
+        gs::Job &job = plan[std::size_t(j)];
+        job.firstPage = 1 + int(std::int64_t(pageCount) * j / jobs);
+        job.lastPage = int(std::int64_t(pageCount) * (j + 1) / jobs);
+        job.outputPrefix = "ink-" + std::to_string(j) + "-";
+        job.outputSuffix = ".pam";
+        job.niceness = options.niceness;
+        job.pageTimeoutSeconds = options.pageTimeoutSeconds;
+        job.arguments = commonArguments("pamcmyk32", options.pixelsPerMm, true);
+        job.arguments.push_back("-dFirstPage=" + std::to_string(job.firstPage));
+        job.arguments.push_back("-dLastPage=" + std::to_string(job.lastPage));
+        job.arguments.push_back("-sOutputFile=" + job.outputPrefix + "%d" + job.outputSuffix);
+        job.arguments.push_back("-f");
+        job.arguments.push_back(input);
+    }
+
+    std::atomic<bool> stop{ false };
+    std::mutex mutex; // guards the fields below
+    std::string firstError;
+    bool cancelled = false;
+    std::exception_ptr thrown;
+
+    auto shouldStop = [&] { return stop.load() || (cancel && cancel->load()); };
+    auto failWith = [&](std::string sentence) {
+        std::lock_guard lock(mutex);
+        if (firstError.empty() && !stop.load())
+            firstError = std::move(sentence);
+        stop = true;
+    };
+
+    auto work = [&](const gs::Job &job) {
+        try {
+            auto pageFile = [&](int page, const fs::path &path) {
+                InkMap ink;
+                ink.pixelsPerMm = options.pixelsPerMm;
+                if (!readRaster(path, 4, &ink.width, &ink.height, &ink.cmyk)) {
+                    failWith(badPageSentence(page));
+                    return false;
+                }
+                if (shouldStop())
+                    return false;
+                onPage(page, std::move(ink));
+                return true;
+            };
+            const gs::JobResult result = gs::runJob(*executable, folder, job, pageFile, shouldStop);
+            if (result.outcome == gs::Outcome::Cancelled) {
+                if (cancel && cancel->load()) {
+                    std::lock_guard lock(mutex);
+                    cancelled = true;
+                }
+            } else if (result.outcome != gs::Outcome::Done) {
+                failWith(sentenceFor(result, job));
+            }
+        } catch (...) {
+            std::lock_guard lock(mutex);
+            if (!thrown)
+                thrown = std::current_exception();
+            stop = true;
+        }
+    };
+
+    if (jobs == 1) {
+        work(plan.front());
+    } else {
+        std::vector<std::thread> threads;
+        threads.reserve(plan.size());
+        try {
+            for (const gs::Job &job : plan)
+                threads.emplace_back(work, std::cref(job));
+        } catch (...) {
+            // No thread to be had: end the jobs already started, then say so.
+            stop = true;
+            for (std::thread &t : threads)
+                t.join();
+            throw;
+        }
+        for (std::thread &t : threads)
+            t.join();
+    }
+
+    if (thrown)
+        std::rethrow_exception(thrown);
+    if (!firstError.empty())
+        return fail(error, firstError);
+    if (cancelled || (cancel && cancel->load()))
+        return fail(error, kCancelled, true);
+    return true;
+}
+
+bool renderRgb(const fs::path &file, int page, double pixelsPerMm, const RenderOptions &options,
+               RgbImage *image, const std::atomic<bool> *cancel, RenderError *error)
+{
+    const auto executable = gs::findGhostscript();
+    if (!executable)
+        return fail(error, kGsMissing);
+    gs::PrivateFolder folder;
+    if (!folder.isValid())
+        return fail(error, kNoFolder);
+    const std::string input = gs::linkInput(folder, file);
+    if (input.empty())
+        return fail(error, kNoFolder);
+
+    gs::Job job;
+    job.firstPage = page;
+    job.lastPage = page;
+    job.outputPrefix = "screen-";
+    job.outputSuffix = ".ppm";
+    job.niceness = options.niceness;
+    job.pageTimeoutSeconds = options.pageTimeoutSeconds;
+    // Devices with an output file take the printed optional content unless
+    // told otherwise.
+    job.arguments = commonArguments("ppmraw", pixelsPerMm, false);
+    job.arguments.push_back("-dFirstPage=" + std::to_string(page));
+    job.arguments.push_back("-dLastPage=" + std::to_string(page));
+    job.arguments.push_back("-sOutputFile=" + job.outputPrefix + "%d" + job.outputSuffix);
+    job.arguments.push_back("-f");
+    job.arguments.push_back(input);
+
+    bool read = false;
+    auto pageFile = [&](int, const fs::path &path) {
+        read = readRaster(path, 3, &image->width, &image->height, &image->rgb);
+        image->pixelsPerMm = pixelsPerMm;
+        return read;
+    };
+    auto shouldStop = [&] { return cancel && cancel->load(); };
+    const gs::JobResult result = gs::runJob(*executable, folder, job, pageFile, shouldStop);
+    if (result.outcome == gs::Outcome::Cancelled && !(cancel && cancel->load()))
+        return fail(error, badPageSentence(page));
+    if (result.outcome != gs::Outcome::Done)
+        return fail(error, sentenceFor(result, job), result.outcome == gs::Outcome::Cancelled);
+    return true;
+}
+
+} // namespace pdf_check

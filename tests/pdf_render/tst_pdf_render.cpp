@@ -1,0 +1,502 @@
+// Ink maps and screen images rendered by Ghostscript from PDF files built
+// here: where the ink lands on the displayed page, what counts as ink, file
+// names that look like options, and Ghostscript missing, crashing, hanging or
+// cancelled, after which no process and no temporary file may be left.
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <fstream>
+#include <map>
+#include <mutex>
+
+#include "pdf_check/render.h"
+#include "pdf_fixture.h"
+#include "process_watch.h"
+
+using namespace pdf_check;
+
+Q_DECLARE_METATYPE(pdf_check::RectMm)
+
+namespace {
+
+constexpr double kPpm = 5; // the default: 0.2 mm a pixel
+
+struct InkBounds {
+    int left = -1, top = -1, right = -1, bottom = -1; // pixels, inclusive
+    bool isEmpty() const { return left < 0; }
+};
+
+InkBounds inkBounds(const InkMap &ink)
+{
+    InkBounds b;
+    for (int y = 0; y < ink.height; ++y)
+        for (int x = 0; x < ink.width; ++x)
+            if (ink.inked(x, y)) {
+                if (b.isEmpty()) {
+                    b = { x, y, x, y };
+                } else {
+                    b.left = std::min(b.left, x);
+                    b.right = std::max(b.right, x);
+                    b.top = std::min(b.top, y);
+                    b.bottom = std::max(b.bottom, y);
+                }
+            }
+    return b;
+}
+
+// Pixel columns and rows that a rectangle in displayed millimetres (y up)
+// covers on a raster of the given height, row 0 at the top.
+InkBounds expectedPixels(const RectMm &r, int rasterHeight)
+{
+    return { int(r.left * kPpm), rasterHeight - int(r.top * kPpm), int(r.right * kPpm) - 1,
+             rasterHeight - int(r.bottom * kPpm) - 1 };
+}
+
+std::string onePage(const std::string &path, const fixture::Page &page)
+{
+    fixture::Pdf pdf;
+    pdf.addPage(page);
+    pdf.write(path);
+    return path;
+}
+
+struct Rendered {
+    bool ok = false;
+    RenderError error;
+    std::map<int, InkMap> pages;
+};
+
+Rendered render(const std::filesystem::path &file, int pageCount, RenderOptions options = {},
+                const std::atomic<bool> *cancel = nullptr, std::atomic<bool> *cancelAfterFirst = nullptr)
+{
+    Rendered r;
+    std::mutex mutex;
+    bool twice = false;
+    // Called from several threads at once.
+    r.ok = renderInk(file, pageCount, options, [&](int page, InkMap &&ink) {
+        std::lock_guard lock(mutex);
+        twice = twice || r.pages.count(page);
+        r.pages.emplace(page, std::move(ink));
+        if (cancelAfterFirst)
+            *cancelAfterFirst = true;
+    }, cancel ? cancel : cancelAfterFirst, &r.error);
+    if (twice)
+        r.ok = false, r.error.sentence = "a page handed over twice";
+    return r;
+}
+
+} // namespace
+
+class TestPdfRender : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanup();
+
+    void inkAtItsDisplayedPlace_data();
+    void inkAtItsDisplayedPlace();
+    void whatCountsAsInk_data();
+    void whatCountsAsInk();
+    void everyPageOnceFromItsRange_data();
+    void everyPageOnceFromItsRange();
+    void printedAgainstScreen();
+    void namesThatLookLikeOptions_data();
+    void namesThatLookLikeOptions();
+    void ghostscriptFaults_data();
+    void ghostscriptFaults();
+    void cancelMidRender();
+    void exceptionFromConsumer();
+
+private:
+    QString file(const QString &name) const { return m_files.filePath(name); }
+    void useStandIn(const QByteArray &script);
+
+    QTemporaryDir m_files;
+    QTemporaryDir m_tmp;     // the renders' TMPDIR: must be empty after each
+    QTemporaryDir m_standIn; // a "gs" put first on PATH
+    QByteArray m_path;
+};
+
+void TestPdfRender::initTestCase()
+{
+    QVERIFY(m_files.isValid() && m_tmp.isValid() && m_standIn.isValid());
+    qputenv("TMPDIR", m_tmp.path().toLocal8Bit());
+    m_path = qgetenv("PATH");
+    process_watch::adoptOrphans();
+}
+
+void TestPdfRender::cleanup()
+{
+    qputenv("PATH", m_path);
+    QFile::remove(m_standIn.filePath("gs"));
+    QCOMPARE(process_watch::runningChildren(), QStringList());
+    QCOMPARE(process_watch::entriesOf(m_tmp.path()), QStringList());
+}
+
+void TestPdfRender::useStandIn(const QByteArray &script)
+{
+    QFile gs(m_standIn.filePath("gs"));
+    QVERIFY(gs.open(QIODevice::WriteOnly));
+    gs.write(script);
+    gs.close();
+    gs.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    qputenv("PATH", m_standIn.path().toLocal8Bit() + ":" + m_path);
+}
+
+void TestPdfRender::inkAtItsDisplayedPlace_data()
+{
+    QTest::addColumn<double>("left");     // MediaBox origin, mm of user space
+    QTest::addColumn<double>("bottom");
+    QTest::addColumn<double>("width");    // MediaBox size, mm of user space
+    QTest::addColumn<double>("height");
+    QTest::addColumn<int>("rotate");
+    QTest::addColumn<double>("userUnit");
+    QTest::addColumn<RectMm>("drawn");    // user space, mm at one point a unit
+    QTest::addColumn<double>("shownWidth");
+    QTest::addColumn<double>("shownHeight");
+    QTest::addColumn<RectMm>("shown");    // displayed page, mm from its lower left
+
+    // The page is 100 x 60 mm, the rectangle 10..30 x 5..20 mm; turned
+    // clockwise by /Rotate as a viewer shows it.
+    const RectMm drawn{ 10, 5, 30, 20 };
+    // clang-format off
+    QTest::newRow("upright")      << 0.0 << 0.0 << 100.0 << 60.0 << 0   << 0.0 << drawn << 100.0 << 60.0  << RectMm{ 10, 5, 30, 20 };
+    QTest::newRow("rotate 90")    << 0.0 << 0.0 << 100.0 << 60.0 << 90  << 0.0 << drawn << 60.0  << 100.0 << RectMm{ 5, 70, 20, 90 };
+    QTest::newRow("rotate 180")   << 0.0 << 0.0 << 100.0 << 60.0 << 180 << 0.0 << drawn << 100.0 << 60.0  << RectMm{ 70, 40, 90, 55 };
+    QTest::newRow("rotate 270")   << 0.0 << 0.0 << 100.0 << 60.0 << 270 << 0.0 << drawn << 60.0  << 100.0 << RectMm{ 40, 10, 55, 30 };
+    QTest::newRow("rotate -90")   << 0.0 << 0.0 << 100.0 << 60.0 << -90 << 0.0 << drawn << 60.0  << 100.0 << RectMm{ 40, 10, 55, 30 };
+    QTest::newRow("origin moved") << -10.0 << -5.0 << 100.0 << 60.0 << 0 << 0.0 << RectMm{ 0, 0, 20, 15 } << 100.0 << 60.0 << RectMm{ 10, 5, 30, 20 };
+    QTest::newRow("UserUnit 2")   << 0.0 << 0.0 << 50.0  << 30.0 << 0   << 2.0 << RectMm{ 5, 2.5, 15, 10 } << 100.0 << 60.0 << RectMm{ 10, 5, 30, 20 };
+    QTest::newRow("UserUnit 2, rotate 90") << 0.0 << 0.0 << 50.0 << 30.0 << 90 << 2.0 << RectMm{ 5, 2.5, 15, 10 } << 60.0 << 100.0 << RectMm{ 5, 70, 20, 90 };
+    // clang-format on
+}
+
+void TestPdfRender::inkAtItsDisplayedPlace()
+{
+    QFETCH(double, left);
+    QFETCH(double, bottom);
+    QFETCH(double, width);
+    QFETCH(double, height);
+    QFETCH(int, rotate);
+    QFETCH(double, userUnit);
+    QFETCH(RectMm, drawn);
+    QFETCH(double, shownWidth);
+    QFETCH(double, shownHeight);
+    QFETCH(RectMm, shown);
+
+    fixture::Page page{ left, bottom, width, height, rotate, userUnit };
+    page.content = "0 0 0 1 k " + fixture::rect(drawn.left, drawn.bottom, drawn.width(), drawn.height()) + " f";
+    const auto path = onePage(file("place.pdf").toStdString(), page);
+
+    Rendered r = render(path, 1);
+    QVERIFY2(r.ok, r.error.sentence.c_str());
+    QCOMPARE(int(r.pages.size()), 1);
+    const InkMap &ink = r.pages.at(1);
+    QCOMPARE(ink.pixelsPerMm, kPpm);
+    QVERIFY(std::abs(ink.width - shownWidth * kPpm) <= 1);
+    QVERIFY(std::abs(ink.height - shownHeight * kPpm) <= 1);
+
+    const InkBounds found = inkBounds(ink);
+    const InkBounds expected = expectedPixels(shown, ink.height);
+    QVERIFY(!found.isEmpty());
+    QVERIFY2(std::abs(found.left - expected.left) <= 1 && std::abs(found.right - expected.right) <= 1 &&
+                 std::abs(found.top - expected.top) <= 1 && std::abs(found.bottom - expected.bottom) <= 1,
+             qPrintable(QStringLiteral("ink at x %1..%2 y %3..%4, expected x %5..%6 y %7..%8")
+                            .arg(found.left).arg(found.right).arg(found.top).arg(found.bottom)
+                            .arg(expected.left).arg(expected.right).arg(expected.top).arg(expected.bottom)));
+    // Solid inside, not a frame.
+    for (int y = expected.top + 1; y < expected.bottom; ++y)
+        for (int x = expected.left + 1; x < expected.right; ++x)
+            QVERIFY(ink.inked(x, y));
+}
+
+void TestPdfRender::whatCountsAsInk_data()
+{
+    QTest::addColumn<QString>("colour");
+    QTest::addColumn<bool>("inked");
+    QTest::addColumn<int>("total"); // per cent
+
+    // clang-format off
+    QTest::newRow("white")      << "0 0 0 0 k"         << false << 0;
+    QTest::newRow("cyan 1 %")   << "0.01 0 0 0 k"      << false << 1;
+    QTest::newRow("magenta 1 %")<< "0 0.01 0 0 k"      << false << 1;
+    QTest::newRow("yellow 1 %") << "0 0 0.01 0 k"      << false << 1;
+    QTest::newRow("black 1 %")  << "0 0 0 0.01 k"      << false << 1;
+    QTest::newRow("black 1 % and cyan 1 %") << "0.01 0 0 0.01 k" << false << 2;
+    QTest::newRow("cyan 3 %")   << "0.03 0 0 0 k"      << true  << 3;
+    QTest::newRow("black 3 %")  << "0 0 0 0.03 k"      << true  << 3;
+    QTest::newRow("yellow full")<< "0 0 1 0 k"         << true  << 100;
+    QTest::newRow("four halves")<< "0.5 0.5 0.5 0.5 k" << true  << 200;
+    QTest::newRow("registration") << "1 1 1 1 k"       << true  << 400;
+    QTest::newRow("gray white") << "1 g"               << false << 0;
+    QTest::newRow("RGB white")  << "1 1 1 rg"          << false << 0;
+    // clang-format on
+}
+
+void TestPdfRender::whatCountsAsInk()
+{
+    QFETCH(QString, colour);
+    QFETCH(bool, inked);
+    QFETCH(int, total);
+
+    fixture::Page page;
+    page.content = colour.toStdString() + " " + fixture::rect(10, 10, 20, 20) + " f";
+    const auto path = onePage(file("tint.pdf").toStdString(), page);
+    Rendered r = render(path, 1);
+    QVERIFY2(r.ok, r.error.sentence.c_str());
+    const InkMap &ink = r.pages.at(1);
+    const int x = int(20 * kPpm), y = ink.height - int(20 * kPpm);
+    QCOMPARE(ink.inked(x, y), inked);
+    QVERIFY2(std::abs(ink.totalInk(x, y) - total) <= 1, qPrintable(QString::number(ink.totalInk(x, y))));
+    if (!inked)
+        QVERIFY(inkBounds(ink).isEmpty());
+}
+
+void TestPdfRender::everyPageOnceFromItsRange_data()
+{
+    QTest::addColumn<int>("pageCount");
+    QTest::addColumn<int>("jobs");
+
+    QTest::newRow("7 pages, 1 process") << 7 << 1;
+    QTest::newRow("7 pages, 3 processes") << 7 << 3;
+    QTest::newRow("3 pages, 8 processes") << 3 << 8;
+    QTest::newRow("5 pages, the cores") << 5 << 0;
+}
+
+void TestPdfRender::everyPageOnceFromItsRange()
+{
+    QFETCH(int, pageCount);
+    QFETCH(int, jobs);
+
+    // Page n carries a square n centimetres from the left, so a page handed
+    // over under another's number shows.
+    fixture::Pdf pdf;
+    for (int n = 1; n <= pageCount; ++n) {
+        fixture::Page page{ 0, 0, 100, 30 };
+        page.content = "1 0 0 0 k " + fixture::rect(10.0 * n, 10, 5, 5) + " f";
+        pdf.addPage(page);
+    }
+    const std::string path = file("pages.pdf").toStdString();
+    pdf.write(path);
+
+    RenderOptions options;
+    options.jobs = jobs;
+    Rendered r = render(path, pageCount, options);
+    QVERIFY2(r.ok, r.error.sentence.c_str());
+    QCOMPARE(int(r.pages.size()), pageCount);
+    for (const auto &[n, ink] : r.pages) {
+        const InkBounds b = inkBounds(ink);
+        QVERIFY(!b.isEmpty());
+        QVERIFY2(std::abs(b.left - 10 * n * int(kPpm)) <= 1, qPrintable(QStringLiteral("page %1").arg(n)));
+    }
+}
+
+void TestPdfRender::printedAgainstScreen()
+{
+    // An annotation without the Print flag shows on the screen only; one
+    // with it shows in both.
+    fixture::Pdf pdf;
+    auto appearance = [&](const std::string &colour) {
+        return pdf.addStream("<< /Type /XObject /Subtype /Form /BBox [0 0 " + fixture::pt(20) + " " +
+                                 fixture::pt(20) + "] >>",
+                             colour + " 0 0 " + fixture::pt(20) + " " + fixture::pt(20) + " re f");
+    };
+    auto annotation = [&](double x, int flags, const std::string &colour) {
+        QPDFObjectHandle annot = pdf.add("<< /Type /Annot /Subtype /Square /F " + std::to_string(flags) +
+                                         " /Rect [" + fixture::pt(x) + " " + fixture::pt(10) + " " +
+                                         fixture::pt(x + 20) + " " + fixture::pt(30) + "] >>");
+        annot.replaceKey("/AP", QPDFObjectHandle::parse("<< >>"));
+        annot.getKey("/AP").replaceKey("/N", appearance(colour));
+        return annot.unparse();
+    };
+    const std::string screenOnly = annotation(10, 0, "1 0 0 rg");
+    const std::string printed = annotation(60, 4, "0 0 0 1 k");
+    QPDFObjectHandle page = pdf.addPage(fixture::Page{});
+    page.replaceKey("/Annots", QPDFObjectHandle::parse(&pdf.qpdf(), "[" + screenOnly + " " + printed + "]"));
+    const std::string path = file("annotations.pdf").toStdString();
+    pdf.write(path);
+
+    Rendered r = render(path, 1);
+    QVERIFY2(r.ok, r.error.sentence.c_str());
+    const InkMap &ink = r.pages.at(1);
+    QVERIFY(!ink.inked(int(20 * kPpm), ink.height - int(20 * kPpm)));
+    QVERIFY(ink.inked(int(70 * kPpm), ink.height - int(20 * kPpm)));
+
+    RgbImage image;
+    RenderError error;
+    QVERIFY2(renderRgb(path, 1, 2, RenderOptions{}, &image, nullptr, &error), error.sentence.c_str());
+    QCOMPARE(image.pixelsPerMm, 2.0);
+    QVERIFY(std::abs(image.width - 200) <= 1 && std::abs(image.height - 120) <= 1);
+    auto pixel = [&](double xMm, double yMm) {
+        const std::size_t at = (std::size_t(image.height - int(yMm * 2)) * image.width + std::size_t(xMm * 2)) * 3;
+        return QColor(image.rgb[at], image.rgb[at + 1], image.rgb[at + 2]);
+    };
+    QCOMPARE(pixel(20, 20), QColor(255, 0, 0));
+    QVERIFY(pixel(70, 20).lightness() < 64);
+}
+
+void TestPdfRender::namesThatLookLikeOptions_data()
+{
+    QTest::addColumn<QByteArray>("name");
+
+    QTest::newRow("leading minus") << QByteArray("-sDEVICE=nullpage.pdf");
+    QTest::newRow("leading at") << QByteArray("@options.pdf");
+    QTest::newRow("spaces") << QByteArray("a file with spaces.pdf");
+    QTest::newRow("newline") << QByteArray("first\n-dNOSAFER.pdf");
+    QTest::newRow("percent") << QByteArray("%pipe%true.pdf");
+    QTest::newRow("not UTF-8") << QByteArray("\xff\xfe\xe9t\xe9.pdf");
+}
+
+void TestPdfRender::namesThatLookLikeOptions()
+{
+    QFETCH(QByteArray, name);
+
+    fixture::Page page;
+    page.content = "0 0 0 1 k " + fixture::rect(10, 10, 20, 20) + " f";
+    const std::filesystem::path folder = m_files.path().toStdString();
+    const std::filesystem::path path = folder / name.toStdString();
+    onePage(path.string(), page);
+
+    // Handed both as an absolute path and as a bare name relative to the
+    // current folder, where a leading "-" is nothing but the name's start.
+    const auto previous = std::filesystem::current_path();
+    std::filesystem::current_path(folder);
+    for (const std::filesystem::path &given : { path, std::filesystem::path(name.toStdString()) }) {
+        Rendered r = render(given, 1);
+        QVERIFY2(r.ok, r.error.sentence.c_str());
+        QCOMPARE(int(r.pages.size()), 1);
+        QVERIFY(r.pages.at(1).inked(int(20 * kPpm), r.pages.at(1).height - int(20 * kPpm)));
+    }
+    std::filesystem::current_path(previous);
+    // QTemporaryDir cannot remove a name that is not UTF-8.
+    QVERIFY(std::filesystem::remove(path));
+}
+
+void TestPdfRender::ghostscriptFaults_data()
+{
+    QTest::addColumn<QByteArray>("standIn"); // empty: no gs on PATH at all
+    QTest::addColumn<QString>("sentence");   // rendering two pages in one process
+    QTest::addColumn<QString>("screen");     // rendering page 1 for the screen; empty: not tried
+
+    const QString missing = QStringLiteral("Не найден Ghostscript (программа gs): установите пакет ghostscript.");
+    QTest::newRow("missing") << QByteArray() << missing << missing;
+    QTest::newRow("crashing") << QByteArray("#!/bin/sh\nkill -SEGV $$\n")
+        << QStringLiteral("Ghostscript аварийно завершился (сигнал 11) при отрисовке страниц 1–2.")
+        << QStringLiteral("Ghostscript аварийно завершился (сигнал 11) при отрисовке страницы 1.");
+    QTest::newRow("failing") << QByteArray("#!/bin/sh\necho 'Error: /undefined in --file--' >&2\nexit 1\n")
+        << QStringLiteral("Ghostscript не смог отрисовать страницы 1–2 (код завершения 1).")
+        << QStringLiteral("Ghostscript не смог отрисовать страницу 1 (код завершения 1).");
+    // Ends well but writes nothing.
+    QTest::newRow("no page") << QByteArray("#!/bin/sh\nexit 0\n")
+        << QStringLiteral("Ghostscript не выдал страницу 1.") << QStringLiteral("Ghostscript не выдал страницу 1.");
+    // Sleeps in a child of its own, which must be ended with it.
+    QTest::newRow("hanging") << QByteArray("#!/bin/sh\nsleep 300 &\necho $! > \"$0.child\"\nwait\n")
+        << QStringLiteral("Ghostscript не отрисовал страницу 1 за 1 с и был остановлен.")
+        << QStringLiteral("Ghostscript не отрисовал страницу 1 за 1 с и был остановлен.");
+    // A page too large to hold (160 GB): refused from its header, before
+    // memory is asked for it.
+    QTest::newRow("page too large") << QByteArray(
+        "#!/bin/sh\nfor a; do case $a in -sOutputFile=*) out=${a#-sOutputFile=};; esac; done\n"
+        "printf 'P7\\nWIDTH 200000\\nHEIGHT 200000\\nDEPTH 4\\nMAXVAL 255\\nENDHDR\\n' > \"$(printf \"$out\" 1)\"\n")
+        << QStringLiteral("Ghostscript выдал страницу 1 в непонятном виде или слишком большой для проверки.")
+        << QStringLiteral("Ghostscript выдал страницу 1 в непонятном виде или слишком большой для проверки.");
+    // The first page comes, the second never does.
+    QTest::newRow("hanging after a page") << QByteArray(
+        "#!/bin/sh\nfor a; do case $a in -sOutputFile=*) out=${a#-sOutputFile=};; esac; done\n"
+        "printf 'P7\\nWIDTH 1\\nHEIGHT 1\\nDEPTH 4\\nMAXVAL 255\\nENDHDR\\n\\0\\0\\0\\0' > \"$(printf \"$out\" 1)\"\n"
+        ": > \"$(printf \"$out\" 2)\"\nsleep 300 &\necho $! > \"$0.child\"\nwait\n")
+        << QStringLiteral("Ghostscript не отрисовал страницу 2 за 1 с и был остановлен.") << QString();
+}
+
+void TestPdfRender::ghostscriptFaults()
+{
+    QFETCH(QByteArray, standIn);
+    QFETCH(QString, sentence);
+    QFETCH(QString, screen);
+
+    fixture::Pdf pdf;
+    pdf.addPage(fixture::Page{});
+    pdf.addPage(fixture::Page{});
+    const std::string path = file("two.pdf").toStdString();
+    pdf.write(path);
+
+    if (standIn.isEmpty())
+        qputenv("PATH", m_standIn.path().toLocal8Bit());
+    else
+        useStandIn(standIn);
+    const QString childFile = m_standIn.filePath("gs.child");
+    auto childHasEnded = [&] {
+        QFile child(childFile);
+        const bool ended = !child.open(QIODevice::ReadOnly) || process_watch::hasEnded(child.readAll().trimmed().toInt());
+        child.close();
+        QFile::remove(childFile);
+        return ended;
+    };
+
+    RenderOptions options;
+    options.jobs = 1;
+    options.pageTimeoutSeconds = 1;
+    Rendered r = render(path, 2, options);
+    QVERIFY(!r.ok);
+    QVERIFY(!r.error.cancelled);
+    QCOMPARE(QString::fromStdString(r.error.sentence), sentence);
+    QVERIFY(childHasEnded());
+
+    if (!screen.isEmpty()) {
+        RgbImage image;
+        RenderError error;
+        QVERIFY(!renderRgb(path, 1, 1, options, &image, nullptr, &error));
+        QCOMPARE(QString::fromStdString(error.sentence), screen);
+        QVERIFY(childHasEnded());
+    }
+}
+
+void TestPdfRender::cancelMidRender()
+{
+    fixture::Pdf pdf;
+    for (int n = 0; n < 12; ++n) {
+        fixture::Page page{ 0, 0, 420, 594 };
+        page.content = "0.5 0 0 0 k " + fixture::rect(10, 10, 400, 574) + " f";
+        pdf.addPage(page);
+    }
+    const std::string path = file("cancel.pdf").toStdString();
+    pdf.write(path);
+
+    RenderOptions options;
+    options.jobs = 3;
+    std::atomic<bool> cancel{ false };
+    Rendered r = render(path, 12, options, nullptr, &cancel);
+    QVERIFY(!r.ok);
+    QVERIFY(r.error.cancelled);
+    QCOMPARE(QString::fromStdString(r.error.sentence), QStringLiteral("Проверка прервана."));
+    // A process hands over no page once it has seen the cancel: besides the
+    // first, at most one already on its way in each of the others.
+    QVERIFY(r.pages.size() >= 1 && r.pages.size() <= 3);
+}
+
+void TestPdfRender::exceptionFromConsumer()
+{
+    fixture::Pdf pdf;
+    for (int n = 0; n < 6; ++n)
+        pdf.addPage(fixture::Page{ 0, 0, 420, 594 });
+    const std::string path = file("throws.pdf").toStdString();
+    pdf.write(path);
+
+    RenderOptions options;
+    options.jobs = 2;
+    RenderError error;
+    bool thrown = false;
+    try {
+        renderInk(path, 6, options, [](int, InkMap &&) { throw std::runtime_error("consumer"); }, nullptr, &error);
+    } catch (const std::runtime_error &) {
+        thrown = true;
+    }
+    QVERIFY(thrown);
+    // cleanup() checks that no process and no temporary file are left.
+}
+
+QTEST_GUILESS_MAIN(TestPdfRender)
+#include "tst_pdf_render.moc"
