@@ -54,7 +54,7 @@ constexpr NewspaperRow kNewspapers[] = {
     { rondoSet, a3, anyRoll, { 10, 10, 13, 13 }, H, 269, 420 },
 };
 
-// Tested in this order; the first pair selected applies.
+// One row per pair of options, in the order the magazine rules test them.
 constexpr MagazineRow kMagazines[] = {
     { MagazineType::WithoutPinHoles, Binding::Staple, 203, 272 },
     { MagazineType::WithoutPinHoles, Binding::Glue,   200, 272 },

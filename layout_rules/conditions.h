@@ -59,6 +59,11 @@ enum class Refusal {
     MagazineIncomplete, // А4 magazine with a group that has no choice
 };
 
+// The rules' message for a format the press does not print; the check gives
+// the same reason.
+inline constexpr char refusalPrompt[] = "Этот формат на печатной машине не печатается";
+inline constexpr char refusalTitle[] = "Вы не правы";
+
 // What the schematic's rules do with the selection.
 enum class Layout {
     None,      // no press entry: nothing changes

@@ -14,9 +14,6 @@ class Glavn;
 
 namespace layout_rules {
 
-inline constexpr char refusalPrompt[] = "Этот формат на печатной машине не печатается";
-inline constexpr char refusalTitle[] = "Вы не правы";
-
 // Places of the pin-hole button, in twips.
 struct Place {
     int left;

@@ -1,0 +1,298 @@
+#include "pdf_check/structure.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <set>
+
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFExc.hh>
+#include <qpdf/QPDFObjectHandle.hh>
+
+#include "pdf_check/texts.h"
+
+namespace pdf_check {
+
+namespace {
+
+constexpr double kMaxPageUnits = 14400;
+constexpr double kMmPerInch = 25.4;
+constexpr double kUnitsPerInch = 72;
+
+// The header may follow up to 1024 bytes of anything, as readers allow.
+constexpr std::size_t kHeaderWindow = 1024;
+
+std::string refuse(const char *pattern, int page)
+{
+    return texts::fill(pattern, { std::to_string(page) });
+}
+
+// What the file is before qpdf sees it: a readable, non-empty regular file
+// with a PDF header, or the sentence that says why not.
+std::string unreadable(int error)
+{
+    return error == EACCES || error == EPERM ? texts::noPermission : texts::unreadable;
+}
+
+std::string precheck(const std::filesystem::path &file)
+{
+    struct stat info {};
+    if (::stat(file.c_str(), &info) != 0)
+        return errno == ENOENT || errno == ENOTDIR ? texts::notFound : unreadable(errno);
+    if (S_ISDIR(info.st_mode))
+        return texts::isDirectory;
+    if (!S_ISREG(info.st_mode))
+        return texts::notRegular;
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return unreadable(errno);
+    char head[kHeaderWindow];
+    const ssize_t got = ::read(fd, head, sizeof head);
+    const int readError = errno;
+    ::close(fd);
+    if (got < 0)
+        return unreadable(readError);
+    if (got == 0)
+        return texts::empty;
+    if (std::string_view(head, std::size_t(got)).find("%PDF-") == std::string_view::npos)
+        return texts::notPdf;
+    return {};
+}
+
+enum class Rect { Ok, Missing, NotNumbers, NoArea };
+
+struct UnitRect {
+    double left = 0, bottom = 0, right = 0, top = 0;
+    double width() const { return right - left; }
+    double height() const { return top - bottom; }
+};
+
+struct FoundBox {
+    Rect state = Rect::Missing;
+    BoxSource source = BoxSource::Missing;
+    UnitRect rect;
+    bool reversed = false;
+    bool indirect = false;
+};
+
+// The value of key on the page or, when the page lacks it, on the nearest
+// parent node that has it; a loop of /Parent links ends the search.
+QPDFObjectHandle lookUp(QPDFObjectHandle page, const std::string &key, bool *inherited)
+{
+    *inherited = false;
+    if (page.hasKey(key))
+        return page.getKey(key);
+    std::set<QPDFObjGen> seen;
+    QPDFObjectHandle node = page.getKey("/Parent");
+    while (node.isDictionary() && seen.insert(node.getObjGen()).second) {
+        if (node.hasKey(key)) {
+            *inherited = true;
+            return node.getKey(key);
+        }
+        node = node.getKey("/Parent");
+    }
+    return QPDFObjectHandle::newNull();
+}
+
+// A rectangle as the PDF standard reads it: any two opposite corners, the
+// array or its numbers possibly indirect.
+FoundBox readBox(QPDFObjectHandle page, const std::string &key)
+{
+    FoundBox box;
+    bool inherited = false;
+    QPDFObjectHandle value = lookUp(page, key, &inherited);
+    if (value.isNull())
+        return box;
+    box.source = inherited ? BoxSource::Inherited : BoxSource::Own;
+    box.indirect = value.isIndirect();
+    box.state = Rect::NotNumbers;
+    if (!value.isArray() || value.getArrayNItems() != 4)
+        return box;
+    double v[4];
+    for (int i = 0; i < 4; ++i) {
+        QPDFObjectHandle item = value.getArrayItem(i);
+        box.indirect = box.indirect || item.isIndirect();
+        if (!item.isNumber())
+            return box;
+        v[i] = item.getNumericValue();
+        if (!std::isfinite(v[i]))
+            return box;
+    }
+    box.reversed = v[0] > v[2] || v[1] > v[3];
+    box.rect = { std::min(v[0], v[2]), std::min(v[1], v[3]), std::max(v[0], v[2]),
+                 std::max(v[1], v[3]) };
+    box.state = box.rect.width() > 0 && box.rect.height() > 0 ? Rect::Ok : Rect::NoArea;
+    return box;
+}
+
+// From default user space to the page as displayed, in mm from the lower
+// left corner of the MediaBox.
+struct Displayed {
+    UnitRect media;
+    int rotate = 0;
+    double mmPerUnit = kMmPerInch / kUnitsPerInch;
+
+    RectMm operator()(const UnitRect &r) const
+    {
+        const double w = media.width(), h = media.height();
+        auto point = [&](double x, double y) {
+            const double u = x - media.left, v = y - media.bottom;
+            switch (rotate) {
+            case 90: return std::pair { v, w - u };
+            case 180: return std::pair { w - u, h - v };
+            case 270: return std::pair { h - v, u };
+            default: return std::pair { u, v };
+            }
+        };
+        const auto [x1, y1] = point(r.left, r.bottom);
+        const auto [x2, y2] = point(r.right, r.top);
+        return { std::min(x1, x2) * mmPerUnit, std::min(y1, y2) * mmPerUnit,
+                 std::max(x1, x2) * mmPerUnit, std::max(y1, y2) * mmPerUnit };
+    }
+};
+
+int readRotate(QPDFObjectHandle page, std::vector<std::string> &notes)
+{
+    bool inherited = false;
+    QPDFObjectHandle value = lookUp(page, "/Rotate", &inherited);
+    if (!value.isNumber())
+        return 0;
+    const double degrees = value.getNumericValue();
+    const long whole = std::lround(degrees);
+    const int rotate = int(((whole % 360) + 360) % 360);
+    if (double(whole) != degrees || rotate % 90 != 0) {
+        notes.push_back(texts::fill(texts::badRotate, { value.unparse() }));
+        return 0;
+    }
+    return rotate;
+}
+
+double readUserUnit(QPDFObjectHandle page, std::vector<std::string> &notes)
+{
+    if (!page.hasKey("/UserUnit"))
+        return 1;
+    QPDFObjectHandle value = page.getKey("/UserUnit");
+    const double unit = value.isNumber() ? value.getNumericValue() : 0;
+    if (!(unit > 0) || !std::isfinite(unit)) {
+        notes.push_back(texts::badUserUnit);
+        return 1;
+    }
+    if (unit != 1)
+        notes.push_back(texts::fill(texts::userUnit, { value.unparse() }));
+    return unit;
+}
+
+void noteBox(const FoundBox &box, const char *name, std::vector<std::string> &notes)
+{
+    if (box.source == BoxSource::Missing)
+        return;
+    if (box.state != Rect::Ok) {
+        notes.push_back(texts::fill(texts::invalidBox, { name }));
+        return;
+    }
+    if (box.reversed)
+        notes.push_back(texts::fill(texts::reversedBox, { name }));
+    if (box.indirect)
+        notes.push_back(texts::fill(texts::indirectBox, { name }));
+}
+
+// The boxes of one page, or the refusal of the whole file.
+std::string readPage(QPDFObjectHandle page, int number, PageBoxes &boxes)
+{
+    const FoundBox media = readBox(page, "/MediaBox");
+    switch (media.state) {
+    case Rect::Missing: return refuse(texts::mediaBoxMissing, number);
+    case Rect::NotNumbers: return refuse(texts::mediaBoxNotNumbers, number);
+    case Rect::NoArea: return refuse(texts::mediaBoxNoArea, number);
+    case Rect::Ok: break;
+    }
+    if (media.rect.width() > kMaxPageUnits || media.rect.height() > kMaxPageUnits)
+        return refuse(texts::pageTooLarge, number);
+
+    noteBox(media, "MediaBox", boxes.notes);
+    boxes.rotate = readRotate(page, boxes.notes);
+    boxes.userUnit = readUserUnit(page, boxes.notes);
+    const Displayed displayed { media.rect, boxes.rotate,
+                                boxes.userUnit * kMmPerInch / kUnitsPerInch };
+    boxes.media = displayed(media.rect);
+
+    // Missing or broken boxes fall back as the PDF standard says: the
+    // CropBox to the MediaBox, the BleedBox and the TrimBox to the CropBox.
+    auto take = [&](const char *key, const char *name, BoxSource &source, RectMm &rect,
+                    const RectMm &fallback) {
+        const FoundBox box = readBox(page, key);
+        noteBox(box, name, boxes.notes);
+        source = box.state == Rect::Ok ? box.source
+            : box.source == BoxSource::Missing ? BoxSource::Missing
+                                               : BoxSource::Invalid;
+        rect = box.state == Rect::Ok ? displayed(box.rect) : fallback;
+    };
+    take("/CropBox", "CropBox", boxes.cropSource, boxes.crop, boxes.media);
+    take("/BleedBox", "BleedBox", boxes.bleedSource, boxes.bleed, boxes.crop);
+    take("/TrimBox", "TrimBox", boxes.trimSource, boxes.trim, boxes.crop);
+    return {};
+}
+
+bool isLoopError(const QPDFExc &e)
+{
+    return e.getErrorCode() == qpdf_e_pages && std::string_view(e.what()).find("oop") != std::string_view::npos;
+}
+
+} // namespace
+
+bool readStructure(const std::filesystem::path &file, FileStructure *structure,
+                   std::string *refusal)
+{
+    *structure = {};
+    *refusal = precheck(file);
+    if (!refusal->empty())
+        return false;
+
+    QPDF pdf;
+    pdf.setSuppressWarnings(true);
+    pdf.setAttemptRecovery(true);
+    try {
+        pdf.processFile(file.c_str());
+    } catch (const QPDFExc &e) {
+        *refusal = e.getErrorCode() == qpdf_e_password ? texts::userPassword : texts::damaged;
+        return false;
+    } catch (const std::exception &) {
+        *refusal = texts::damaged;
+        return false;
+    }
+
+    try {
+        const std::vector<QPDFObjectHandle> &pages = pdf.getAllPages();
+        if (pages.empty()) {
+            *refusal = texts::noPages;
+            return false;
+        }
+        structure->pages.resize(pages.size());
+        for (std::size_t i = 0; i < pages.size(); ++i) {
+            *refusal = readPage(pages[i], int(i) + 1, structure->pages[i]);
+            if (!refusal->empty()) {
+                *structure = {};
+                return false;
+            }
+        }
+        if (pdf.isEncrypted()) {
+            structure->notes.push_back(texts::ownerPassword);
+            structure->printAllowed = pdf.allowPrintHighRes() || pdf.allowPrintLowRes();
+        }
+    } catch (const QPDFExc &e) {
+        *refusal = isLoopError(e) ? texts::pageTreeLoop : texts::damaged;
+        return false;
+    } catch (const std::exception &) {
+        *refusal = texts::damaged;
+        return false;
+    }
+    if (pdf.anyWarnings())
+        structure->notes.insert(structure->notes.begin(), texts::repaired);
+    return true;
+}
+
+} // namespace pdf_check
