@@ -13,6 +13,7 @@
 #include <qpdf/QPDFExc.hh>
 #include <qpdf/QPDFObjectHandle.hh>
 
+#include "pdf_check/file_source.h"
 #include "pdf_check/texts.h"
 
 namespace pdf_check {
@@ -80,15 +81,17 @@ struct FoundBox {
 };
 
 // The value of key on the page or, when the page lacks it, on the nearest
-// parent node that has it; a loop of /Parent links ends the search.
+// parent node that has it. A chain of /Parent links longer than any real
+// tree is deep is a loop, and ends the search.
+constexpr int kMaxDepth = 256;
+
 QPDFObjectHandle lookUp(QPDFObjectHandle page, const std::string &key, bool *inherited)
 {
     *inherited = false;
     if (page.hasKey(key))
         return page.getKey(key);
-    std::set<QPDFObjGen> seen;
     QPDFObjectHandle node = page.getKey("/Parent");
-    while (node.isDictionary() && seen.insert(node.getObjGen()).second) {
+    for (int depth = 0; depth < kMaxDepth && node.isDictionary(); ++depth) {
         if (node.hasKey(key)) {
             *inherited = true;
             return node.getKey(key);
@@ -237,9 +240,48 @@ std::string readPage(QPDFObjectHandle page, int number, PageBoxes &boxes)
     return {};
 }
 
-bool isLoopError(const QPDFExc &e)
+// The pages in order, walking the page tree depth first. qpdf's own walk
+// takes twice as long, repairing what the boxes do not need. A node with
+// /Kids is an inner node whatever its /Type; a node that lists one of its
+// ancestors is a loop; a tree that names more nodes than a file can hold
+// pages (a page listed many times over) is damage.
+constexpr std::size_t kMaxNodes = 1 << 20;
+
+std::string pageObjects(QPDF &pdf, std::vector<QPDFObjectHandle> &pages)
 {
-    return e.getErrorCode() == qpdf_e_pages && std::string_view(e.what()).find("oop") != std::string_view::npos;
+    struct Step {
+        QPDFObjectHandle node;
+        int next = 0; // the next kid to visit
+    };
+    QPDFObjectHandle root = pdf.getRoot().getKey("/Pages");
+    if (!root.isDictionary())
+        return texts::noPages;
+    std::vector<Step> path { { root, 0 } };
+    std::set<QPDFObjGen> ancestors { root.getObjGen() };
+    std::size_t visited = 0;
+    while (!path.empty()) {
+        Step &step = path.back();
+        QPDFObjectHandle kids = step.node.getKey("/Kids");
+        if (step.next >= kids.getArrayNItems()) {
+            ancestors.erase(step.node.getObjGen());
+            path.pop_back();
+            continue;
+        }
+        QPDFObjectHandle kid = kids.getArrayItem(step.next++);
+        if (!kid.isDictionary())
+            continue;
+        if (++visited > kMaxNodes)
+            return texts::damaged;
+        if (!kid.getKey("/Kids").isArray()) {
+            pages.push_back(kid);
+            continue;
+        }
+        const QPDFObjGen id = kid.getObjGen();
+        if (id.isIndirect() && !ancestors.insert(id).second)
+            return texts::pageTreeLoop;
+        path.push_back({ kid, 0 });
+    }
+    return pages.empty() ? texts::noPages : std::string();
 }
 
 } // namespace
@@ -252,11 +294,16 @@ bool readStructure(const std::filesystem::path &file, FileStructure *structure,
     if (!refusal->empty())
         return false;
 
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        *refusal = unreadable(errno);
+        return false;
+    }
     QPDF pdf;
     pdf.setSuppressWarnings(true);
     pdf.setAttemptRecovery(true);
     try {
-        pdf.processFile(file.c_str());
+        pdf.processInputSource(fileSource(fd, file.string()));
     } catch (const QPDFExc &e) {
         *refusal = e.getErrorCode() == qpdf_e_password ? texts::userPassword : texts::damaged;
         return false;
@@ -266,11 +313,10 @@ bool readStructure(const std::filesystem::path &file, FileStructure *structure,
     }
 
     try {
-        const std::vector<QPDFObjectHandle> &pages = pdf.getAllPages();
-        if (pages.empty()) {
-            *refusal = texts::noPages;
+        std::vector<QPDFObjectHandle> pages;
+        *refusal = pageObjects(pdf, pages);
+        if (!refusal->empty())
             return false;
-        }
         structure->pages.resize(pages.size());
         for (std::size_t i = 0; i < pages.size(); ++i) {
             *refusal = readPage(pages[i], int(i) + 1, structure->pages[i]);
@@ -283,10 +329,8 @@ bool readStructure(const std::filesystem::path &file, FileStructure *structure,
             structure->notes.push_back(texts::ownerPassword);
             structure->printAllowed = pdf.allowPrintHighRes() || pdf.allowPrintLowRes();
         }
-    } catch (const QPDFExc &e) {
-        *refusal = isLoopError(e) ? texts::pageTreeLoop : texts::damaged;
-        return false;
     } catch (const std::exception &) {
+        *structure = {};
         *refusal = texts::damaged;
         return false;
     }
