@@ -13,6 +13,7 @@
 
 #include "arguments.h"
 #include "pdf_check/check.h"
+#include "pdf_check/report_format.h"
 
 namespace {
 
@@ -62,7 +63,8 @@ int main(int argc, char **argv)
         pdf_check::Progress progress;
         if (terminal)
             progress = [&](int done, int count) {
-                std::fprintf(stderr, "\r%s: страница %d из %d", file.filename().c_str(), done, count);
+                std::fprintf(stderr, "\r%s: страница %d из %d",
+                             pdf_check::format::oneLine(file.filename().native()).c_str(), done, count);
                 std::fflush(stderr);
             };
         const pdf_check::Report report

@@ -10,7 +10,6 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -120,8 +119,7 @@ public:
 
 int main(int argc, char **argv)
 {
-    const char *tmp = std::getenv("TMPDIR");
-    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/box-rules-bench-XXXXXX";
+    std::string pattern = (std::filesystem::temp_directory_path() / "box-rules-bench-XXXXXX").string();
     if (!mkdtemp(pattern.data())) {
         std::perror("box-rules-bench");
         return 1;
