@@ -32,36 +32,41 @@ std::string refuse(const char *pattern, int page)
     return texts::fill(pattern, { std::to_string(page) });
 }
 
-// What the file is before qpdf sees it: a readable, non-empty regular file
-// with a PDF header, or the sentence that says why not.
 std::string unreadable(int error)
 {
     return error == EACCES || error == EPERM ? texts::noPermission : texts::unreadable;
 }
 
-std::string precheck(const std::filesystem::path &file)
+// What the file is before qpdf sees it: a readable, non-empty regular file
+// with a PDF header, open in fd, or the sentence that says why not. Opened
+// once and without waiting, so that a pipe or a file swapped for one under
+// the same name never blocks the check.
+std::string open(const std::filesystem::path &file, int *fd)
 {
-    struct stat info {};
-    if (::stat(file.c_str(), &info) != 0)
+    *fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (*fd < 0)
         return errno == ENOENT || errno == ENOTDIR ? texts::notFound : unreadable(errno);
-    if (S_ISDIR(info.st_mode))
-        return texts::isDirectory;
-    if (!S_ISREG(info.st_mode))
-        return texts::notRegular;
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return unreadable(errno);
+    struct stat info {};
     char head[kHeaderWindow];
-    const ssize_t got = ::read(fd, head, sizeof head);
-    const int readError = errno;
-    ::close(fd);
-    if (got < 0)
-        return unreadable(readError);
-    if (got == 0)
-        return texts::empty;
-    if (std::string_view(head, std::size_t(got)).find("%PDF-") == std::string_view::npos)
-        return texts::notPdf;
-    return {};
+    ssize_t got = -1;
+    std::string refusal;
+    if (::fstat(*fd, &info) != 0)
+        refusal = unreadable(errno);
+    else if (S_ISDIR(info.st_mode))
+        refusal = texts::isDirectory;
+    else if (!S_ISREG(info.st_mode))
+        refusal = texts::notRegular;
+    else if ((got = ::pread(*fd, head, sizeof head, 0)) < 0)
+        refusal = unreadable(errno);
+    else if (got == 0)
+        refusal = texts::empty;
+    else if (std::string_view(head, std::size_t(got)).find("%PDF-") == std::string_view::npos)
+        refusal = texts::notPdf;
+    if (!refusal.empty()) {
+        ::close(*fd);
+        *fd = -1;
+    }
+    return refusal;
 }
 
 enum class Rect { Ok, Missing, NotNumbers, NoArea };
@@ -290,15 +295,10 @@ bool readStructure(const std::filesystem::path &file, FileStructure *structure,
                    std::string *refusal)
 {
     *structure = {};
-    *refusal = precheck(file);
+    int fd = -1;
+    *refusal = open(file, &fd);
     if (!refusal->empty())
         return false;
-
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        *refusal = unreadable(errno);
-        return false;
-    }
     QPDF pdf;
     pdf.setSuppressWarnings(true);
     pdf.setAttemptRecovery(true);
