@@ -27,11 +27,6 @@ constexpr double kUnitsPerInch = 72;
 // The header may follow up to 1024 bytes of anything, as readers allow.
 constexpr std::size_t kHeaderWindow = 1024;
 
-std::string refuse(const char *pattern, int page)
-{
-    return texts::fill(pattern, { std::to_string(page) });
-}
-
 std::string unreadable(int error)
 {
     return error == EACCES || error == EPERM ? texts::noPermission : texts::unreadable;
@@ -208,18 +203,19 @@ void noteBox(const FoundBox &box, const char *name, std::vector<std::string> &no
         notes.push_back(texts::fill(texts::indirectBox, { name }));
 }
 
-// The boxes of one page, or the refusal of the whole file.
-std::string readPage(QPDFObjectHandle page, int number, PageBoxes &boxes)
+// The boxes of one page, or the refusal of the whole file: a sentence with
+// the page's number to fill in.
+const char *readPage(QPDFObjectHandle page, PageBoxes &boxes)
 {
     const FoundBox media = readBox(page, "/MediaBox");
     switch (media.state) {
-    case Rect::Missing: return refuse(texts::mediaBoxMissing, number);
-    case Rect::NotNumbers: return refuse(texts::mediaBoxNotNumbers, number);
-    case Rect::NoArea: return refuse(texts::mediaBoxNoArea, number);
+    case Rect::Missing: return texts::mediaBoxMissing;
+    case Rect::NotNumbers: return texts::mediaBoxNotNumbers;
+    case Rect::NoArea: return texts::mediaBoxNoArea;
     case Rect::Ok: break;
     }
     if (media.rect.width() > kMaxPageUnits || media.rect.height() > kMaxPageUnits)
-        return refuse(texts::pageTooLarge, number);
+        return texts::pageTooLarge;
 
     noteBox(media, "MediaBox", boxes.notes);
     boxes.rotate = readRotate(page, boxes.notes);
@@ -242,21 +238,22 @@ std::string readPage(QPDFObjectHandle page, int number, PageBoxes &boxes)
     take("/CropBox", "CropBox", boxes.cropSource, boxes.crop, boxes.media);
     take("/BleedBox", "BleedBox", boxes.bleedSource, boxes.bleed, boxes.crop);
     take("/TrimBox", "TrimBox", boxes.trimSource, boxes.trim, boxes.crop);
-    return {};
+    return nullptr;
 }
 
-// The pages in order, walking the page tree depth first. qpdf's own walk
-// takes twice as long, repairing what the boxes do not need. A node with
-// /Kids is an inner node whatever its /Type; a node that lists one of its
-// ancestors is a loop; a tree that names more nodes than a file can hold
-// pages (a page listed many times over) is damage.
+// The boxes of every page in order, walking the page tree depth first and
+// reading each page as it is found. qpdf's own walk takes twice as long,
+// repairing what the boxes do not need. A node with /Kids is an inner node
+// whatever its /Type; a node that lists one of its ancestors is a loop; a
+// tree that names more nodes than a file can hold pages (a page listed many
+// times over) is damage.
 constexpr std::size_t kMaxNodes = 1 << 20;
 
-std::string pageObjects(QPDF &pdf, std::vector<QPDFObjectHandle> &pages)
+std::string readPages(QPDF &pdf, std::vector<PageBoxes> &pages)
 {
     struct Step {
         QPDFObjectHandle node;
-        int next = 0; // the next kid to visit
+        int next; // the next kid to visit
     };
     QPDFObjectHandle root = pdf.getRoot().getKey("/Pages");
     if (!root.isDictionary())
@@ -278,7 +275,10 @@ std::string pageObjects(QPDF &pdf, std::vector<QPDFObjectHandle> &pages)
         if (++visited > kMaxNodes)
             return texts::damaged;
         if (!kid.getKey("/Kids").isArray()) {
-            pages.push_back(kid);
+            PageBoxes boxes;
+            if (const char *refusal = readPage(kid, boxes))
+                return texts::fill(refusal, { std::to_string(pages.size() + 1) });
+            pages.push_back(std::move(boxes));
             continue;
         }
         const QPDFObjGen id = kid.getObjGen();
@@ -313,25 +313,16 @@ bool readStructure(const std::filesystem::path &file, FileStructure *structure,
     }
 
     try {
-        std::vector<QPDFObjectHandle> pages;
-        *refusal = pageObjects(pdf, pages);
-        if (!refusal->empty())
-            return false;
-        structure->pages.resize(pages.size());
-        for (std::size_t i = 0; i < pages.size(); ++i) {
-            *refusal = readPage(pages[i], int(i) + 1, structure->pages[i]);
-            if (!refusal->empty()) {
-                *structure = {};
-                return false;
-            }
-        }
+        *refusal = readPages(pdf, structure->pages);
         if (pdf.isEncrypted()) {
             structure->notes.push_back(texts::ownerPassword);
             structure->printAllowed = pdf.allowPrintHighRes() || pdf.allowPrintLowRes();
         }
     } catch (const std::exception &) {
-        *structure = {};
         *refusal = texts::damaged;
+    }
+    if (!refusal->empty()) {
+        *structure = {};
         return false;
     }
     if (pdf.anyWarnings())

@@ -1,18 +1,21 @@
 // The box rules alone (the file, its boxes, the trim size), through the
 // engine's API, on a generated 1,000-page А4 magazine, against
-// `pdfinfo -box -f 1 -l 1000` on the same file. Both are wall-clock times
-// with the file in the page cache; the last line is their ratio, the
-// engine's over pdfinfo's (goal: at most 1).
+// `pdfinfo -box -f 1 -l 1000` on the same file, alternated. Both are
+// wall-clock times with the file in the page cache; the last line is the
+// ratio of their fastest repetitions, the engine's over pdfinfo's (goal: at
+// most 1).
 
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <benchmark/benchmark.h>
@@ -94,10 +97,25 @@ void pdfinfo(benchmark::State &state)
     posix_spawn_file_actions_destroy(&actions);
 }
 
-BENCHMARK(boxRules)->Name("box_rules/engine_1000_pages")->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(pdfinfo)->Name("box_rules/pdfinfo_1000_pages")->UseRealTime()->Unit(benchmark::kMillisecond);
+// The fastest repetition is the one the machine's other work disturbed
+// least; the ratio is of those.
+double fastest(const std::vector<double> &times)
+{
+    return *std::min_element(times.begin(), times.end());
+}
 
-// The console table as usual, and each benchmark's median (or only) time.
+BENCHMARK(boxRules)
+    ->Name("box_rules/engine_1000_pages")
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond)
+    ->ComputeStatistics("min", fastest);
+BENCHMARK(pdfinfo)
+    ->Name("box_rules/pdfinfo_1000_pages")
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond)
+    ->ComputeStatistics("min", fastest);
+
+// The console table as usual, and each benchmark's fastest (or only) time.
 class Recorder : public benchmark::ConsoleReporter {
 public:
     std::map<std::string, double> times;
@@ -106,10 +124,10 @@ public:
     {
         ConsoleReporter::ReportRuns(runs);
         for (const Run &run : runs) {
-            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            const bool min = run.run_type == Run::RT_Aggregate && run.aggregate_name == "min";
             if (run.error_occurred)
                 continue;
-            if (median || (run.run_type == Run::RT_Iteration && !times.count(run.run_name.function_name)))
+            if (min || (run.run_type == Run::RT_Iteration && !times.count(run.run_name.function_name)))
                 times[run.run_name.function_name] = run.GetAdjustedRealTime();
         }
     }
@@ -140,7 +158,10 @@ int main(int argc, char **argv)
 
     const double engine = recorder.times["box_rules/engine_1000_pages"];
     const double reference = recorder.times["box_rules/pdfinfo_1000_pages"];
-    if (engine > 0 && reference > 0)
+    if (engine > 0 && reference > 0) {
+        std::printf("box rules: engine %.1f ms, pdfinfo %.1f ms, %u cores\n", engine, reference,
+                    std::thread::hardware_concurrency());
         std::printf("box rules ratio %.2f\n", engine / reference);
+    }
     return 0;
 }
