@@ -19,6 +19,26 @@ struct Selection {
     Binding binding = Binding::None;
 };
 
+// The positions the rules test, and the entries the lists show.
+namespace entry {
+inline constexpr int uniSet = 0, rondoSet = 1;
+inline constexpr int roll840 = 0;
+inline constexpr int a1 = 0, a2 = 1, a3 = 2, a4 = 3, a5 = 4, a6 = 5;
+} // namespace entry
+
+inline constexpr const char *pressNames[] = { "UniSet-70", "RondoSet-170" };
+inline constexpr const char *uniSetRollWidths[] = { "840", "800", "700" };
+inline constexpr const char *rondoSetRollWidths[] = { "840" };
+// The formats begin with the Cyrillic capital А (U+0410).
+inline constexpr const char *formatNames[] = { "А1", "А2", "А3", "А4", "А5", "А6" };
+
+// The roll widths of a press's list; count 0 for a position that names none.
+struct RollWidths {
+    const char *const *names = nullptr;
+    int count = 0;
+};
+RollWidths rollWidthsOf(int press);
+
 // Millimetres per side, measured inward from the trim line for the bands.
 struct Sides {
     int left = 0;
@@ -27,8 +47,11 @@ struct Sides {
     int bottom = 0;
 };
 
+// The vertical strip lies in the right band, the horizontal one in the bottom
+// band: the field that the binder cuts off.
 enum class PinHoleStrip { None, Vertical, Horizontal };
 
+// Why the check cannot measure against the selection.
 enum class Refusal {
     None,
     NoEntry,            // a list has no selected entry (typed text, or -1)
@@ -36,16 +59,33 @@ enum class Refusal {
     MagazineIncomplete, // А4 magazine with a group that has no choice
 };
 
+// The rules' message for a format the press does not print; the check gives
+// the same reason.
+inline constexpr char refusalPrompt[] = "Этот формат на печатной машине не печатается";
+inline constexpr char refusalTitle[] = "Вы не правы";
+
+// What the schematic's rules do with the selection.
+enum class Layout {
+    None,      // no press entry: nothing changes
+    Refused,   // the rules show their refusal message
+    Newspaper, // А2 or А3 on a roll press
+    Magazine,  // UniSet-70, 840, А4: the two options decide the rest
+};
+
 struct Conditions {
     Refusal refusal = Refusal::NoEntry;
+    Layout layout = Layout::None;
     bool magazine = false; // UniSet-70, 840, А4
     Sides pdfMargin;       // the PDF area beyond the trim line
     bool bandsShown = false;
-    Sides bands; // unprintable bands, valid when bandsShown
+    Sides bands; // unprintable bands; the figures stand even where hidden
     PinHoleStrip pinHoleStrip = PinHoleStrip::None;
     bool samplesShown = false; // the bleed and the safe-text samples
-    int widthFigure = 0;       // the top row's middle figure
-    int heightFigure = 0;      // the right column's middle figure
+    int widthFigure = 0;       // the top row's middle figure; 0 when the selection gives none
+    int heightFigure = 0;      // the right column's middle figure; 0 likewise
+    // Where the press's folder leaves its holes, in mm from the cut.
+    int pinHolesFrom = 0;
+    int pinHolesTo = 0;
 };
 
 Conditions conditionsOf(const Selection &selection);

@@ -1,16 +1,19 @@
 #pragma once
 
 // The window's own Russian texts, UTF-8, exact to the character.
+
+#include "layout_rules/conditions.h"
+
 namespace texts {
 
 inline constexpr char windowCaption[] = "Технические условия допечатной подготовки файлов";
 
-inline constexpr char pressUniSet[] = "UniSet-70";
-inline constexpr char pressRondoSet[] = "RondoSet-170";
-inline constexpr const char *uniSetWidths[] = { "840", "800", "700" };
-inline constexpr const char *rondoSetWidths[] = { "840" };
-// The formats begin with the Cyrillic capital А (U+0410).
-inline constexpr const char *formats[] = { "А1", "А2", "А3", "А4", "А5", "А6" };
+// The list entries are the conditions' own, which the PDF check reports too.
+inline constexpr const char *pressUniSet = layout_rules::pressNames[layout_rules::entry::uniSet];
+inline constexpr const char *pressRondoSet = layout_rules::pressNames[layout_rules::entry::rondoSet];
+inline constexpr const auto &uniSetWidths = layout_rules::uniSetRollWidths;
+inline constexpr const auto &rondoSetWidths = layout_rules::rondoSetRollWidths;
+inline constexpr const auto &formats = layout_rules::formatNames;
 
 // Eleven stops; the strips wrap them into a column and a row.
 inline constexpr char verticalPinHoles[]

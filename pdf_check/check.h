@@ -3,6 +3,9 @@
 // The PDF check: reads a customer's file (never writes it), measures it
 // against the conditions of a selection and returns the report. Free of
 // widgets: the command-line tool, the window and the tests all call this.
+// The rules themselves are functions of a page's facts (rules.h); this
+// gathers the facts, with qpdf for the structure and Ghostscript processes
+// for ink and text (render.h), and builds the report from their findings.
 
 #include <atomic>
 #include <filesystem>
@@ -14,19 +17,38 @@
 
 namespace pdf_check {
 
+// Where ink and content come from: render.h's functions unless set, so that
+// a test can hand over facts of its own.
+using InkSource = std::function<bool(const std::filesystem::path &, int pageCount,
+                                     const RenderOptions &, const InkCallback &,
+                                     const std::atomic<bool> *cancel, RenderError *)>;
+using ContentSource = std::function<bool(const std::filesystem::path &, int pageCount,
+                                         const RenderOptions &, std::vector<PageContent> *,
+                                         const std::atomic<bool> *cancel, RenderError *)>;
+
 struct CheckOptions {
     RenderOptions render;
+    InkSource ink;
+    ContentSource content;
 };
 
-// Called from any thread with the pages done so far and the page count.
+// Called from any thread, one call at a time, with the pages done so far
+// and the page count.
 using Progress = std::function<void(int pagesDone, int pageCount)>;
 
 // "UniSet-70, 840, А4, без графеек, на скрепку"
 std::string describeSelection(const layout_rules::Selection &selection);
 
+// The sentence a refused selection gets; empty when the check can measure.
+std::string selectionRefusal(const layout_rules::Selection &selection);
+
 Report check(const std::filesystem::path &file, const layout_rules::Selection &selection,
              const CheckOptions &options, const Progress &progress = {},
              const std::atomic<bool> *cancel = nullptr);
+
+// The rules that need no rendering (the file, its boxes and the trim size),
+// at once; the report holds rules 1 to 5 only.
+Report checkBoxes(const std::filesystem::path &file, const layout_rules::Selection &selection);
 
 // The readable Russian report and the machine-readable one.
 std::string toText(const Report &report);

@@ -24,8 +24,9 @@ struct RectMm {
 
 // Where a box came from: its own page dictionary, a parent node of the page
 // tree (TrimBox and BleedBox are not inherited, so that is a fault of the
-// file), or the fallback a reader would take when it is missing.
-enum class BoxSource { Own, Inherited, Missing };
+// file), or the fallback a reader would take when it is missing or is no
+// rectangle (not four numbers, or no area).
+enum class BoxSource { Own, Inherited, Missing, Invalid };
 
 struct PageBoxes {
     RectMm media;

@@ -1,0 +1,193 @@
+// The rules that read a page's boxes: the trim format is given, the PDF
+// page is the trim plus the margin, the boxes nest, the trim size is the
+// magazine's, and the bleed box reaches past the trim.
+
+#include <charconv>
+#include <cmath>
+
+#include "pdf_check/rules.h"
+#include "pdf_check/texts.h"
+
+namespace pdf_check::rules {
+
+namespace {
+
+using layout_rules::Layout;
+
+struct SideOf {
+    const char *name;
+    double (*outward)(const RectMm &inner, const RectMm &outer); // outer's lead over inner
+    int layout_rules::Sides::*figure;
+};
+
+// clang-format off
+constexpr SideOf kSides[] = {
+    { texts::left,   [](const RectMm &i, const RectMm &o) { return i.left - o.left; },     &layout_rules::Sides::left },
+    { texts::right,  [](const RectMm &i, const RectMm &o) { return o.right - i.right; },   &layout_rules::Sides::right },
+    { texts::top,    [](const RectMm &i, const RectMm &o) { return o.top - i.top; },       &layout_rules::Sides::top },
+    { texts::bottom, [](const RectMm &i, const RectMm &o) { return i.bottom - o.bottom; }, &layout_rules::Sides::bottom },
+};
+// clang-format on
+
+bool sameRect(const RectMm &a, const RectMm &b)
+{
+    return std::abs(a.left - b.left) <= kBoxEpsilon && std::abs(a.right - b.right) <= kBoxEpsilon
+        && std::abs(a.top - b.top) <= kBoxEpsilon && std::abs(a.bottom - b.bottom) <= kBoxEpsilon;
+}
+
+Finding told(std::string text)
+{
+    Finding f;
+    f.text = std::move(text);
+    f.fault = false;
+    return f;
+}
+
+Finding fault(std::string text)
+{
+    Finding f;
+    f.text = std::move(text);
+    return f;
+}
+
+Finding measured(const char *side, std::string text, double found, double required, Bound bound)
+{
+    Finding f = fault(std::move(text));
+    f.side = side;
+    f.found = found;
+    f.required = required;
+    f.bound = bound;
+    return f;
+}
+
+std::string whole(int value)
+{
+    return std::to_string(value);
+}
+
+} // namespace
+
+std::string mm(double value)
+{
+    char text[32];
+    const double rounded = std::round(value * 10) / 10;
+    // to_chars ignores the locale; the comma is Russian text's own.
+    const auto end = std::to_chars(text, text + sizeof text, rounded == 0 ? 0.0 : rounded,
+                                   std::chars_format::fixed, 1).ptr;
+    std::string out(text, end);
+    for (char &c : out)
+        if (c == '.')
+            c = ',';
+    return out;
+}
+
+bool applies(int number, const Conditions &c)
+{
+    switch (number) {
+    case bleed:
+    case safeText: return c.samplesShown;
+    case unprintableBands: return c.bandsShown;
+    default: return number >= file && number <= count;
+    }
+}
+
+RectMm pageArea(const PageBoxes &b)
+{
+    return b.cropSource == BoxSource::Own || b.cropSource == BoxSource::Inherited ? b.crop
+                                                                                 : b.media;
+}
+
+std::vector<Finding> fileRule(int pageCount, bool printAllowed)
+{
+    std::vector<Finding> findings { told(texts::fill(texts::pageCount, { whole(pageCount) })) };
+    if (!printAllowed)
+        findings.push_back(fault(texts::printForbidden));
+    return findings;
+}
+
+std::vector<Finding> trimDefinedRule(const PageBoxes &b)
+{
+    switch (b.trimSource) {
+    case BoxSource::Missing: return { fault(texts::trimMissing) };
+    case BoxSource::Invalid: return { fault(texts::trimInvalid) };
+    case BoxSource::Inherited: return { fault(texts::trimInherited) };
+    case BoxSource::Own: break;
+    }
+    if (sameRect(b.trim, b.media))
+        return { fault(texts::trimIsMedia) };
+    return {};
+}
+
+std::vector<Finding> pdfSizeRule(const PageBoxes &b, const Conditions &c)
+{
+    std::vector<Finding> findings;
+    const RectMm page = pageArea(b);
+    for (const SideOf &side : kSides) {
+        const double found = side.outward(b.trim, page);
+        const double required = c.pdfMargin.*side.figure;
+        if (std::abs(found - required) > kSizeAllowance)
+            findings.push_back(measured(side.name, texts::pdfMargin, found, required, Bound::About));
+    }
+    if (page.width() < b.media.width() - kBoxEpsilon || page.height() < b.media.height() - kBoxEpsilon)
+        findings.push_back(told(texts::cropSmaller));
+    return findings;
+}
+
+std::vector<Finding> pageBoxesRule(const PageBoxes &b, const PageBoxes &first)
+{
+    std::vector<Finding> findings;
+    // A missing box is the one it falls back to, so it nests by itself.
+    const std::pair<const char *, const RectMm *> chain[] = {
+        { "TrimBox", &b.trim }, { "BleedBox", &b.bleed }, { "CropBox", &b.crop }, { "MediaBox", &b.media }
+    };
+    for (std::size_t i = 0; i + 1 < std::size(chain); ++i) {
+        const RectMm &inner = *chain[i].second, &outer = *chain[i + 1].second;
+        for (const SideOf &side : kSides) {
+            const double lead = side.outward(inner, outer);
+            if (lead < -kBoxEpsilon) {
+                Finding f = measured(side.name,
+                                     texts::fill(texts::notInside, { chain[i].first, chain[i + 1].first }),
+                                     lead, 0, Bound::AtLeast);
+                findings.push_back(f);
+            }
+        }
+    }
+    if (std::abs(b.trim.width() - first.trim.width()) > kSizeAllowance
+        || std::abs(b.trim.height() - first.trim.height()) > kSizeAllowance)
+        findings.push_back(fault(texts::fill(texts::trimDiffers, { mm(b.trim.width()), mm(b.trim.height()) })));
+    return findings;
+}
+
+std::vector<Finding> trimSizeRule(const PageBoxes &b, const Conditions &c)
+{
+    if (c.layout != Layout::Magazine) {
+        Finding f = told(texts::fill(texts::trimFound, { mm(b.trim.width()), mm(b.trim.height()),
+                                                         whole(c.widthFigure), whole(c.heightFigure) }));
+        return { f, told(texts::agreeTrim) };
+    }
+    std::vector<Finding> findings;
+    if (std::abs(b.trim.width() - c.widthFigure) > kSizeAllowance)
+        findings.push_back(measured("", texts::trimWidth, b.trim.width(), c.widthFigure, Bound::About));
+    if (std::abs(b.trim.height() - c.heightFigure) > kSizeAllowance)
+        findings.push_back(measured("", texts::trimHeight, b.trim.height(), c.heightFigure, Bound::About));
+    return findings;
+}
+
+std::vector<Finding> bleedBoxRule(const PageBoxes &b)
+{
+    switch (b.bleedSource) {
+    case BoxSource::Missing: return { fault(texts::bleedBoxMissing) };
+    case BoxSource::Invalid: return { fault(texts::bleedBoxInvalid) };
+    case BoxSource::Inherited: return { fault(texts::bleedBoxInherited) };
+    case BoxSource::Own: break;
+    }
+    std::vector<Finding> findings;
+    for (const SideOf &side : kSides) {
+        const double found = side.outward(b.trim, b.bleed);
+        if (found < kBleed - kBoxEpsilon)
+            findings.push_back(measured(side.name, texts::bleedBox, found, kBleed, Bound::AtLeast));
+    }
+    return findings;
+}
+
+} // namespace pdf_check::rules

@@ -1,0 +1,140 @@
+// The rule that reads a page's text, the information on the pin-hole field,
+// and the advice on fonts, colour spaces and images: the house's texts give
+// no figures for these, so the common references stand beside the values.
+
+#include <algorithm>
+#include <cmath>
+
+#include "pdf_check/rules.h"
+#include "pdf_check/texts.h"
+
+namespace pdf_check::rules {
+
+namespace {
+
+constexpr std::size_t kMaxTextFindings = 20;
+constexpr std::size_t kTextShown = 40; // bytes of a text quoted in a finding
+
+Finding told(std::string text)
+{
+    Finding f;
+    f.text = std::move(text);
+    f.fault = false;
+    return f;
+}
+
+bool overlaps(const RectMm &a, const RectMm &b)
+{
+    return a.left < b.right && b.left < a.right && a.bottom < b.top && b.bottom < a.top;
+}
+
+// The first bytes of a text, never cutting a UTF-8 sequence.
+std::string quoted(const std::string &text)
+{
+    if (text.size() <= kTextShown)
+        return text;
+    std::size_t end = kTextShown;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+        --end;
+    return text.substr(0, end) + "…";
+}
+
+} // namespace
+
+std::vector<Finding> safeTextRule(const PageBoxes &b, const PageContent &content)
+{
+    std::vector<Finding> findings;
+    std::size_t tooClose = 0;
+    const RectMm &t = b.trim;
+    for (const TextBox &text : content.text) {
+        const RectMm &box = text.box;
+        if (!overlaps(box, t))
+            continue; // outside the trim: slug lines and the like are not judged
+        const std::pair<const char *, double> distances[] = {
+            { texts::left, box.left - t.left },
+            { texts::right, t.right - box.right },
+            { texts::top, t.top - box.top },
+            { texts::bottom, box.bottom - t.bottom },
+        };
+        const auto nearest = *std::min_element(
+            std::begin(distances), std::end(distances),
+            [](const auto &x, const auto &y) { return x.second < y.second; });
+        if (nearest.second >= kSafeText - kBoxEpsilon)
+            continue;
+        if (++tooClose > kMaxTextFindings)
+            continue;
+        Finding f;
+        f.side = nearest.first;
+        f.text = texts::fill(texts::textTooClose, { quoted(text.text) });
+        f.found = nearest.second;
+        f.required = kSafeText;
+        f.bound = Bound::AtLeast;
+        f.where = box;
+        findings.push_back(f);
+    }
+    if (tooClose > kMaxTextFindings) {
+        Finding f;
+        f.text = texts::fill(texts::moreText, { std::to_string(tooClose - kMaxTextFindings) });
+        findings.push_back(f);
+    }
+    return findings;
+}
+
+std::vector<Finding> pinHoleInformation(const Conditions &c, const std::string &press)
+{
+    using layout_rules::PinHoleStrip;
+    if (c.pinHoleStrip == PinHoleStrip::None)
+        return {};
+    const char *pattern = c.pinHoleStrip == PinHoleStrip::Vertical ? texts::pinHolesVertical
+                                                                   : texts::pinHolesHorizontal;
+    Finding f = told(texts::fill(
+        pattern, { std::to_string(c.pinHolesFrom), std::to_string(c.pinHolesTo), press }));
+    f.side = c.pinHoleStrip == PinHoleStrip::Vertical ? texts::right : texts::bottom;
+    return { f };
+}
+
+std::vector<Finding> fontAdvice(const PageContent &content)
+{
+    std::vector<Finding> findings;
+    for (const std::string &font : content.fontsNotEmbedded)
+        findings.push_back(told(texts::fill(texts::fontNotEmbedded, { font })));
+    return findings;
+}
+
+std::vector<Finding> colourAdvice(const PageContent &content)
+{
+    std::vector<Finding> findings;
+    for (const std::string &use : content.rgbUses)
+        findings.push_back(told(texts::fill(texts::rgbUsed, { use })));
+    return findings;
+}
+
+int totalInkReference(const Conditions &c)
+{
+    return c.magazine ? 300 : 240;
+}
+
+int resolutionReference(const Conditions &c)
+{
+    return c.magazine ? 250 : 150;
+}
+
+std::vector<Finding> resolutionAdvice(const PageContent &content, const Conditions &c)
+{
+    std::vector<Finding> findings;
+    for (const ImageUse &image : content.images) {
+        const double effective = std::min(image.ppiX, image.ppiY);
+        Finding f = told(texts::fill(c.magazine ? texts::imageResolutionMagazine
+                                                : texts::imageResolutionNewspaper,
+                                     { image.name }));
+        f.found = effective;
+        f.required = resolutionReference(c);
+        f.bound = Bound::Reference;
+        f.unit = Unit::Ppi;
+        f.where = image.box;
+        findings.push_back(f);
+    }
+    return findings;
+}
+
+} // namespace pdf_check::rules

@@ -1,0 +1,451 @@
+// The rules that read a page's ink: artwork that touches the trim line runs
+// on past it, no ink lies in the unprintable bands, the printed area stays
+// within the figures, and the crop marks stand where they belong. A pixel
+// belongs to a region when its centre does; one pixel is the precision of
+// every measurement here, and the trim line's own pixels are left to the
+// side that owns them.
+
+#include <algorithm>
+#include <cmath>
+
+#include "pdf_check/rules.h"
+#include "pdf_check/texts.h"
+
+namespace pdf_check::rules {
+
+namespace {
+
+// Beyond this many findings of one kind on one page, the rest are counted.
+constexpr std::size_t kMaxFindings = 10;
+constexpr double kMarkCorridor = 0.5; // a mark lies within this of the trim line's extension
+constexpr double kMarkClearance = 1.0; // and has paper this far either side of it
+constexpr double kMarkMinLength = 2.0;
+constexpr int kRegistrationLevel = 230; // of 255, in every separation
+
+struct PixelRange {
+    int first = 0;
+    int last = -1;
+    bool empty() const { return last < first; }
+};
+
+class Raster {
+public:
+    explicit Raster(const InkMap &ink) : m_ink(ink), m_ppm(ink.pixelsPerMm) { }
+
+    double ppm() const { return m_ppm; }
+    double pixel() const { return 1 / m_ppm; }
+    bool inside(int c, int r) const { return c >= 0 && r >= 0 && c < m_ink.width && r < m_ink.height; }
+    bool inked(int c, int r) const { return inside(c, r) && m_ink.inked(c, r); }
+    int total(int c, int r) const { return m_ink.totalInk(c, r); }
+    bool registration(int c, int r) const
+    {
+        const std::uint8_t *p = &m_ink.cmyk[(std::size_t(r) * m_ink.width + c) * 4];
+        return std::all_of(p, p + 4, [](std::uint8_t v) { return v >= kRegistrationLevel; });
+    }
+
+    // Columns and rows whose centres lie in [from, to] mm.
+    PixelRange columns(double from, double to) const
+    {
+        return clamp({ int(std::ceil(from * m_ppm - 0.5)), int(std::floor(to * m_ppm - 0.5)) },
+                     m_ink.width);
+    }
+    PixelRange rows(double from, double to) const
+    {
+        const double h = m_ink.height;
+        return clamp({ int(std::ceil(h - 0.5 - to * m_ppm)), int(std::floor(h - 0.5 - from * m_ppm)) },
+                     m_ink.height);
+    }
+    int column(double x) const { return int(std::floor(x * m_ppm)); }
+    int row(double y) const { return m_ink.height - 1 - int(std::floor(y * m_ppm)); }
+    double x(int c) const { return (c + 0.5) / m_ppm; }
+    double y(int r) const { return (m_ink.height - r - 0.5) / m_ppm; }
+
+    RectMm rect(int c0, int r0, int c1, int r1) const
+    {
+        return { std::min(c0, c1) / m_ppm, (m_ink.height - std::max(r0, r1) - 1) / m_ppm,
+                 (std::max(c0, c1) + 1) / m_ppm, (m_ink.height - std::min(r0, r1)) / m_ppm };
+    }
+
+private:
+    static PixelRange clamp(PixelRange r, int size)
+    {
+        return { std::max(r.first, 0), std::min(r.last, size - 1) };
+    }
+
+    const InkMap &m_ink;
+    double m_ppm;
+};
+
+bool usable(const InkMap &ink)
+{
+    return ink.width > 0 && ink.height > 0 && ink.pixelsPerMm > 0
+        && ink.cmyk.size() >= std::size_t(ink.width) * ink.height * 4;
+}
+
+// One side of the trim as pixels: the positions along the trim line, and for
+// each the first pixel inside it and the step outward.
+struct Edge {
+    const char *side;
+    PixelRange along;
+    bool alongColumns; // positions are columns (top, bottom) or rows (left, right)
+    int insideLine;    // the column or row just inside the trim line
+    int outward;       // -1 or +1, in pixel index
+};
+
+std::vector<Edge> edges(const Raster &raster, const RectMm &trim)
+{
+    const PixelRange cols = raster.columns(trim.left, trim.right);
+    const PixelRange rows = raster.rows(trim.bottom, trim.top);
+    return {
+        { texts::left, rows, false, cols.first, -1 },
+        { texts::right, rows, false, cols.last, +1 },
+        { texts::top, cols, true, rows.first, -1 },
+        { texts::bottom, cols, true, rows.last, +1 },
+    };
+}
+
+std::pair<int, int> at(const Edge &e, int position, int step)
+{
+    const int across = e.insideLine + e.outward * step;
+    return e.alongColumns ? std::pair { position, across } : std::pair { across, position };
+}
+
+Finding more(const char *side, std::size_t count)
+{
+    Finding f;
+    f.side = side;
+    f.text = texts::fill(texts::moreInBand, { std::to_string(count) });
+    return f;
+}
+
+} // namespace
+
+std::vector<Finding> bleedArtworkRule(const PageBoxes &b, const InkMap &ink)
+{
+    std::vector<Finding> findings;
+    if (!usable(ink))
+        return findings;
+    const Raster raster(ink);
+    const int needed = int(std::ceil(kBleed * raster.ppm()));
+    const double enough = kBleed - raster.pixel();
+
+    for (const Edge &e : edges(raster, b.trim)) {
+        struct Stretch {
+            int first, last;
+            double shortest;
+        };
+        std::vector<Stretch> stretches;
+        for (int p = e.along.first; p <= e.along.last; ++p) {
+            const auto [c, r] = at(e, p, 0);
+            if (!raster.inked(c, r))
+                continue;
+            int run = 0;
+            while (run < needed) {
+                const auto [oc, or_] = at(e, p, run + 1);
+                if (!raster.inked(oc, or_))
+                    break;
+                ++run;
+            }
+            const double continued = run * raster.pixel();
+            if (continued >= enough)
+                continue;
+            if (!stretches.empty() && p - stretches.back().last <= 2) {
+                stretches.back().last = p;
+                stretches.back().shortest = std::min(stretches.back().shortest, continued);
+            } else {
+                stretches.push_back({ p, p, continued });
+            }
+        }
+        std::size_t reported = 0;
+        for (const Stretch &s : stretches) {
+            if (s.last - s.first + 1 < 2)
+                continue; // a lone pixel is the edge of a slanted shape, not a stretch
+            if (++reported > kMaxFindings)
+                continue;
+            const double length = (s.last - s.first + 1) * raster.pixel();
+            Finding f;
+            f.side = e.side;
+            f.text = texts::fill(texts::shortBleed, { mm(length) });
+            f.found = s.shortest;
+            f.required = kBleed;
+            f.bound = Bound::AtLeast;
+            const auto [c0, r0] = at(e, s.first, 0);
+            const auto [c1, r1] = at(e, s.last, needed);
+            f.where = raster.rect(c0, r0, c1, r1);
+            findings.push_back(f);
+        }
+        if (reported > kMaxFindings)
+            findings.push_back(more(e.side, reported - kMaxFindings));
+    }
+    return findings;
+}
+
+std::vector<Finding> unprintableBandsRule(const PageBoxes &b, const InkMap &ink,
+                                          const Conditions &c)
+{
+    std::vector<Finding> findings;
+    if (!usable(ink))
+        return findings;
+    const Raster raster(ink);
+    const RectMm &t = b.trim;
+    const double px = raster.pixel(), a = kSizeAllowance;
+    // Top and bottom bands run the trim's width; the side bands lie between.
+    const double topInner = t.top - c.bands.top + a, bottomInner = t.bottom + c.bands.bottom - a;
+    const std::pair<const char *, RectMm> strips[] = {
+        { texts::top, { t.left + px, topInner, t.right - px, t.top - px } },
+        { texts::bottom, { t.left + px, t.bottom + px, t.right - px, bottomInner } },
+        { texts::left, { t.left + px, bottomInner + px, t.left + c.bands.left - a, topInner - px } },
+        { texts::right, { t.right - c.bands.right + a, bottomInner + px, t.right - px, topInner - px } },
+    };
+
+    for (const auto &[side, strip] : strips) {
+        const PixelRange cols = raster.columns(strip.left, strip.right);
+        const PixelRange rows = raster.rows(strip.bottom, strip.top);
+        if (cols.empty() || rows.empty())
+            continue;
+        const int w = cols.last - cols.first + 1, h = rows.last - rows.first + 1;
+        std::vector<std::uint8_t> ink(std::size_t(w) * h);
+        for (int r = 0; r < h; ++r)
+            for (int col = 0; col < w; ++col)
+                ink[std::size_t(r) * w + col] = raster.inked(cols.first + col, rows.first + r);
+
+        struct Blob {
+            int pixels = 0;
+            int c0, r0, c1, r1;
+        };
+        std::vector<Blob> blobs;
+        std::vector<int> stack;
+        for (int start = 0; start < w * h; ++start) {
+            if (!ink[start])
+                continue;
+            Blob blob { 0, w, h, -1, -1 };
+            ink[start] = 0;
+            stack.assign(1, start);
+            while (!stack.empty()) {
+                const int i = stack.back();
+                stack.pop_back();
+                const int col = i % w, r = i / w;
+                ++blob.pixels;
+                blob.c0 = std::min(blob.c0, col);
+                blob.c1 = std::max(blob.c1, col);
+                blob.r0 = std::min(blob.r0, r);
+                blob.r1 = std::max(blob.r1, r);
+                for (int dr = -1; dr <= 1; ++dr)
+                    for (int dc = -1; dc <= 1; ++dc) {
+                        const int nc = col + dc, nr = r + dr;
+                        if (nc < 0 || nr < 0 || nc >= w || nr >= h)
+                            continue;
+                        const int n = nr * w + nc;
+                        if (ink[n]) {
+                            ink[n] = 0;
+                            stack.push_back(n);
+                        }
+                    }
+            }
+            blobs.push_back(blob);
+        }
+        std::sort(blobs.begin(), blobs.end(),
+                  [](const Blob &x, const Blob &y) { return x.pixels > y.pixels; });
+        for (std::size_t i = 0; i < blobs.size() && i < kMaxFindings; ++i) {
+            const Blob &blob = blobs[i];
+            Finding f;
+            f.side = side;
+            f.areaMm2 = blob.pixels * px * px;
+            f.text = texts::fill(texts::inkInBand, { mm(f.areaMm2) });
+            f.where = raster.rect(cols.first + blob.c0, rows.first + blob.r0, cols.first + blob.c1,
+                                  rows.first + blob.r1);
+            findings.push_back(f);
+        }
+        if (blobs.size() > kMaxFindings)
+            findings.push_back(more(side, blobs.size() - kMaxFindings));
+    }
+    return findings;
+}
+
+std::vector<Finding> printableFieldRule(const PageBoxes &b, const InkMap &ink, const Conditions &c)
+{
+    std::vector<Finding> findings;
+    if (!usable(ink) || c.widthFigure <= 0)
+        return findings;
+    const Raster raster(ink);
+    const double px = raster.pixel();
+    const PixelRange cols = raster.columns(b.trim.left + px, b.trim.right - px);
+    const PixelRange rows = raster.rows(b.trim.bottom + px, b.trim.top - px);
+    int c0 = cols.last + 1, c1 = cols.first - 1, r0 = rows.last + 1, r1 = rows.first - 1;
+    for (int r = rows.first; r <= rows.last; ++r)
+        for (int col = cols.first; col <= cols.last; ++col)
+            if (raster.inked(col, r)) {
+                c0 = std::min(c0, col);
+                c1 = std::max(c1, col);
+                r0 = std::min(r0, r);
+                r1 = std::max(r1, r);
+            }
+    if (c1 < c0)
+        return findings;
+    const RectMm printed = raster.rect(c0, r0, c1, r1);
+    const std::pair<double, int> extents[] = { { printed.width(), c.widthFigure },
+                                               { printed.height(), c.heightFigure } };
+    for (int i = 0; i < 2; ++i) {
+        const auto [found, figure] = extents[i];
+        if (found <= figure + kSizeAllowance)
+            continue;
+        Finding f;
+        f.text = i == 0 ? texts::inkWidth : texts::inkHeight;
+        f.found = found;
+        f.required = figure;
+        f.bound = Bound::AtMost;
+        f.where = printed;
+        findings.push_back(f);
+    }
+    return findings;
+}
+
+CropMarks cropMarksRule(const PageBoxes &b, const InkMap &ink)
+{
+    CropMarks result;
+    if (!usable(ink))
+        return result;
+    const Raster raster(ink);
+    const RectMm &t = b.trim;
+    const RectMm page = pageArea(b);
+
+    struct Mark {
+        const char *vertical, *horizontal; // the corner
+        bool alongX;                       // the mark runs along x (a horizontal mark)
+        double line;                       // the trim line it extends: y for horizontal marks
+        double from;                       // the trim corner, along the mark
+        int direction;                     // outward along the mark, in mm
+        double limit;                      // the page edge it runs to
+    };
+    // clang-format off
+    const Mark marks[] = {
+        { texts::top,    texts::left,  true,  t.top,    t.left,   -1, page.left },
+        { texts::top,    texts::left,  false, t.left,   t.top,    +1, page.top },
+        { texts::top,    texts::right, true,  t.top,    t.right,  +1, page.right },
+        { texts::top,    texts::right, false, t.right,  t.top,    +1, page.top },
+        { texts::bottom, texts::left,  true,  t.bottom, t.left,   -1, page.left },
+        { texts::bottom, texts::left,  false, t.left,   t.bottom, -1, page.bottom },
+        { texts::bottom, texts::right, true,  t.bottom, t.right,  +1, page.right },
+        { texts::bottom, texts::right, false, t.right,  t.bottom, -1, page.bottom },
+    };
+    // clang-format on
+
+    const double px = raster.pixel();
+    int found = 0;
+    double smallestGap = 1e9;
+    for (const Mark &m : marks) {
+        // Pixel of a point given along the mark and across it.
+        auto pixel = [&](double along, double across) {
+            return m.alongX ? std::pair { raster.column(along), raster.row(across) }
+                            : std::pair { raster.column(across), raster.row(along) };
+        };
+        const int steps = int(std::floor(std::abs(m.limit - m.from) * raster.ppm()));
+        const int corridor = int(std::floor(kMarkCorridor * raster.ppm()));
+        // A mark pixel is ink with paper at the clearance on both sides, as a
+        // hairline in the margin has and artwork running past the trim has
+        // not; ink in the registration colour is a mark wherever it lies.
+        auto markAt = [&](int step) {
+            const double along = m.from + m.direction * (step + 0.5) * px;
+            for (int k = -corridor; k <= corridor; ++k) {
+                const double across = m.line + k * px;
+                const auto [c, r] = pixel(along, across);
+                if (!raster.inked(c, r))
+                    continue;
+                if (raster.registration(c, r))
+                    return true;
+                const auto [c1, r1] = pixel(along, m.line - kMarkClearance);
+                const auto [c2, r2] = pixel(along, m.line + kMarkClearance);
+                if (!raster.inked(c1, r1) && !raster.inked(c2, r2))
+                    return true;
+            }
+            return false;
+        };
+        // The first run of mark pixels long enough to be a mark, across
+        // gaps of one pixel.
+        int start = -1, end = -1;
+        for (int step = 0; step < steps && start < 0;) {
+            if (!markAt(step)) {
+                ++step;
+                continue;
+            }
+            int runEnd = step + 1;
+            while (runEnd < steps && (markAt(runEnd) || (runEnd + 1 < steps && markAt(runEnd + 1))))
+                ++runEnd;
+            if ((runEnd - step) * px >= kMarkMinLength) {
+                start = step;
+                end = runEnd;
+            }
+            step = runEnd;
+        }
+        const char *orientation = m.alongX ? texts::horizontalMark : texts::verticalMark;
+        if (start < 0) {
+            Finding f;
+            f.text = texts::fill(texts::markMissing, { m.vertical, m.horizontal, orientation });
+            result.findings.push_back(f);
+            continue;
+        }
+        ++found;
+        const double gap = start * px;
+        smallestGap = std::min(smallestGap, gap);
+        const double near = m.from + m.direction * gap, far = m.from + m.direction * end * px;
+        const RectMm where = m.alongX
+            ? RectMm { std::min(near, far), m.line - kMarkCorridor, std::max(near, far), m.line + kMarkCorridor }
+            : RectMm { m.line - kMarkCorridor, std::min(near, far), m.line + kMarkCorridor, std::max(near, far) };
+        result.marks.push_back(where);
+        if (gap < kMarkGap - px) {
+            Finding f;
+            f.text = texts::fill(texts::markTouches, { m.vertical, m.horizontal, orientation });
+            f.found = gap;
+            f.required = kMarkGap;
+            f.bound = Bound::AtLeast;
+            f.where = where;
+            result.findings.push_back(f);
+        }
+    }
+    Finding summary;
+    summary.fault = false;
+    summary.text = texts::fill(texts::marksFound,
+                               { std::to_string(found), found ? mm(smallestGap) : "—" });
+    result.findings.insert(result.findings.begin(), summary);
+    return result;
+}
+
+Finding totalInkAdvice(const PageBoxes &b, const InkMap &ink, const std::vector<RectMm> &marks,
+                       const Conditions &c)
+{
+    Finding f;
+    f.fault = false;
+    f.text = c.magazine ? texts::maxInkMagazine : texts::maxInkNewsprint;
+    f.required = totalInkReference(c);
+    f.bound = Bound::Reference;
+    f.unit = Unit::Percent;
+    if (!usable(ink))
+        return f;
+    const Raster raster(ink);
+    const PixelRange cols = raster.columns(b.bleed.left, b.bleed.right);
+    const PixelRange rows = raster.rows(b.bleed.bottom, b.bleed.top);
+    int best = 0, bestC = -1, bestR = -1;
+    for (int r = rows.first; r <= rows.last; ++r) {
+        const double y = raster.y(r);
+        for (int col = cols.first; col <= cols.last; ++col) {
+            const int total = raster.total(col, r);
+            if (total <= best)
+                continue;
+            const double x = raster.x(col);
+            const bool onMark = std::any_of(marks.begin(), marks.end(), [&](const RectMm &m) {
+                return x >= m.left && x <= m.right && y >= m.bottom && y <= m.top;
+            });
+            if (onMark)
+                continue;
+            best = total;
+            bestC = col;
+            bestR = r;
+        }
+    }
+    f.found = best;
+    if (bestC >= 0)
+        f.where = raster.rect(bestC, bestR, bestC, bestR);
+    return f;
+}
+
+} // namespace pdf_check::rules

@@ -1,0 +1,123 @@
+#include "pdf_check/report_format.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace pdf_check::format {
+
+namespace {
+
+// Length of the valid UTF-8 sequence at text[i], or 0.
+std::size_t sequenceAt(const std::string &text, std::size_t i)
+{
+    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
+    const unsigned char lead = byte(i);
+    std::size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3
+        : (lead >> 3) == 0x1E                                   ? 4
+                                                                : 0;
+    if (length == 0 || i + length > text.size())
+        return 0;
+    char32_t code = length == 1 ? lead : lead & (0x3F >> (length - 1));
+    for (std::size_t k = 1; k < length; ++k) {
+        if ((byte(i + k) & 0xC0) != 0x80)
+            return 0;
+        code = (code << 6) | (byte(i + k) & 0x3F);
+    }
+    // Overlong forms, surrogates and values past U+10FFFF are not UTF-8.
+    constexpr char32_t least[] = { 0, 0, 0x80, 0x800, 0x10000 };
+    if (code < least[length] || (code >= 0xD800 && code <= 0xDFFF) || code > 0x10FFFF)
+        return 0;
+    return length;
+}
+
+} // namespace
+
+std::string validUtf8(const std::string &text)
+{
+    std::string out;
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t n = sequenceAt(text, i);
+        if (n == 0) {
+            out += "\xEF\xBF\xBD";
+            ++i;
+        } else {
+            out.append(text, i, n);
+            i += n;
+        }
+    }
+    return out;
+}
+
+std::string oneLine(const std::string &name)
+{
+    std::string out;
+    for (std::size_t i = 0; i < name.size();) {
+        const unsigned char c = static_cast<unsigned char>(name[i]);
+        const std::size_t n = sequenceAt(name, i);
+        if (n > 1) {
+            out.append(name, i, n);
+            i += n;
+            continue;
+        }
+        if (c == '\n')
+            out += "\\n";
+        else if (c == '\t')
+            out += "\\t";
+        else if (n == 0 || c < 0x20 || c == 0x7F) {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\x%02X", c);
+            out += hex;
+        } else
+            out += char(c);
+        ++i;
+    }
+    return out;
+}
+
+std::string pageRanges(const std::vector<int> &pages)
+{
+    std::string out;
+    for (std::size_t i = 0; i < pages.size();) {
+        std::size_t j = i;
+        while (j + 1 < pages.size() && pages[j + 1] == pages[j] + 1)
+            ++j;
+        if (!out.empty())
+            out += ", ";
+        out += std::to_string(pages[i]);
+        if (j > i)
+            out += (j == i + 1 ? ", " : "–") + std::to_string(pages[j]);
+        i = j + 1;
+    }
+    return out;
+}
+
+double rounded(double value, Unit unit)
+{
+    const double r = unit == Unit::Mm ? std::round(value * 10) / 10 : std::round(value);
+    return r == 0 ? 0.0 : r; // no "-0,0"
+}
+
+std::vector<Group> groupByPage(const std::vector<Finding> &findings)
+{
+    auto same = [](const Finding &a, const Finding &b) {
+        auto value = [](const std::optional<double> &v, Unit u) {
+            return v ? std::optional<double>(rounded(*v, u)) : std::nullopt;
+        };
+        return a.side == b.side && a.text == b.text && a.fault == b.fault && a.bound == b.bound
+            && a.unit == b.unit && value(a.found, a.unit) == value(b.found, b.unit)
+            && value(a.required, a.unit) == value(b.required, b.unit);
+    };
+    std::vector<Group> groups;
+    for (const Finding &f : findings) {
+        auto it = std::find_if(groups.begin(), groups.end(),
+                               [&](const Group &g) { return same(*g.finding, f); });
+        if (it == groups.end())
+            groups.push_back({ &f, { f.page } });
+        else
+            it->pages.push_back(f.page);
+    }
+    return groups;
+}
+
+} // namespace pdf_check::format

@@ -1,0 +1,34 @@
+#pragma once
+
+// Helpers the text and the JSON report share.
+
+#include <string>
+#include <vector>
+
+#include "pdf_check/report.h"
+
+namespace pdf_check::format {
+
+// The bytes of text with every invalid UTF-8 sequence replaced by U+FFFD.
+std::string validUtf8(const std::string &text);
+
+// A file name on one line: control characters and bytes that are not UTF-8
+// written as \n, \t or \xNN.
+std::string oneLine(const std::string &name);
+
+// "1–3, 5, 7–9"
+std::string pageRanges(const std::vector<int> &pages);
+
+// A finding's value in its unit's own precision: mm to one decimal, per
+// cent and ppi whole.
+double rounded(double value, Unit unit);
+
+// Findings that differ only in their page, with the pages of each, in the
+// order they first appear.
+struct Group {
+    const Finding *finding;
+    std::vector<int> pages;
+};
+std::vector<Group> groupByPage(const std::vector<Finding> &findings);
+
+} // namespace pdf_check::format

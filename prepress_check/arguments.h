@@ -1,0 +1,28 @@
+#pragma once
+
+// The command line of prepress-check: the selection as the window's lists
+// and options give it, the output form, the render settings and the files.
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "layout_rules/conditions.h"
+
+namespace prepress_check {
+
+struct Invocation {
+    enum Action { Check, Help, Version, Refuse } action = Check;
+    std::string error; // Refuse: one sentence
+    layout_rules::Selection selection;
+    bool json = false;
+    int jobs = 0;
+    int timeoutSeconds = 60;
+    std::vector<std::filesystem::path> files;
+};
+
+Invocation parseArguments(int argc, char **argv);
+
+std::string usage();
+
+} // namespace prepress_check

@@ -1,0 +1,441 @@
+#include "fixture.h"
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFWriter.hh>
+
+namespace fixture {
+
+namespace {
+
+constexpr double kPointsPerMm = 72 / 25.4;
+
+std::string number(double v)
+{
+    std::ostringstream out;
+    out.precision(6);
+    out << std::fixed << v;
+    std::string s = out.str();
+    while (s.back() == '0')
+        s.pop_back();
+    if (s.back() == '.')
+        s.pop_back();
+    return s == "-0" ? "0" : s;
+}
+
+std::string pdfString(const std::string &text)
+{
+    std::string out = "(";
+    for (char c : text) {
+        if (c == '(' || c == ')' || c == '\\')
+            out += '\\';
+        out += c;
+    }
+    return out + ")";
+}
+
+// Writes the content and resources of one page, in units of the page.
+class Content {
+public:
+    explicit Content(QPDF &pdf, double userUnit) : m_pdf(pdf), m_scale(kPointsPerMm / userUnit) { }
+
+    void add(const Item &item)
+    {
+        auto u = [&](double mm) { return number(mm * m_scale); };
+        const RectMm &r = item.rect;
+        const std::string rect = u(r.left) + " " + u(r.bottom) + " " + u(r.width()) + " "
+            + u(r.height()) + " re f\n";
+        const Cmyk &k = item.cmyk;
+        const std::string cmyk = number(k.c) + " " + number(k.m) + " " + number(k.y) + " " + number(k.k);
+        switch (item.kind) {
+        case Item::Fill: m_stream += cmyk + " k " + rect; break;
+        case Item::RgbFill:
+            m_stream += number(item.rgb[0]) + " " + number(item.rgb[1]) + " " + number(item.rgb[2])
+                + " rg " + rect;
+            break;
+        case Item::Registration: m_stream += "/Reg cs 1 scn " + rect; break;
+        case Item::Text:
+            m_stream += "BT " + cmyk + " k /" + (item.embedded ? std::string("F2 ") : std::string("F1 "))
+                + number(item.size * m_scale / kPointsPerMm) + " Tf " + u(item.x) + " " + u(item.y)
+                + " Td " + pdfString(item.text) + " Tj ET\n";
+            break;
+        case Item::Image: {
+            const std::string name = "Im" + std::to_string(++m_images);
+            m_stream += "q " + u(r.width()) + " 0 0 " + u(r.height()) + " " + u(r.left) + " "
+                + u(r.bottom) + " cm /" + name + " Do Q\n";
+            m_xobjects.replaceKey("/" + name, imageObject(item));
+            break;
+        }
+        }
+    }
+
+    void attach(QPDFObjectHandle page)
+    {
+        page.replaceKey("/Contents", m_pdf.newStream("q\n" + m_stream + "Q\n"));
+        QPDFObjectHandle resources = QPDFObjectHandle::newDictionary();
+        resources.replaceKey("/Font", fonts());
+        resources.replaceKey("/ColorSpace",
+                             QPDFObjectHandle::parse("<< /Reg [/Separation /All /DeviceCMYK "
+                                                     "<< /FunctionType 2 /Domain [0 1] /C0 [0 0 0 0] "
+                                                     "/C1 [1 1 1 1] /N 1 >>] >>"));
+        resources.replaceKey("/XObject", m_xobjects);
+        page.replaceKey("/Resources", resources);
+    }
+
+private:
+    QPDFObjectHandle imageObject(const Item &item)
+    {
+        const int channels = item.rgbImage ? 3 : 4;
+        std::string samples;
+        samples.reserve(std::size_t(item.pixelsWide) * item.pixelsHigh * channels);
+        const unsigned char cmyk[4] = { 102, 77, 77, 26 }; // kPhoto
+        const unsigned char rgb[3] = { 140, 160, 170 };
+        for (int i = 0; i < item.pixelsWide * item.pixelsHigh; ++i)
+            samples.append(reinterpret_cast<const char *>(item.rgbImage ? rgb : cmyk), channels);
+        QPDFObjectHandle image = m_pdf.newStream(samples);
+        QPDFObjectHandle dict = image.getDict();
+        dict.replaceKey("/Type", QPDFObjectHandle::newName("/XObject"));
+        dict.replaceKey("/Subtype", QPDFObjectHandle::newName("/Image"));
+        dict.replaceKey("/Width", QPDFObjectHandle::newInteger(item.pixelsWide));
+        dict.replaceKey("/Height", QPDFObjectHandle::newInteger(item.pixelsHigh));
+        dict.replaceKey("/BitsPerComponent", QPDFObjectHandle::newInteger(8));
+        dict.replaceKey("/ColorSpace",
+                        QPDFObjectHandle::newName(item.rgbImage ? "/DeviceRGB" : "/DeviceCMYK"));
+        return image;
+    }
+
+    QPDFObjectHandle fonts()
+    {
+        QPDFObjectHandle fonts = QPDFObjectHandle::newDictionary();
+        fonts.replaceKey("/F1", QPDFObjectHandle::parse(
+                                    "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica "
+                                    "/Encoding /WinAnsiEncoding >>"));
+        // Every code draws one box, as wide as the glyph boxes text() reports.
+        std::string differences = "[32", widths = "[";
+        for (int code = 32; code <= 126; ++code) {
+            differences += " /box";
+            widths += " 600";
+        }
+        QPDFObjectHandle type3 = QPDFObjectHandle::parse(
+            "<< /Type /Font /Subtype /Type3 /FontBBox [0 -200 600 800] "
+            "/FontMatrix [0.001 0 0 0.001 0 0] /FirstChar 32 /LastChar 126 /Widths "
+            + widths + "] /Encoding << /Type /Encoding /Differences " + differences
+            + "] >> /Resources << >> >>");
+        QPDFObjectHandle procs = QPDFObjectHandle::newDictionary();
+        procs.replaceKey("/box", m_pdf.newStream("600 0 0 -200 600 800 d1 0 -200 600 1000 re f\n"));
+        type3.replaceKey("/CharProcs", procs);
+        fonts.replaceKey("/F2", m_pdf.makeIndirectObject(type3));
+        return fonts;
+    }
+
+    QPDF &m_pdf;
+    double m_scale; // units per mm
+    std::string m_stream;
+    QPDFObjectHandle m_xobjects = QPDFObjectHandle::newDictionary();
+    int m_images = 0;
+};
+
+QPDFObjectHandle boxValue(QPDF &pdf, const Box &box, double userUnit)
+{
+    if (!box.literal.empty())
+        return QPDFObjectHandle::parse(box.literal);
+    const double s = kPointsPerMm / userUnit;
+    const RectMm &r = *box.rect;
+    std::vector<double> v { r.left * s, r.bottom * s, r.right * s, r.top * s };
+    if (box.where == Where::Reversed)
+        v = { v[2], v[3], v[0], v[1] };
+    QPDFObjectHandle array = QPDFObjectHandle::newArray();
+    for (double n : v) {
+        QPDFObjectHandle item = QPDFObjectHandle::newReal(n, 4);
+        array.appendItem(box.where == Where::IndirectNumbers ? pdf.makeIndirectObject(item) : item);
+    }
+    return box.where == Where::Indirect ? pdf.makeIndirectObject(array) : array;
+}
+
+void setBox(QPDF &pdf, QPDFObjectHandle page, QPDFObjectHandle parent, const char *key,
+            const Box &box, double userUnit)
+{
+    if (!box.rect && box.literal.empty())
+        return;
+    (box.where == Where::Parent ? parent : page).replaceKey(key, boxValue(pdf, box, userUnit));
+}
+
+bool damage(const std::filesystem::path &file, Document::Damage how)
+{
+    std::string bytes;
+    {
+        std::ifstream in(file, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    if (how == Document::Truncated) {
+        bytes.resize(std::min<std::size_t>(bytes.size(), 100));
+    } else if (how == Document::Xref) {
+        // Point the cross-reference offset into the middle of an object.
+        const std::size_t at = bytes.rfind("startxref");
+        if (at == std::string::npos)
+            return false;
+        const std::size_t digits = bytes.find_first_of("0123456789", at);
+        const std::size_t end = bytes.find_first_not_of("0123456789", digits);
+        bytes.replace(digits, end - digits, "200");
+    }
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out << bytes;
+    return bool(out);
+}
+
+RectMm displayed(const RectMm &r, const RectMm &media, int rotate)
+{
+    const double w = media.width(), h = media.height();
+    auto point = [&](double x, double y) {
+        const double u = x - media.left, v = y - media.bottom;
+        switch (rotate) {
+        case 90: return std::pair { v, w - u };
+        case 180: return std::pair { w - u, h - v };
+        case 270: return std::pair { h - v, u };
+        default: return std::pair { u, v };
+        }
+    };
+    const auto [x1, y1] = point(r.left, r.bottom);
+    const auto [x2, y2] = point(r.right, r.top);
+    return { std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2) };
+}
+
+RectMm mediaOf(const Page &page)
+{
+    return page.media.rect.value_or(RectMm { 0, 0, 100, 100 });
+}
+
+} // namespace
+
+Item fill(RectMm rect, Cmyk colour)
+{
+    Item item;
+    item.kind = Item::Fill;
+    item.rect = rect;
+    item.cmyk = colour;
+    return item;
+}
+
+Item rgbFill(RectMm rect)
+{
+    Item item;
+    item.kind = Item::RgbFill;
+    item.rect = rect;
+    item.rgb[0] = 0.2;
+    item.rgb[1] = 0.5;
+    item.rgb[2] = 0.8;
+    return item;
+}
+
+Item registration(RectMm rect)
+{
+    Item item;
+    item.kind = Item::Registration;
+    item.rect = rect;
+    return item;
+}
+
+Item text(double x, double y, double size, std::string text, bool embedded)
+{
+    Item item;
+    item.kind = Item::Text;
+    item.x = x;
+    item.y = y;
+    item.size = size;
+    item.cmyk = kBlack;
+    item.embedded = embedded;
+    const double em = size / kPointsPerMm;
+    item.rect = { x, y - 0.2 * em, x + 0.6 * em * double(text.size()), y + 0.8 * em };
+    item.text = std::move(text);
+    return item;
+}
+
+Item image(RectMm rect, int pixelsWide, int pixelsHigh, bool rgb)
+{
+    Item item;
+    item.kind = Item::Image;
+    item.rect = rect;
+    item.pixelsWide = pixelsWide;
+    item.pixelsHigh = pixelsHigh;
+    item.rgbImage = rgb;
+    return item;
+}
+
+bool write(const Document &document, const std::filesystem::path &file, std::string *error)
+{
+    try {
+        QPDF pdf;
+        pdf.emptyPDF();
+        QPDFObjectHandle root = pdf.makeIndirectObject(
+            QPDFObjectHandle::parse("<< /Type /Pages /Kids [] /Count 0 >>"));
+        QPDFObjectHandle parent = root;
+        if (document.damage == Document::PageTreeLoop) {
+            // The root's one child lists the root among its own children.
+            parent = pdf.makeIndirectObject(QPDFObjectHandle::parse("<< /Type /Pages /Kids [] >>"));
+            parent.replaceKey("/Parent", root);
+            root.getKey("/Kids").appendItem(parent);
+        }
+        for (const Page &page : document.pages) {
+            QPDFObjectHandle dict = pdf.makeIndirectObject(QPDFObjectHandle::parse("<< /Type /Page >>"));
+            dict.replaceKey("/Parent", parent);
+            setBox(pdf, dict, root, "/MediaBox", page.media, page.userUnit);
+            setBox(pdf, dict, root, "/CropBox", page.crop, page.userUnit);
+            setBox(pdf, dict, root, "/BleedBox", page.bleed, page.userUnit);
+            setBox(pdf, dict, root, "/TrimBox", page.trim, page.userUnit);
+            if (page.rotate)
+                dict.replaceKey("/Rotate", QPDFObjectHandle::newInteger(page.rotate));
+            if (page.userUnit != 1)
+                dict.replaceKey("/UserUnit", QPDFObjectHandle::newReal(page.userUnit, 4));
+            Content content(pdf, page.userUnit);
+            for (const Item &item : page.items)
+                content.add(item);
+            content.attach(dict);
+            parent.getKey("/Kids").appendItem(dict);
+        }
+        if (document.damage == Document::PageTreeLoop)
+            parent.getKey("/Kids").appendItem(root);
+        root.replaceKey("/Count", QPDFObjectHandle::newInteger(long(document.pages.size())));
+        pdf.getRoot().replaceKey("/Pages", root);
+
+        QPDFWriter writer(pdf, file.c_str());
+        writer.setStaticID(true);
+        writer.setObjectStreamMode(qpdf_o_disable);
+        if (!document.userPassword.empty() || !document.ownerPassword.empty())
+            writer.setR6EncryptionParameters(document.userPassword.c_str(),
+                                             document.ownerPassword.c_str(), true, true, true, true,
+                                             true, true,
+                                             document.allowPrint ? qpdf_r3p_full : qpdf_r3p_none,
+                                             true);
+        writer.write();
+    } catch (const std::exception &e) {
+        if (error)
+            *error = e.what();
+        return false;
+    }
+    if (document.damage == Document::Xref || document.damage == Document::Truncated)
+        return damage(file, document.damage);
+    return true;
+}
+
+std::vector<Item> cropMarks(const RectMm &t, const RectMm &page, double gap)
+{
+    constexpr double half = 0.05; // a 0.1 mm hairline
+    return {
+        registration({ page.left, t.top - half, t.left - gap, t.top + half }),
+        registration({ t.left - half, t.top + gap, t.left + half, page.top }),
+        registration({ t.right + gap, t.top - half, page.right, t.top + half }),
+        registration({ t.right - half, t.top + gap, t.right + half, page.top }),
+        registration({ page.left, t.bottom - half, t.left - gap, t.bottom + half }),
+        registration({ t.left - half, page.bottom, t.left + half, t.bottom - gap }),
+        registration({ t.right + gap, t.bottom - half, page.right, t.bottom + half }),
+        registration({ t.right - half, page.bottom, t.right + half, t.bottom - gap }),
+    };
+}
+
+Page conformingPage(const layout_rules::Conditions &c)
+{
+    const double w = c.widthFigure, h = c.heightFigure;
+    const RectMm trim { 10, 10, 10 + w, 10 + h };
+    const RectMm media { 0, 0, w + 20, h + 20 };
+    Page page;
+    page.media.rect = media;
+    page.trim.rect = trim;
+    page.bleed.rect = RectMm { trim.left - 3, trim.bottom - 3, trim.right + 3, trim.top + 3 };
+    if (c.bandsShown) {
+        const auto &b = c.bands;
+        page.items.push_back(fill({ trim.left + b.left + 1, trim.bottom + b.bottom + 1,
+                                    trim.right - b.right - 1, trim.top - b.top - 1 }));
+    } else {
+        page.items.push_back(fill(*page.bleed.rect));
+    }
+    page.items.push_back(text(trim.left + 20, trim.top - 30, 12, "Headline", true));
+    for (const Item &mark : cropMarks(trim, media, 3))
+        page.items.push_back(mark);
+    return page;
+}
+
+pdf_check::InkMap inkOf(const Page &page, double ppm)
+{
+    const RectMm media = mediaOf(page);
+    const RectMm shown = displayed(media, media, page.rotate);
+    pdf_check::InkMap ink;
+    ink.pixelsPerMm = ppm;
+    ink.width = int(std::lround(shown.width() * ppm));
+    ink.height = int(std::lround(shown.height() * ppm));
+    ink.cmyk.assign(std::size_t(ink.width) * ink.height * 4, 0);
+    for (const Item &item : page.items) {
+        std::uint8_t colour[4] = {};
+        const Cmyk k = item.kind == Item::Registration ? Cmyk { 1, 1, 1, 1 }
+            : item.kind == Item::RgbFill ? Cmyk { 1 - item.rgb[0], 1 - item.rgb[1], 1 - item.rgb[2], 0 }
+            : item.kind == Item::Image ? kPhoto
+                                       : item.cmyk;
+        const double values[4] = { k.c, k.m, k.y, k.k };
+        for (int i = 0; i < 4; ++i)
+            colour[i] = std::uint8_t(std::lround(values[i] * 255));
+        const RectMm r = displayed(item.rect, media, page.rotate);
+        // Every pixel the shape covers any part of.
+        const int c0 = std::max(0, int(std::floor(r.left * ppm + 1e-9)));
+        const int c1 = std::min(ink.width, int(std::ceil(r.right * ppm - 1e-9)));
+        const int top = std::max(0, int(std::floor((shown.height() - r.top) * ppm + 1e-9)));
+        const int bottom = std::min(ink.height, int(std::ceil((shown.height() - r.bottom) * ppm - 1e-9)));
+        for (int y = top; y < bottom; ++y)
+            for (int x = c0; x < c1; ++x)
+                std::copy(colour, colour + 4, &ink.cmyk[(std::size_t(y) * ink.width + x) * 4]);
+    }
+    return ink;
+}
+
+pdf_check::PageContent contentOf(const Page &page)
+{
+    const RectMm media = mediaOf(page);
+    pdf_check::PageContent content;
+    bool helvetica = false;
+    for (const Item &item : page.items) {
+        const RectMm r = displayed(item.rect, media, page.rotate);
+        if (item.kind == Item::Text) {
+            content.text.push_back({ r, item.text });
+            helvetica = helvetica || !item.embedded;
+        } else if (item.kind == Item::Image) {
+            const double ppiX = item.pixelsWide / (item.rect.width() / 25.4);
+            const double ppiY = item.pixelsHigh / (item.rect.height() / 25.4);
+            content.images.push_back({ r, ppiX, ppiY, "Im" + std::to_string(content.images.size() + 1) });
+            if (item.rgbImage)
+                content.rgbUses.push_back("изображение DeviceRGB");
+        } else if (item.kind == Item::RgbFill) {
+            content.rgbUses.push_back("заливка DeviceRGB");
+        }
+    }
+    if (helvetica)
+        content.fontsNotEmbedded.push_back("Helvetica");
+    return content;
+}
+
+pdf_check::CheckOptions describedSources(const Document &document)
+{
+    pdf_check::CheckOptions options;
+    options.ink = [document](const std::filesystem::path &, int pageCount,
+                             const pdf_check::RenderOptions &render,
+                             const pdf_check::InkCallback &onPage, const std::atomic<bool> *,
+                             pdf_check::RenderError *) {
+        for (int i = 0; i < pageCount && i < int(document.pages.size()); ++i)
+            onPage(i + 1, inkOf(document.pages[std::size_t(i)], render.pixelsPerMm));
+        return true;
+    };
+    options.content = [document](const std::filesystem::path &, int pageCount,
+                                 const pdf_check::RenderOptions &,
+                                 std::vector<pdf_check::PageContent> *pages,
+                                 const std::atomic<bool> *, pdf_check::RenderError *) {
+        pages->clear();
+        for (int i = 0; i < pageCount && i < int(document.pages.size()); ++i)
+            pages->push_back(contentOf(document.pages[std::size_t(i)]));
+        return true;
+    };
+    return options;
+}
+
+} // namespace fixture

@@ -1,0 +1,98 @@
+#pragma once
+
+// PDF files for the check's tests, written with qpdf from small
+// descriptions: pages with their boxes (own, on the parent node, indirect,
+// with swapped corners, or literal PDF for broken ones), rotation, user
+// unit, filled rectangles in CMYK, RGB or the registration colour, text in
+// a standard or an embedded font, images, encryption and damage.
+//
+// Places are millimetres in the page's default user space (before /Rotate,
+// after /UserUnit). The same description also gives the facts a renderer
+// would report, drawn by a small rasteriser here, so that the rules can be
+// tested on real files before and beside Ghostscript.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "pdf_check/check.h"
+
+namespace fixture {
+
+using pdf_check::RectMm;
+
+struct Cmyk {
+    double c = 0, m = 0, y = 0, k = 0;
+};
+inline constexpr Cmyk kBlack { 0, 0, 0, 1 };
+inline constexpr Cmyk kPhoto { 0.4, 0.3, 0.3, 0.1 };
+
+struct Item {
+    enum Kind { Fill, RgbFill, Registration, Text, Image } kind = Fill;
+    RectMm rect;          // fills and images; text: where its glyphs lie, filled in by text()
+    Cmyk cmyk;            // Fill and Text
+    double rgb[3] = {};   // RgbFill
+    double x = 0, y = 0;  // Text: the baseline's start
+    double size = 0;      // Text: points
+    std::string text;     // Text: ASCII
+    bool embedded = false; // Text: a Type 3 font instead of Helvetica
+    int pixelsWide = 0, pixelsHigh = 0; // Image
+    bool rgbImage = false;
+};
+
+Item fill(RectMm rect, Cmyk colour = kPhoto);
+Item rgbFill(RectMm rect);
+Item registration(RectMm rect);
+// Text whose glyph boxes span size × 0.6 per character wide, and from the
+// baseline 0.2 × size down to 0.8 × size up.
+Item text(double x, double y, double size, std::string text, bool embedded = false);
+Item image(RectMm rect, int pixelsWide, int pixelsHigh, bool rgb = false);
+
+// Where a box is written.
+enum class Where { Own, Parent, Indirect, IndirectNumbers, Reversed };
+
+struct Box {
+    std::optional<RectMm> rect;
+    Where where = Where::Own;
+    std::string literal; // written as is instead of rect, e.g. "[0 0 /A 100]"
+};
+
+struct Page {
+    Box media;
+    Box crop, bleed, trim;
+    int rotate = 0;
+    double userUnit = 1;
+    std::vector<Item> items;
+};
+
+struct Document {
+    std::vector<Page> pages;
+    std::string userPassword, ownerPassword; // encrypted when either is set
+    bool allowPrint = true;
+    enum Damage { None, Xref, Truncated, PageTreeLoop } damage = None;
+};
+
+// Writes the document; false with a message when qpdf would not.
+bool write(const Document &document, const std::filesystem::path &file, std::string *error = nullptr);
+
+// A page laid out for the conditions: the TrimBox the figures (the printable
+// field for the newspaper formats), 10 mm of PDF margin, a 3 mm BleedBox,
+// crop marks in the registration colour from 3 mm outside the trim to the
+// page edge, artwork in the printable field (over the bleed where the
+// selection wants it) and text 10 mm inside the trim.
+Page conformingPage(const layout_rules::Conditions &conditions);
+
+// Where the crop marks of a trim lie, from gap outside it to the page edge.
+std::vector<Item> cropMarks(const RectMm &trim, const RectMm &page, double gap);
+
+// The facts a renderer gives for the document, from its description: ink at
+// pixelsPerMm with a pixel inked where a shape covers any of it, and the
+// text places, images, fonts and RGB uses.
+pdf_check::InkMap inkOf(const Page &page, double pixelsPerMm);
+pdf_check::PageContent contentOf(const Page &page);
+
+// Check options whose ink and content come from the description.
+pdf_check::CheckOptions describedSources(const Document &document);
+
+} // namespace fixture
