@@ -14,6 +14,7 @@
 #include "platform/frame.h"
 #include "platform/label.h"
 #include "platform/line.h"
+#include "layout_rules/conditions.h"
 #include "platform/option_button.h"
 #include "xp_button/xp_button.h"
 
@@ -53,6 +54,12 @@ public:
     void XpB12_Click();
     void XpB13_Click();
 
+    // The PDF check (pdf_check_start.cpp): the handlers of its two buttons,
+    // and the selection as the controls hold it now.
+    void checkPdf();
+    void saveTemplatePdf();
+    layout_rules::Selection currentSelection() const;
+
     // Places of child controls in twips, relative to the client area.
     static void placeTwips(QWidget *control, int left, int top);
     static int leftTwips(const QWidget *control);
@@ -88,10 +95,14 @@ public:
 
 protected:
     bool focusNextPrevChild(bool next) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
 
 private:
     void buildControls();
     void wireNotifications();
+    void acceptFileDrops();
     void trace(const char *name) const
     {
         if (m_trace)
