@@ -106,14 +106,21 @@ void ReportWindow::buildControls()
     m_table->setRootIsDecorated(true);
     m_table->setWordWrap(true);
     m_table->header()->setStretchLastSection(false);
+    m_table->header()->setSectionResizeMode(RuleColumn, QHeaderView::Stretch);
     connect(m_table, &QTreeWidget::currentItemChanged, this,
             [this](QTreeWidgetItem *item) { onFindingChosen(item); });
     connect(m_table, &QTreeWidget::itemClicked, this,
             [this](QTreeWidgetItem *item) { onFindingChosen(item); });
 
+    // The page list beside the drawing, the zoom above it
     auto *pagePane = new QWidget(splitter);
-    auto *paneLayout = new QVBoxLayout(pagePane);
+    auto *paneLayout = new QHBoxLayout(pagePane);
     paneLayout->setContentsMargins(0, 0, 0, 0);
+    m_pageList = new QListWidget(pagePane);
+    m_pageList->setAccessibleName(tr8(texts::pageList));
+    m_pageList->setMaximumWidth(fontMetrics().horizontalAdvance(tr8(texts::pagePrefix) + tr8(texts::pageHasFindings) + QStringLiteral("000")) + 24);
+    paneLayout->addWidget(m_pageList);
+    auto *drawingColumn = new QVBoxLayout;
     auto *zoomRow = new QHBoxLayout;
     m_fitButton = new QPushButton(tr8(texts::fitToWindow), pagePane);
     m_actualSizeButton = new QPushButton(tr8(texts::actualSize), pagePane);
@@ -125,19 +132,15 @@ void ReportWindow::buildControls()
     }
     zoomRow->addStretch(1);
     m_fitButton->setChecked(true);
-    paneLayout->addLayout(zoomRow);
-    auto *pageRow = new QHBoxLayout;
-    m_pageList = new QListWidget(pagePane);
-    m_pageList->setAccessibleName(tr8(texts::pageList));
-    m_pageList->setMaximumWidth(fontMetrics().horizontalAdvance(QStringLiteral("0")) * 30);
+    drawingColumn->addLayout(zoomRow);
     m_view = new PageView(pagePane);
-    pageRow->addWidget(m_pageList);
-    pageRow->addWidget(m_view, 1);
-    paneLayout->addLayout(pageRow, 1);
+    drawingColumn->addWidget(m_view, 1);
+    paneLayout->addLayout(drawingColumn, 1);
     splitter->addWidget(m_table);
     splitter->addWidget(pagePane);
     splitter->setStretchFactor(0, 1);
     splitter->setStretchFactor(1, 1);
+    splitter->setSizes({ 560, 540 });
     layout->addWidget(splitter, 1);
     connect(m_fitButton, &QPushButton::toggled, m_view, &PageView::setFit);
     connect(m_pageList, &QListWidget::currentRowChanged, this, [this](int row) {
@@ -280,6 +283,13 @@ void ReportWindow::showHeader()
     m_selectionLabel->setText(tr8(texts::selectionLabel)
                               + QString::fromStdString(m_report.selection));
     m_verdictLabel->setText(verdictLine());
+    // Red for a file that fails or was not checked, green when it passes.
+    const bool passed = !isChecking() && !m_cancelled && m_report.checked && m_report.failedCount() == 0;
+    QPalette palette = m_verdictLabel->palette();
+    palette.setColor(QPalette::WindowText, isChecking() ? palette.color(QPalette::Text)
+                                           : passed     ? QColor(0, 0x70, 0)
+                                                        : QColor(0xB0, 0, 0));
+    m_verdictLabel->setPalette(palette);
 }
 
 namespace {
@@ -339,7 +349,6 @@ void ReportWindow::fillTable()
         }
         item->setExpanded(true);
     }
-    m_table->setColumnWidth(RuleColumn, fontMetrics().horizontalAdvance(QLatin1Char('0')) * 40);
     for (int c = VerdictColumn; c < ColumnCount; ++c)
         m_table->resizeColumnToContents(c);
 }
@@ -510,7 +519,8 @@ void ReportWindow::saveReport(const QString &path)
 void ReportWindow::writeReport(const QString &path)
 {
     ReportContents contents { m_report, verdictLine(), m_conditions, m_rendered };
-    saveAtomically(this, path, [&](QIODevice &device) { return writeReportPdf(device, contents); });
+    emit saved(saveAtomically(this, path,
+                              [&](QIODevice &device) { return writeReportPdf(device, contents); }));
 }
 
 void ReportWindow::closeEvent(QCloseEvent *event)

@@ -49,6 +49,7 @@ public:
 signals:
     void checkFinished();
     void pageShown(int page);
+    void saved(bool ok);
 
 protected:
     void closeEvent(QCloseEvent *event) override;
