@@ -466,12 +466,11 @@ void ReportWindow::renderNext()
             image = QImage(rgb.rgb.data(), rgb.width, rgb.height, rgb.width * 3,
                            QImage::Format_RGB888)
                         .copy();
-        else if (error.empty())
-            error = "?";
+        QString note = QString::fromStdString(error);
+        if (image.isNull() && note.isEmpty())
+            note = tr8(texts::unknownReason);
         QMetaObject::invokeMethod(
-            this,
-            [=, this] { onRendered(generation, page, image, QString::fromStdString(error)); },
-            Qt::QueuedConnection);
+            this, [=, this] { onRendered(generation, page, image, note); }, Qt::QueuedConnection);
     });
     m_renderThread = thread;
     m_threads.push_back(thread);

@@ -43,6 +43,7 @@ inline constexpr char wholeFile[] = "весь файл";
 inline constexpr char pagePrefix[] = "Страница ";
 inline constexpr char pageHasFindings[] = " — есть замечания";
 inline constexpr char pageNotDrawn[] = "Изображение страницы не получено: ";
+inline constexpr char unknownReason[] = "причина неизвестна.";
 inline constexpr char foundPrefix[] = "найдено ";
 inline constexpr char requiredPrefix[] = " / нужно ";
 

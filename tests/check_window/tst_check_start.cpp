@@ -285,6 +285,30 @@ private slots:
         QVERIFY(calls->taken().empty());
     }
 
+    // "Проверить снова" checks the same file for the selection standing then.
+    void checkAgainTakesTheSelectionOfNow()
+    {
+        QTemporaryDir folder;
+        const QString pdf = writeFile(folder, "a.pdf", "%PDF-1.4\n");
+        auto calls = recordChecks();
+        Started s;
+        QVERIFY(dragAndDrop(s.window, { pdf }, s.schematic()));
+        waitForChecks();
+        s.window.Combo3->setListIndex(1); // А2
+        ReportWindow *report = reportWindows().value(0);
+        QVERIFY(report);
+        for (QPushButton *button : report->findChildren<QPushButton *>())
+            if (button->text() == u"Проверить снова"_qs)
+                QTest::mouseClick(button, Qt::LeftButton);
+        waitForChecks();
+        const auto taken = calls->taken();
+        QCOMPARE(int(taken.size()), 2);
+        QCOMPARE(taken[0].second.format, 2);
+        QCOMPARE(taken[1].second.format, 1);
+        QCOMPARE(taken[1].first, "a.pdf");
+        QCOMPARE(reportWindows().size(), 1);
+    }
+
     // "Проверить PDF…": the path typed into Qt's own dialog is checked for
     // the selection of that moment, the А4 magazine with its options.
     void fileDialog()
