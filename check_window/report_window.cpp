@@ -249,6 +249,8 @@ void ReportWindow::onFinished(Report report)
 {
     m_checking = false;
     m_report = std::move(report);
+    if (m_report.file.empty())
+        m_report.file = m_file.string();
     if (m_report.selection.empty())
         m_report.selection = pdf_check::describeSelection(m_selection);
     m_progress->hide();

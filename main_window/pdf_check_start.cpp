@@ -41,18 +41,34 @@ void Glavn::acceptFileDrops()
             edit->setAcceptDrops(false);
 }
 
-void Glavn::dragEnterEvent(QDragEnterEvent *event)
+namespace {
+// Moves come with every step of the pointer; the files of one drag are
+// read once, when it enters.
+struct {
+    const QMimeData *data = nullptr;
+    bool hasPdf = false;
+} lastDrag;
+
+void answer(QDragMoveEvent *event, bool hasPdf)
 {
-    if (check_window::dropHasPdf(event->mimeData()))
+    if (hasPdf)
         event->acceptProposedAction();
     else
         event->ignore();
 }
+} // namespace
+
+void Glavn::dragEnterEvent(QDragEnterEvent *event)
+{
+    lastDrag = { event->mimeData(), check_window::dropHasPdf(event->mimeData()) };
+    answer(event, lastDrag.hasPdf);
+}
 
 void Glavn::dragMoveEvent(QDragMoveEvent *event)
 {
-    // The files do not change during one drag; enter has sorted them.
-    event->acceptProposedAction();
+    if (event->mimeData() != lastDrag.data)
+        lastDrag = { event->mimeData(), check_window::dropHasPdf(event->mimeData()) };
+    answer(event, lastDrag.hasPdf);
 }
 
 void Glavn::dropEvent(QDropEvent *event)
@@ -61,6 +77,7 @@ void Glavn::dropEvent(QDropEvent *event)
         event->ignore();
         return;
     }
+    lastDrag = {};
     event->acceptProposedAction();
     check_window::dropFiles(this, event->mimeData(), [this] { return currentSelection(); });
 }

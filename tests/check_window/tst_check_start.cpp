@@ -81,10 +81,15 @@ QString writeFile(const QTemporaryDir &folder, const QString &name, const QByteA
     return path;
 }
 
+struct Drag {
+    bool entered = false; // what the cursor shows on entering
+    bool moved = false;   // and on a move after it
+};
+
 // Drags the files onto the window at a point of its client area and drops
-// them, as the desktop delivers a drag: enter, move, drop, to the window.
-// Returns whether the window took the drag.
-bool dragAndDrop(Glavn &window, const QStringList &files, QPoint at)
+// them if the window takes them, as the desktop delivers a drag: enter,
+// move, drop, to the window.
+Drag dragAndDrop(Glavn &window, const QStringList &files, QPoint at)
 {
     QMimeData data;
     QList<QUrl> urls;
@@ -97,12 +102,12 @@ bool dragAndDrop(Glavn &window, const QStringList &files, QPoint at)
     QCoreApplication::sendEvent(handle, &enter);
     QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, {});
     QCoreApplication::sendEvent(handle, &move);
-    const bool taken = enter.isAccepted() && move.isAccepted();
-    if (taken) {
+    const Drag drag { enter.isAccepted(), move.isAccepted() };
+    if (drag.moved) {
         QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, {});
         QCoreApplication::sendEvent(handle, &drop);
     }
-    return taken;
+    return drag;
 }
 
 // Answers the modal dialogs of a script in the order they open, each from
@@ -228,7 +233,9 @@ private slots:
         Started s;
         const QVariantMap before = fixture::snapshot(s.window);
 
-        QCOMPARE(dragAndDrop(s.window, paths, onTheList ? s.pressList() : s.schematic()), taken);
+        const Drag drag = dragAndDrop(s.window, paths, onTheList ? s.pressList() : s.schematic());
+        QCOMPARE(drag.entered, taken);
+        QCOMPARE(drag.moved, taken);
         waitForChecks();
 
         QStringList names;
@@ -276,7 +283,7 @@ private slots:
             s.window.Combo1->setListIndex(1);
         }
         s.messages.calls.clear();
-        QVERIFY(dragAndDrop(s.window, { pdf }, s.schematic()));
+        QVERIFY(dragAndDrop(s.window, { pdf }, s.schematic()).moved);
         QCOMPARE(s.messages.calls.size(), 1);
         QCOMPARE(s.messages.calls[0].prompt, prompt);
         QCOMPARE(s.messages.calls[0].title, title);
@@ -292,7 +299,7 @@ private slots:
         const QString pdf = writeFile(folder, "a.pdf", "%PDF-1.4\n");
         auto calls = recordChecks();
         Started s;
-        QVERIFY(dragAndDrop(s.window, { pdf }, s.schematic()));
+        QVERIFY(dragAndDrop(s.window, { pdf }, s.schematic()).moved);
         waitForChecks();
         s.window.Combo3->setListIndex(1); // А2
         ReportWindow *report = reportWindows().value(0);
