@@ -9,12 +9,12 @@
 #include <functional>
 #include <vector>
 
+#include "layout_rules/conditions.h"
 #include "platform/combo_box.h"
 #include "platform/form.h"
 #include "platform/frame.h"
 #include "platform/label.h"
 #include "platform/line.h"
-#include "layout_rules/conditions.h"
 #include "platform/option_button.h"
 #include "xp_button/xp_button.h"
 
