@@ -9,6 +9,7 @@
 #include <functional>
 #include <vector>
 
+#include "layout_rules/conditions.h"
 #include "platform/combo_box.h"
 #include "platform/form.h"
 #include "platform/frame.h"
@@ -53,6 +54,12 @@ public:
     void XpB12_Click();
     void XpB13_Click();
 
+    // The PDF check (pdf_check_start.cpp): the handlers of its two buttons,
+    // and the selection as the controls hold it now.
+    void checkPdf();
+    void saveTemplatePdf();
+    layout_rules::Selection currentSelection() const;
+
     // Places of child controls in twips, relative to the client area.
     static void placeTwips(QWidget *control, int left, int top);
     static int leftTwips(const QWidget *control);
@@ -88,10 +95,14 @@ public:
 
 protected:
     bool focusNextPrevChild(bool next) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
 
 private:
     void buildControls();
     void wireNotifications();
+    void acceptFileDrops();
     void trace(const char *name) const
     {
         if (m_trace)

@@ -30,6 +30,7 @@ void Glavn::wireNotifications()
     };
     for (const auto &[button, handler] : buttons)
         connect(button, &XpB::Click, this, handler);
+    acceptFileDrops();
 }
 
 void Glavn::Form_Load()

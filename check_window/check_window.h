@@ -1,0 +1,61 @@
+#pragma once
+
+// The PDF check in the window: starting a check from the main window (its
+// file dialog or files dropped on it), the report window that shows every
+// condition on the page, and the template PDF for the selection. The main
+// window calls in here with a function that reads its selection from the
+// controls; nothing here keeps a selection, touches the main window's
+// controls or changes its schematic. The engine (pdf_check/) does the
+// reading and measuring, on other threads; only this folder shows widgets.
+
+#include <atomic>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "layout_rules/conditions.h"
+#include "pdf_check/check.h"
+
+class QMimeData;
+class QWidget;
+
+namespace check_window {
+
+using SelectionSource = std::function<layout_rules::Selection()>;
+
+// What the windows run on other threads. Production calls the engine through
+// the shared pool of rendering processes; tests put in their own.
+struct Engine {
+    std::function<pdf_check::Report(const std::filesystem::path &file,
+                                    const layout_rules::Selection &selection,
+                                    const pdf_check::Progress &progress,
+                                    const std::atomic<bool> *cancel)>
+        check;
+    std::function<bool(const std::filesystem::path &file, int page, double pixelsPerMm,
+                       pdf_check::RgbImage *image, const std::atomic<bool> *cancel,
+                       std::string *error)>
+        renderPage;
+};
+const Engine &engine();
+// An empty member keeps the production one.
+void setEngine(Engine replacement);
+
+// Shows the refusal of a selection the rules refuse, as the rules show it,
+// and returns false; true for a selection that can be checked.
+bool checkable(QWidget *owner, const layout_rules::Selection &selection);
+
+// "Проверить PDF…": Qt's own file dialog, several files at once.
+void chooseAndCheck(QWidget *owner, const SelectionSource &selection);
+// Opens a report window and starts its check for the standing selection;
+// "Проверить снова" there asks the source for the selection of that moment.
+void checkFile(QWidget *owner, const std::filesystem::path &file,
+               const layout_rules::Selection &standing, const SelectionSource &selection);
+
+// Drops: accepted when at least one local file begins with %PDF.
+bool dropHasPdf(const QMimeData *data);
+void dropFiles(QWidget *owner, const QMimeData *data, const SelectionSource &selection);
+
+// "Шаблон PDF…"
+void saveTemplate(QWidget *owner, const layout_rules::Selection &selection);
+
+} // namespace check_window

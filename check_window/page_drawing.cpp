@@ -1,0 +1,229 @@
+#include "check_window/page_drawing.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <map>
+
+#include "check_window/texts.h"
+#include "check_window/view_colors.h"
+#include "pdf_check/template.h"
+
+using pdf_check::Finding;
+using pdf_check::RectMm;
+
+namespace check_window {
+
+namespace {
+
+QColor colour(platform::BgrColor c, int alpha = 255)
+{
+    QColor q = QColor::fromRgb(platform::toRgb(c));
+    q.setAlpha(alpha);
+    return q;
+}
+
+enum class Side { None, Left, Right, Top, Bottom };
+
+Side sideOf(const std::string &side)
+{
+    // clang-format off
+    static const std::map<std::string, Side> sides = {
+        { "слева", Side::Left }, { "справа", Side::Right },
+        { "сверху", Side::Top }, { "снизу", Side::Bottom },
+    };
+    // clang-format on
+    const auto it = sides.find(side);
+    return it == sides.end() ? Side::None : it->second;
+}
+
+// Outlines get a pale casing so that they stand out on dark artwork too.
+void outline(QPainter &p, const QRectF &r, QColor c, double width)
+{
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(QColor(255, 255, 255, 170), width + 2, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+    p.drawRect(r);
+    p.setPen(QPen(c, width, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+    p.drawRect(r);
+}
+
+void shadeZones(QPainter &p, const PageMapping &m, const PageScene &scene)
+{
+    const pdf_check::GuideZones zones = pdf_check::guideZones(scene.conditions, scene.boxes.trim);
+    p.setPen(Qt::NoPen);
+    p.setBrush(colour(colors::BandShade, 110));
+    for (const RectMm &band : zones.bands)
+        p.drawRect(m.toPixels(band));
+    if (zones.pinHoleStrip) {
+        p.setBrush(QBrush(colour(colors::PinHoleShade, 150), Qt::BDiagPattern));
+        p.drawRect(m.toPixels(*zones.pinHoleStrip));
+    }
+    if (zones.safeText) {
+        QPainterPath ring;
+        ring.setFillRule(Qt::OddEvenFill);
+        ring.addRect(m.toPixels(scene.boxes.trim));
+        ring.addRect(m.toPixels(zones.safeTextInner));
+        p.setBrush(colour(colors::SafeTextShade, 120));
+        p.drawPath(ring);
+    }
+}
+
+// One dimension row: a line with end ticks across what was measured, and
+// the found figure against the required one beside it.
+void dimensionRow(QPainter &p, const PageMapping &m, const PageScene &scene, const Finding &f,
+                  int row, double penScale)
+{
+    const Side side = sideOf(f.side);
+    if (side == Side::None || !f.found || !f.required)
+        return;
+    const RectMm &trim = scene.boxes.trim;
+    const double offset = 6.0 * row; // mm between rows on one side
+    const bool across = side == Side::Left || side == Side::Right;
+    RectMm span;
+    if (f.where) {
+        span = *f.where;
+    } else {
+        const double found = std::max(0.0, *f.found);
+        switch (side) {
+        case Side::Left: span = { trim.left - found, trim.bottom, trim.left, trim.top }; break;
+        case Side::Right: span = { trim.right, trim.bottom, trim.right + found, trim.top }; break;
+        case Side::Top: span = { trim.left, trim.top, trim.right, trim.top + found }; break;
+        default: span = { trim.left, trim.bottom - found, trim.right, trim.bottom }; break;
+        }
+    }
+    const double midX = (trim.left + trim.right) / 2 + (across ? 0 : offset);
+    const double midY = (trim.bottom + trim.top) / 2 - (across ? offset : 0);
+    QPointF a, b;
+    if (across) {
+        const double y = f.where ? (span.bottom + span.top) / 2 : midY;
+        a = m.toPixels(span.left, y);
+        b = m.toPixels(span.right, y);
+    } else {
+        const double x = f.where ? (span.left + span.right) / 2 : midX;
+        a = m.toPixels(x, span.top);
+        b = m.toPixels(x, span.bottom);
+    }
+    const double tick = 4 * penScale;
+    const QPointF normal = across ? QPointF(0, tick) : QPointF(tick, 0);
+    p.setPen(QPen(colour(colors::FindingRed), 1.5 * penScale));
+    p.drawLine(a, b);
+    p.drawLine(a - normal, a + normal);
+    p.drawLine(b - normal, b + normal);
+
+    const QString text = foundAgainstRequired(f);
+    const QFontMetricsF metrics(p.font());
+    QRectF label(QPointF(0, 0), metrics.size(0, text) + QSizeF(6 * penScale, 2 * penScale));
+    const QPointF middle = (a + b) / 2;
+    if (across)
+        label.moveCenter(middle - QPointF(0, label.height() / 2 + tick));
+    else
+        label.moveCenter(middle + QPointF(label.width() / 2 + tick, 0));
+    // Kept inside the page, wherever the row lies.
+    const QRectF page = m.toPixels(scene.boxes.media);
+    label.moveLeft(std::clamp(label.left(), page.left(), std::max(page.left(), page.right() - label.width())));
+    label.moveTop(std::clamp(label.top(), page.top(), std::max(page.top(), page.bottom() - label.height())));
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(255, 255, 255, 220));
+    p.drawRect(label);
+    p.setPen(colour(colors::Ink));
+    p.drawText(label, Qt::AlignCenter, text);
+}
+
+} // namespace
+
+QPointF PageMapping::toPixels(double x, double y) const
+{
+    return { (x - media.left) * pixelsPerMm, (media.top - y) * pixelsPerMm };
+}
+
+QRectF PageMapping::toPixels(const RectMm &r) const
+{
+    return QRectF(toPixels(r.left, r.top), toPixels(r.right, r.bottom)).normalized();
+}
+
+PageScene sceneOf(const pdf_check::Report &report, int page,
+                  const layout_rules::Conditions &conditions)
+{
+    PageScene scene;
+    scene.page = page;
+    scene.conditions = conditions;
+    if (page >= 1 && page <= int(report.pages.size()))
+        scene.boxes = report.pages[page - 1];
+    for (const pdf_check::RuleResult &rule : report.rules)
+        for (const Finding &finding : rule.findings)
+            if (finding.page == page)
+                scene.findings.push_back(finding);
+    return scene;
+}
+
+QSize pageSizePixels(const pdf_check::PageBoxes &boxes, double pixelsPerMm)
+{
+    return QSize(std::max(1, int(std::ceil(boxes.media.width() * pixelsPerMm))),
+                 std::max(1, int(std::ceil(boxes.media.height() * pixelsPerMm))));
+}
+
+void paintPage(QPainter &p, const PageScene &scene, double pixelsPerMm, double penScale)
+{
+    const PageMapping m { pixelsPerMm, scene.boxes.media };
+    const QRectF page = m.toPixels(scene.boxes.media);
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing, false);
+
+    // Paper and the page as printed
+    p.fillRect(page, colour(colors::Paper));
+    if (!scene.rendered.isNull()) {
+        p.setRenderHint(QPainter::SmoothPixmapTransform, true);
+        p.drawImage(page, scene.rendered);
+    }
+    // Zones
+    shadeZones(p, m, scene);
+    // Boxes, outermost first
+    const double line = 2 * penScale;
+    outline(p, m.toPixels(scene.boxes.media).adjusted(line / 2, line / 2, -line / 2, -line / 2),
+            colour(colors::MediaOutline), line);
+    outline(p, m.toPixels(scene.boxes.bleed), colour(colors::BleedOutline), line);
+    outline(p, m.toPixels(scene.boxes.trim), colour(colors::TrimOutline), line);
+    // Findings
+    for (std::size_t i = 0; i < scene.findings.size(); ++i) {
+        const Finding &f = scene.findings[i];
+        if (!f.where)
+            continue;
+        const bool current = int(i) == scene.currentFinding;
+        p.setBrush(Qt::NoBrush);
+        p.setPen(QPen(colour(colors::FindingRed), (current ? 3 : 2) * penScale, Qt::SolidLine,
+                      Qt::SquareCap, Qt::MiterJoin));
+        p.drawRect(m.toPixels(*f.where));
+    }
+    // Dimension rows, one row after another on each side
+    std::map<std::string, int> rows;
+    for (const Finding &f : scene.findings)
+        if (f.found && f.required && sideOf(f.side) != Side::None)
+            dimensionRow(p, m, scene, f, rows[f.side]++, penScale);
+    p.restore();
+}
+
+QImage drawPage(const PageScene &scene, double pixelsPerMm)
+{
+    QImage image(pageSizePixels(scene.boxes, pixelsPerMm), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    paintPage(painter, scene, pixelsPerMm);
+    return image;
+}
+
+QString millimetres(double value)
+{
+    QString text = QString::number(value, 'f', 1);
+    if (text.endsWith(QLatin1String(".0")))
+        text.chop(2);
+    if (text == QLatin1String("-0"))
+        text = QStringLiteral("0");
+    return text.replace(QLatin1Char('.'), QLatin1Char(','));
+}
+
+QString foundAgainstRequired(const Finding &f)
+{
+    return QString::fromUtf8(texts::foundPrefix) + millimetres(f.found.value_or(0))
+        + QString::fromUtf8(texts::requiredPrefix) + millimetres(f.required.value_or(0));
+}
+
+} // namespace check_window

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QImage>
+#include <QString>
+#include <vector>
+
+#include "layout_rules/conditions.h"
+#include "pdf_check/report.h"
+
+class QPainter;
+
+namespace check_window {
+
+// One checked page as the window and the saved report draw it: the page as
+// printed, its MediaBox, BleedBox and TrimBox, the selection's zones, every
+// finding in red and the found figures per side on dimension rows.
+struct PageScene {
+    int page = 0;
+    pdf_check::PageBoxes boxes;
+    layout_rules::Conditions conditions;
+    QImage rendered; // the whole MediaBox; null while it is not there
+    std::vector<pdf_check::Finding> findings;
+    int currentFinding = -1; // drawn heavier
+};
+
+// The findings of a report on one page, in the report's order.
+PageScene sceneOf(const pdf_check::Report &report, int page,
+                  const layout_rules::Conditions &conditions);
+
+// Page millimetres (origin lower left of the MediaBox, y up) to pixels.
+struct PageMapping {
+    double pixelsPerMm = 1;
+    pdf_check::RectMm media;
+    QPointF toPixels(double x, double y) const;
+    QRectF toPixels(const pdf_check::RectMm &r) const;
+};
+
+QSize pageSizePixels(const pdf_check::PageBoxes &boxes, double pixelsPerMm);
+// penScale widens every line, for devices finer than the screen.
+void paintPage(QPainter &painter, const PageScene &scene, double pixelsPerMm,
+               double penScale = 1);
+QImage drawPage(const PageScene &scene, double pixelsPerMm);
+
+// "8", "8,5": millimetres with one decimal, the comma of Russian texts.
+QString millimetres(double value);
+// "найдено 8 / нужно 10"
+QString foundAgainstRequired(const pdf_check::Finding &finding);
+
+} // namespace check_window

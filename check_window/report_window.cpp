@@ -1,0 +1,550 @@
+#include "check_window/report_window.h"
+
+#include <QButtonGroup>
+#include <QCloseEvent>
+#include <QFile>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSplitter>
+#include <QThread>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include "check_window/page_view.h"
+#include "check_window/report_pdf.h"
+#include "check_window/save_file.h"
+#include "check_window/texts.h"
+
+using pdf_check::Finding;
+using pdf_check::Report;
+using pdf_check::RuleResult;
+
+namespace check_window {
+
+namespace {
+
+QString tr8(const char *text)
+{
+    return QString::fromUtf8(text);
+}
+
+QString displayName(const std::filesystem::path &file)
+{
+    return QFile::decodeName(QByteArray::fromStdString(file.filename().string()));
+}
+
+// Item data: the rule's index, and the finding's index within it or -1.
+constexpr int RuleRole = Qt::UserRole;
+constexpr int FindingRole = Qt::UserRole + 1;
+
+enum Column { RuleColumn, VerdictColumn, PagesColumn, FoundColumn, RequiredColumn, ColumnCount };
+
+} // namespace
+
+ReportWindow::ReportWindow(QWidget *owner, std::filesystem::path file, SelectionSource selection)
+    : QWidget(owner, Qt::Window), m_file(std::move(file)), m_selectionSource(std::move(selection))
+{
+    setObjectName(QStringLiteral("ReportWindow"));
+    setWindowTitle(tr8(texts::reportTitlePrefix) + displayName(m_file));
+    buildControls();
+    resize(1120, 740);
+}
+
+ReportWindow::~ReportWindow()
+{
+    // The threads post to this window; they must end before it does.
+    for (const auto &job : { m_checkJob, m_renderJob })
+        if (job)
+            job->cancel = true;
+    for (const QPointer<QThread> &thread : m_threads)
+        if (thread) {
+            thread->wait();
+            delete thread.data();
+        }
+}
+
+void ReportWindow::buildControls()
+{
+    auto *layout = new QVBoxLayout(this);
+
+    // Header
+    m_fileLabel = new QLabel(this);
+    m_fileLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_pagesLabel = new QLabel(this);
+    m_selectionLabel = new QLabel(this);
+    m_verdictLabel = new QLabel(this);
+    m_verdictLabel->setAccessibleName(tr8(texts::verdictName));
+    QFont bold = m_verdictLabel->font();
+    bold.setBold(true);
+    m_verdictLabel->setFont(bold);
+    for (QLabel *label : { m_fileLabel, m_pagesLabel, m_selectionLabel, m_verdictLabel })
+        layout->addWidget(label);
+
+    // Progress
+    auto *progressRow = new QHBoxLayout;
+    m_progress = new QProgressBar(this);
+    m_progress->setAccessibleName(tr8(texts::progressName));
+    m_progress->setFormat(tr8(texts::progressFormat));
+    m_cancelButton = new QPushButton(tr8(texts::cancel), this);
+    progressRow->addWidget(m_progress, 1);
+    progressRow->addWidget(m_cancelButton);
+    layout->addLayout(progressRow);
+    connect(m_cancelButton, &QPushButton::clicked, this, &ReportWindow::cancelCheck);
+
+    // The rules beside the page
+    auto *splitter = new QSplitter(Qt::Horizontal, this);
+    m_table = new QTreeWidget(splitter);
+    m_table->setAccessibleName(tr8(texts::rulesTable));
+    m_table->setColumnCount(ColumnCount);
+    m_table->setHeaderLabels({ tr8(texts::columnRule), tr8(texts::columnVerdict),
+                               tr8(texts::columnPages), tr8(texts::columnFound),
+                               tr8(texts::columnRequired) });
+    m_table->setRootIsDecorated(true);
+    m_table->setWordWrap(true);
+    m_table->header()->setStretchLastSection(false);
+    m_table->header()->setSectionResizeMode(RuleColumn, QHeaderView::Stretch);
+    connect(m_table, &QTreeWidget::currentItemChanged, this,
+            [this](QTreeWidgetItem *item) { onFindingChosen(item); });
+    connect(m_table, &QTreeWidget::itemClicked, this,
+            [this](QTreeWidgetItem *item) { onFindingChosen(item); });
+
+    // The page list beside the drawing, the zoom above it
+    auto *pagePane = new QWidget(splitter);
+    auto *paneLayout = new QHBoxLayout(pagePane);
+    paneLayout->setContentsMargins(0, 0, 0, 0);
+    m_pageList = new QListWidget(pagePane);
+    m_pageList->setAccessibleName(tr8(texts::pageList));
+    m_pageList->setMaximumWidth(fontMetrics().horizontalAdvance(tr8(texts::pagePrefix) + tr8(texts::pageHasFindings) + QStringLiteral("000")) + 24);
+    paneLayout->addWidget(m_pageList);
+    auto *drawingColumn = new QVBoxLayout;
+    auto *zoomRow = new QHBoxLayout;
+    m_fitButton = new QPushButton(tr8(texts::fitToWindow), pagePane);
+    m_actualSizeButton = new QPushButton(tr8(texts::actualSize), pagePane);
+    auto *zoom = new QButtonGroup(this);
+    for (QPushButton *button : { m_fitButton, m_actualSizeButton }) {
+        button->setCheckable(true);
+        zoom->addButton(button);
+        zoomRow->addWidget(button);
+    }
+    zoomRow->addStretch(1);
+    m_fitButton->setChecked(true);
+    drawingColumn->addLayout(zoomRow);
+    m_view = new PageView(pagePane);
+    drawingColumn->addWidget(m_view, 1);
+    paneLayout->addLayout(drawingColumn, 1);
+    splitter->addWidget(m_table);
+    splitter->addWidget(pagePane);
+    splitter->setStretchFactor(0, 1);
+    splitter->setStretchFactor(1, 1);
+    splitter->setSizes({ 560, 540 });
+    layout->addWidget(splitter, 1);
+    connect(m_fitButton, &QPushButton::toggled, m_view, &PageView::setFit);
+    connect(m_pageList, &QListWidget::currentRowChanged, this, [this](int row) {
+        if (row >= 0 && row + 1 != m_page) {
+            m_currentFinding = -1;
+            showPage(row + 1);
+        }
+    });
+
+    // Actions
+    auto *actions = new QHBoxLayout;
+    actions->addStretch(1);
+    m_saveButton = new QPushButton(tr8(texts::saveReport), this);
+    m_againButton = new QPushButton(tr8(texts::checkAgain), this);
+    actions->addWidget(m_saveButton);
+    actions->addWidget(m_againButton);
+    layout->addLayout(actions);
+    connect(m_saveButton, &QPushButton::clicked, this, &ReportWindow::chooseAndSaveReport);
+    connect(m_againButton, &QPushButton::clicked, this, &ReportWindow::checkAgain);
+}
+
+void ReportWindow::startCheck(const layout_rules::Selection &selection)
+{
+    if (isChecking())
+        return;
+    m_checking = true;
+    ++m_generation;
+    m_selection = selection;
+    m_conditions = layout_rules::conditionsOf(selection);
+    m_report = Report();
+    m_report.file = m_file.string();
+    m_report.selection = pdf_check::describeSelection(selection);
+    m_cancelled = false;
+    m_page = 0;
+    m_currentFinding = -1;
+    m_rendered.clear();
+    m_renderErrors.clear();
+    m_renderQueue.clear();
+    m_pendingSave.clear();
+    m_table->clear();
+    m_pageList->clear();
+    m_view->setScene(PageScene());
+    m_progress->setRange(0, 0);
+    m_progress->setValue(0);
+    m_progress->show();
+    m_cancelButton->show();
+    m_cancelButton->setEnabled(true);
+    m_saveButton->setEnabled(false);
+    m_againButton->setEnabled(false);
+    showHeader();
+
+    auto job = std::make_shared<Job>();
+    m_checkJob = job;
+    const auto check = engine().check;
+    QThread *thread = QThread::create([this, job, check, file = m_file, selection] {
+        auto progress = [this](int done, int count) {
+            QMetaObject::invokeMethod(this, [this, done, count] { onProgress(done, count); },
+                                      Qt::QueuedConnection);
+        };
+        Report report = check(file, selection, progress, &job->cancel);
+        QMetaObject::invokeMethod(
+            this, [this, report = std::move(report)]() mutable { onFinished(std::move(report)); },
+            Qt::QueuedConnection);
+    });
+    m_checkThread = thread;
+    m_threads.push_back(thread);
+    connect(thread, &QThread::finished, this, [this, thread] {
+        if (m_checkThread == thread)
+            m_checkThread = nullptr;
+        forget(thread);
+        finishIfClosing();
+    });
+    thread->start();
+}
+
+void ReportWindow::cancelCheck()
+{
+    if (!m_checkJob || !isChecking())
+        return;
+    m_checkJob->cancel = true;
+    m_cancelled = true;
+    m_cancelButton->setEnabled(false);
+}
+
+void ReportWindow::checkAgain()
+{
+    const layout_rules::Selection selection = m_selectionSource ? m_selectionSource() : m_selection;
+    if (!checkable(this, selection))
+        return;
+    startCheck(selection);
+}
+
+void ReportWindow::onProgress(int done, int count)
+{
+    if (!isChecking() || count <= 0)
+        return;
+    m_progress->setRange(0, count);
+    m_progress->setValue(std::min(done, count));
+    if (m_report.pageCount != count) {
+        m_report.pageCount = count;
+        showHeader();
+    }
+}
+
+void ReportWindow::onFinished(Report report)
+{
+    m_checking = false;
+    m_report = std::move(report);
+    if (m_report.file.empty())
+        m_report.file = m_file.string();
+    if (m_report.selection.empty())
+        m_report.selection = pdf_check::describeSelection(m_selection);
+    m_progress->hide();
+    m_cancelButton->hide();
+    m_againButton->setEnabled(true);
+    m_saveButton->setEnabled(true);
+    showHeader();
+    fillTable();
+    fillPageList();
+    emit checkFinished();
+}
+
+QString ReportWindow::verdictLine() const
+{
+    if (isChecking())
+        return tr8(texts::checking);
+    if (m_cancelled)
+        return tr8(texts::notCheckedPrefix) + tr8(texts::cancelled);
+    if (!m_report.checked)
+        return tr8(texts::notCheckedPrefix) + QString::fromStdString(m_report.refusal);
+    const int failed = m_report.failedCount();
+    return failed == 0 ? tr8(texts::allPassed) : tr8(texts::failedPrefix) + QString::number(failed);
+}
+
+void ReportWindow::showHeader()
+{
+    m_fileLabel->setText(tr8(texts::fileLabel)
+                         + QFile::decodeName(QByteArray::fromStdString(m_file.string())));
+    m_pagesLabel->setText(tr8(texts::pageCountLabel)
+                          + (m_report.pageCount > 0 ? QString::number(m_report.pageCount)
+                                                    : QString()));
+    m_selectionLabel->setText(tr8(texts::selectionLabel)
+                              + QString::fromStdString(m_report.selection));
+    m_verdictLabel->setText(verdictLine());
+    // Red for a file that fails or was not checked, green when it passes.
+    const bool passed = !isChecking() && !m_cancelled && m_report.checked && m_report.failedCount() == 0;
+    QPalette palette = m_verdictLabel->palette();
+    palette.setColor(QPalette::WindowText, isChecking() ? palette.color(QPalette::Text)
+                                           : passed     ? QColor(0, 0x70, 0)
+                                                        : QColor(0xB0, 0, 0));
+    m_verdictLabel->setPalette(palette);
+}
+
+namespace {
+
+// "1–3, 5"
+QString pagesText(std::vector<int> pages)
+{
+    std::sort(pages.begin(), pages.end());
+    pages.erase(std::unique(pages.begin(), pages.end()), pages.end());
+    QStringList parts;
+    for (std::size_t i = 0; i < pages.size();) {
+        std::size_t j = i;
+        while (j + 1 < pages.size() && pages[j + 1] == pages[j] + 1)
+            ++j;
+        if (pages[i] == 0)
+            parts << QString::fromUtf8(texts::wholeFile);
+        else if (j == i)
+            parts << QString::number(pages[i]);
+        else
+            parts << QString::number(pages[i]) + QChar(0x2013) + QString::number(pages[j]);
+        i = j + 1;
+    }
+    return parts.join(QStringLiteral(", "));
+}
+
+QString figure(const std::optional<double> &value)
+{
+    return value ? millimetres(*value) : QString();
+}
+
+} // namespace
+
+void ReportWindow::fillTable()
+{
+    m_table->clear();
+    for (std::size_t r = 0; r < m_report.rules.size(); ++r) {
+        const RuleResult &rule = m_report.rules[r];
+        auto *item = new QTreeWidgetItem(m_table);
+        item->setText(RuleColumn, QString::fromStdString(rule.name));
+        item->setText(VerdictColumn, QString::fromUtf8(pdf_check::verdictWord(rule.verdict)));
+        item->setText(PagesColumn, pagesText(rule.pages));
+        item->setData(RuleColumn, RuleRole, int(r));
+        item->setData(RuleColumn, FindingRole, -1);
+        if (rule.verdict == pdf_check::Verdict::Failed)
+            item->setForeground(VerdictColumn, QColor(0xB0, 0, 0));
+        for (std::size_t f = 0; f < rule.findings.size(); ++f) {
+            const Finding &finding = rule.findings[f];
+            auto *child = new QTreeWidgetItem(item);
+            QString text = QString::fromStdString(finding.text);
+            child->setText(RuleColumn, text);
+            child->setToolTip(RuleColumn, text);
+            child->setText(PagesColumn, pagesText({ finding.page }));
+            child->setText(FoundColumn, figure(finding.found));
+            child->setText(RequiredColumn, figure(finding.required));
+            child->setData(RuleColumn, RuleRole, int(r));
+            child->setData(RuleColumn, FindingRole, int(f));
+        }
+        item->setExpanded(true);
+    }
+    for (int c = VerdictColumn; c < ColumnCount; ++c)
+        m_table->resizeColumnToContents(c);
+}
+
+std::vector<int> ReportWindow::pagesWithFindings() const
+{
+    std::vector<int> pages;
+    for (const RuleResult &rule : m_report.rules)
+        for (const Finding &f : rule.findings)
+            if (f.page >= 1 && f.page <= int(m_report.pages.size()))
+                pages.push_back(f.page);
+    std::sort(pages.begin(), pages.end());
+    pages.erase(std::unique(pages.begin(), pages.end()), pages.end());
+    return pages;
+}
+
+void ReportWindow::fillPageList()
+{
+    m_pageList->clear();
+    const std::vector<int> marked = pagesWithFindings();
+    for (int page = 1; page <= int(m_report.pages.size()); ++page) {
+        QString text = tr8(texts::pagePrefix) + QString::number(page);
+        if (std::binary_search(marked.begin(), marked.end(), page))
+            text += tr8(texts::pageHasFindings);
+        m_pageList->addItem(text);
+    }
+    if (!m_report.pages.empty())
+        showPage(marked.empty() ? 1 : marked.front());
+}
+
+void ReportWindow::onFindingChosen(QTreeWidgetItem *item)
+{
+    if (!item)
+        return;
+    const int r = item->data(RuleColumn, RuleRole).toInt();
+    const int f = item->data(RuleColumn, FindingRole).toInt();
+    if (f < 0 || r < 0 || r >= int(m_report.rules.size()))
+        return;
+    const Finding &finding = m_report.rules[r].findings[f];
+    if (finding.page < 1 || finding.page > int(m_report.pages.size()))
+        return;
+    // Its place among the page's findings, in the order the scene holds them.
+    int index = 0;
+    for (int i = 0; i < r; ++i)
+        for (const Finding &other : m_report.rules[i].findings)
+            index += other.page == finding.page;
+    for (int j = 0; j < f; ++j)
+        index += m_report.rules[r].findings[j].page == finding.page;
+    m_currentFinding = index;
+    showPage(finding.page);
+    if (finding.where)
+        m_view->bringIntoView(*finding.where);
+}
+
+void ReportWindow::showPage(int page)
+{
+    if (page < 1 || page > int(m_report.pages.size()))
+        return;
+    m_page = page;
+    PageScene scene = sceneOf(m_report, page, m_conditions);
+    scene.currentFinding = m_currentFinding;
+    if (const auto it = m_rendered.find(page); it != m_rendered.end())
+        scene.rendered = it->second;
+    const auto error = m_renderErrors.find(page);
+    m_view->setNote(error == m_renderErrors.end() ? QString()
+                                                  : tr8(texts::pageNotDrawn) + error->second);
+    m_view->setScene(std::move(scene));
+    if (m_pageList->currentRow() != page - 1) {
+        const QSignalBlocker quiet(m_pageList);
+        m_pageList->setCurrentRow(page - 1);
+    }
+    if (!m_rendered.count(page) && !m_renderErrors.count(page))
+        requestRender(page, true);
+    emit pageShown(page);
+}
+
+void ReportWindow::requestRender(int page, bool first)
+{
+    if (std::find(m_renderQueue.begin(), m_renderQueue.end(), page) != m_renderQueue.end())
+        m_renderQueue.erase(std::find(m_renderQueue.begin(), m_renderQueue.end(), page));
+    if (first)
+        m_renderQueue.push_front(page);
+    else
+        m_renderQueue.push_back(page);
+    renderNext();
+}
+
+void ReportWindow::renderNext()
+{
+    if (m_renderThread || m_closing)
+        return;
+    while (!m_renderQueue.empty()
+           && (m_rendered.count(m_renderQueue.front()) || m_renderErrors.count(m_renderQueue.front())))
+        m_renderQueue.pop_front();
+    if (m_renderQueue.empty()) {
+        if (!m_pendingSave.isEmpty()) {
+            const QString path = std::exchange(m_pendingSave, QString());
+            writeReport(path);
+        }
+        return;
+    }
+    const int page = m_renderQueue.front();
+    m_renderQueue.pop_front();
+    auto job = std::make_shared<Job>();
+    m_renderJob = job;
+    const auto render = engine().renderPage;
+    const double pixelsPerMm = PageView::actualSizePixelsPerMm(this);
+    const int generation = m_generation;
+    QThread *thread = QThread::create([=, this, file = m_file] {
+        pdf_check::RgbImage rgb;
+        std::string error;
+        QImage image;
+        if (render(file, page, pixelsPerMm, &rgb, &job->cancel, &error) && rgb.width > 0
+            && rgb.height > 0 && rgb.rgb.size() >= std::size_t(rgb.width) * rgb.height * 3)
+            image = QImage(rgb.rgb.data(), rgb.width, rgb.height, rgb.width * 3,
+                           QImage::Format_RGB888)
+                        .copy();
+        QString note = QString::fromStdString(error);
+        if (image.isNull() && note.isEmpty())
+            note = tr8(texts::unknownReason);
+        QMetaObject::invokeMethod(
+            this, [=, this] { onRendered(generation, page, image, note); }, Qt::QueuedConnection);
+    });
+    m_renderThread = thread;
+    m_threads.push_back(thread);
+    connect(thread, &QThread::finished, this, [this, thread] {
+        if (m_renderThread == thread)
+            m_renderThread = nullptr;
+        forget(thread);
+        finishIfClosing();
+        renderNext();
+    });
+    thread->start();
+}
+
+void ReportWindow::onRendered(int generation, int page, QImage image, QString error)
+{
+    if (generation != m_generation)
+        return;
+    if (image.isNull())
+        m_renderErrors[page] = error;
+    else
+        m_rendered[page] = image;
+    if (page == m_page)
+        showPage(page);
+}
+
+void ReportWindow::chooseAndSaveReport()
+{
+    const QString suggested = tr8(texts::reportFilePrefix) + displayName(m_file.stem()) + QStringLiteral(".pdf");
+    const QString path = chooseFileToSave(this, tr8(texts::saveReportTitle), suggested);
+    if (path.isEmpty() || !mayReplace(this, path))
+        return;
+    saveReport(path);
+}
+
+void ReportWindow::saveReport(const QString &path)
+{
+    // Every page with a finding is drawn in the report; draw what is missing first.
+    for (int page : pagesWithFindings())
+        if (!m_rendered.count(page) && !m_renderErrors.count(page))
+            requestRender(page, false);
+    m_pendingSave = path;
+    renderNext();
+}
+
+void ReportWindow::writeReport(const QString &path)
+{
+    ReportContents contents { m_report, verdictLine(), m_conditions, m_rendered };
+    emit saved(saveAtomically(this, path,
+                              [&](QIODevice &device) { return writeReportPdf(device, contents); }));
+}
+
+void ReportWindow::closeEvent(QCloseEvent *event)
+{
+    m_closing = true;
+    for (const auto &job : { m_checkJob, m_renderJob })
+        if (job)
+            job->cancel = true;
+    event->accept();
+    hide();
+    finishIfClosing();
+}
+
+void ReportWindow::forget(QThread *thread)
+{
+    std::erase_if(m_threads, [thread](const QPointer<QThread> &t) { return !t || t == thread; });
+    thread->deleteLater();
+}
+
+void ReportWindow::finishIfClosing()
+{
+    if (m_closing && !m_checkThread && !m_renderThread)
+        deleteLater();
+}
+
+} // namespace check_window

@@ -1,0 +1,114 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+#include <atomic>
+#include <deque>
+#include <filesystem>
+#include <map>
+#include <memory>
+
+#include "check_window/check_window.h"
+
+class QButtonGroup;
+class QLabel;
+class QListWidget;
+class QProgressBar;
+class QPushButton;
+class QThread;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+namespace check_window {
+
+class PageView;
+
+// One window per checked file, not modal. The check and the drawing of its
+// pages run on threads of their own through the engine; closing the window
+// cancels both and the window goes once they have ended.
+class ReportWindow : public QWidget {
+    Q_OBJECT
+public:
+    ReportWindow(QWidget *owner, std::filesystem::path file, SelectionSource selection);
+    ~ReportWindow() override;
+
+    // Checks the file for the given selection, from the start.
+    void startCheck(const layout_rules::Selection &selection);
+    bool isChecking() const { return m_checking; }
+    void cancelCheck();
+    void checkAgain();
+    void chooseAndSaveReport();
+    void saveReport(const QString &path);
+
+    void showPage(int page);
+    int currentPage() const { return m_page; }
+    const pdf_check::Report &report() const { return m_report; }
+    QString verdictLine() const;
+    PageView *pageView() const { return m_view; }
+
+signals:
+    void checkFinished();
+    void pageShown(int page);
+    void saved(bool ok);
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    struct Job {
+        std::atomic<bool> cancel { false };
+    };
+
+    void buildControls();
+    void showHeader();
+    void fillTable();
+    void fillPageList();
+    void onProgress(int done, int count);
+    void onFinished(pdf_check::Report report);
+    void onFindingChosen(QTreeWidgetItem *item);
+    void requestRender(int page, bool first);
+    void renderNext();
+    void onRendered(int generation, int page, QImage image, QString error);
+    void finishIfClosing();
+    void forget(QThread *thread);
+    void writeReport(const QString &path);
+    std::vector<int> pagesWithFindings() const;
+
+    std::filesystem::path m_file;
+    SelectionSource m_selectionSource;
+    layout_rules::Selection m_selection;
+    layout_rules::Conditions m_conditions;
+    pdf_check::Report m_report;
+    bool m_checking = false;
+    bool m_cancelled = false;
+    bool m_closing = false;
+    int m_generation = 0;
+    int m_page = 0;
+    int m_currentFinding = -1;
+
+    std::shared_ptr<Job> m_checkJob;
+    QPointer<QThread> m_checkThread;
+    std::shared_ptr<Job> m_renderJob;
+    QPointer<QThread> m_renderThread;
+    std::vector<QPointer<QThread>> m_threads; // every one not yet ended
+    std::deque<int> m_renderQueue;
+    std::map<int, QImage> m_rendered;
+    std::map<int, QString> m_renderErrors;
+    QString m_pendingSave;
+
+    QLabel *m_fileLabel = nullptr;
+    QLabel *m_pagesLabel = nullptr;
+    QLabel *m_selectionLabel = nullptr;
+    QLabel *m_verdictLabel = nullptr;
+    QProgressBar *m_progress = nullptr;
+    QPushButton *m_cancelButton = nullptr;
+    QTreeWidget *m_table = nullptr;
+    QListWidget *m_pageList = nullptr;
+    PageView *m_view = nullptr;
+    QPushButton *m_fitButton = nullptr;
+    QPushButton *m_actualSizeButton = nullptr;
+    QPushButton *m_saveButton = nullptr;
+    QPushButton *m_againButton = nullptr;
+};
+
+} // namespace check_window

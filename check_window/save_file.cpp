@@ -1,0 +1,124 @@
+#include "check_window/save_file.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSaveFile>
+
+#include "check_window/texts.h"
+#include "platform/message_box.h"
+
+namespace check_window {
+
+namespace {
+
+QString &lastFolder()
+{
+    static QString folder = QDir::homePath();
+    return folder;
+}
+
+void prepare(QFileDialog &dialog, const QString &title)
+{
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setWindowTitle(title);
+    dialog.setDirectory(lastFolder());
+    dialog.setNameFilters({ QString::fromUtf8(texts::pdfFilter),
+                            QString::fromUtf8(texts::allFilesFilter) });
+    dialog.setLabelText(QFileDialog::LookIn, QString::fromUtf8(texts::lookIn));
+    dialog.setLabelText(QFileDialog::FileName, QString::fromUtf8(texts::fileName));
+    dialog.setLabelText(QFileDialog::FileType, QString::fromUtf8(texts::fileType));
+    dialog.setLabelText(QFileDialog::Reject, QString::fromUtf8(texts::dialogCancel));
+}
+
+QString reasonOf(QFileDevice::FileError error)
+{
+    switch (error) {
+    case QFileDevice::WriteError:
+    case QFileDevice::ResizeError:
+        return QString::fromUtf8(texts::noSpace);
+    case QFileDevice::OpenError:
+    case QFileDevice::PermissionsError:
+        return QString::fromUtf8(texts::noAccess);
+    case QFileDevice::RenameError:
+        return QString::fromUtf8(texts::notReplaced);
+    default:
+        return QString::fromUtf8(texts::writeError);
+    }
+}
+
+} // namespace
+
+QStringList chooseFilesToOpen(QWidget *owner)
+{
+    QFileDialog dialog(owner);
+    prepare(dialog, QString::fromUtf8(texts::openTitle));
+    dialog.setFileMode(QFileDialog::ExistingFiles);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setLabelText(QFileDialog::Accept, QString::fromUtf8(texts::open));
+    if (dialog.exec() != QDialog::Accepted)
+        return {};
+    lastFolder() = dialog.directory().absolutePath();
+    return dialog.selectedFiles();
+}
+
+QString chooseFileToSave(QWidget *owner, const QString &title, const QString &suggestedName)
+{
+    QFileDialog dialog(owner);
+    prepare(dialog, title);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    // Replacing is asked in Russian by mayReplace.
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    dialog.setDefaultSuffix(QStringLiteral("pdf"));
+    dialog.setLabelText(QFileDialog::Accept, QString::fromUtf8(texts::save));
+    dialog.selectFile(suggestedName);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    lastFolder() = dialog.directory().absolutePath();
+    return dialog.selectedFiles().constFirst();
+}
+
+bool mayReplace(QWidget *owner, const QString &path)
+{
+    const QFileInfo info(path);
+    if (!info.exists())
+        return true;
+    QMessageBox box(owner);
+    box.setIcon(QMessageBox::Question);
+    box.setWindowTitle(QString::fromUtf8(texts::saveTitle));
+    box.setText(QString::fromUtf8(texts::replaceQuestion).arg(info.fileName()));
+    QPushButton *replace = box.addButton(QString::fromUtf8(texts::replace), QMessageBox::AcceptRole);
+    QPushButton *keep = box.addButton(QString::fromUtf8(texts::dialogCancel), QMessageBox::RejectRole);
+    box.setDefaultButton(keep);
+    box.setEscapeButton(keep);
+    box.exec();
+    return box.clickedButton() == replace;
+}
+
+bool saveAtomically(QWidget *owner, const QString &path,
+                    const std::function<bool(QIODevice &)> &write)
+{
+    const bool existed = QFileInfo::exists(path);
+    QSaveFile file(path);
+    bool written = file.open(QIODevice::WriteOnly) && write(file);
+    QFileDevice::FileError error = file.error();
+    if (written) {
+        written = file.commit();
+        error = file.error();
+    } else {
+        file.cancelWriting();
+    }
+    if (written)
+        return true;
+    QString prompt = QString::fromUtf8(texts::saveFailed)
+                         .arg(QFileInfo(path).fileName(), reasonOf(error));
+    if (existed)
+        prompt += QLatin1Char('\n') + QString::fromUtf8(texts::oldFileKept);
+    platform::messageBox(owner, prompt, platform::MessageStop, QString::fromUtf8(texts::saveTitle));
+    return false;
+}
+
+} // namespace check_window

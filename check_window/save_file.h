@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class QIODevice;
+class QWidget;
+
+namespace check_window {
+
+// Qt's own file dialogs, as a user without a desktop portal sees them, with
+// Russian captions. The folder last used is offered again during the run.
+QStringList chooseFilesToOpen(QWidget *owner);
+QString chooseFileToSave(QWidget *owner, const QString &title, const QString &suggestedName);
+
+// Asks before an existing file is replaced; false keeps it.
+bool mayReplace(QWidget *owner, const QString &path);
+
+// Writes a temporary file in the same folder and renames it over the old one
+// only when every byte is written, so a failing save (no space, no
+// permission) leaves the old file as it was; says so in a message.
+bool saveAtomically(QWidget *owner, const QString &path,
+                    const std::function<bool(QIODevice &)> &write);
+
+} // namespace check_window

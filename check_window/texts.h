@@ -1,0 +1,96 @@
+#pragma once
+
+// The check window's own Russian texts, UTF-8, exact to the character.
+namespace check_window::texts {
+
+inline constexpr char checkTitle[] = "Проверка PDF-файла";
+inline constexpr char reportTitlePrefix[] = "Проверка PDF-файла: ";
+
+// The verdict line
+inline constexpr char allPassed[] = "Все условия выполнены";
+inline constexpr char failedPrefix[] = "Не выполнено условий: ";
+inline constexpr char notCheckedPrefix[] = "Файл не проверен: ";
+inline constexpr char cancelled[] = "проверка прервана.";
+inline constexpr char checking[] = "Идёт проверка…";
+
+// Header
+inline constexpr char fileLabel[] = "Файл: ";
+inline constexpr char pageCountLabel[] = "Страниц: ";
+inline constexpr char selectionLabel[] = "Издание: ";
+
+// Controls
+inline constexpr char cancel[] = "Прервать";
+inline constexpr char saveReport[] = "Сохранить отчёт…";
+inline constexpr char checkAgain[] = "Проверить снова";
+inline constexpr char fitToWindow[] = "По размеру окна";
+inline constexpr char actualSize[] = "100 %";
+inline constexpr char progressFormat[] = "Проверено страниц: %v из %m";
+inline constexpr char rulesTable[] = "Условия и результаты проверки";
+inline constexpr char pageList[] = "Страницы файла";
+inline constexpr char pageDrawing[] = "Чертёж страницы";
+inline constexpr char progressName[] = "Ход проверки";
+inline constexpr char verdictName[] = "Итог проверки";
+
+// Table
+inline constexpr char columnRule[] = "Условие";
+inline constexpr char columnVerdict[] = "Итог";
+inline constexpr char columnPages[] = "Страницы";
+inline constexpr char columnFound[] = "Найдено, мм";
+inline constexpr char columnRequired[] = "Нужно, мм";
+inline constexpr char wholeFile[] = "весь файл";
+
+// Page list and drawing
+inline constexpr char pagePrefix[] = "Страница ";
+inline constexpr char pageHasFindings[] = " — есть замечания";
+inline constexpr char pageNotDrawn[] = "Изображение страницы не получено: ";
+inline constexpr char unknownReason[] = "причина неизвестна.";
+inline constexpr char foundPrefix[] = "найдено ";
+inline constexpr char requiredPrefix[] = " / нужно ";
+
+// Starting a check
+inline constexpr char openTitle[] = "Выберите PDF-файлы для проверки";
+inline constexpr char pdfFilter[] = "PDF-файлы (*.pdf *.PDF)";
+inline constexpr char allFilesFilter[] = "Все файлы (*)";
+inline constexpr char skippedIntro[] = "Эти файлы не PDF и не проверены:";
+inline constexpr char chooseFromLists[]
+    = "Выберите из списков печатную машину, формат роля и формат изделия.";
+inline constexpr char chooseMagazineOptions[] = "Выберите вид журнала и вид скрепления.";
+
+// File dialogs
+inline constexpr char lookIn[] = "Папка:";
+inline constexpr char fileName[] = "Имя файла:";
+inline constexpr char fileType[] = "Тип файлов:";
+inline constexpr char open[] = "Открыть";
+inline constexpr char save[] = "Сохранить";
+inline constexpr char dialogCancel[] = "Отмена";
+
+// Saving
+inline constexpr char saveReportTitle[] = "Сохранить отчёт о проверке";
+inline constexpr char reportFilePrefix[] = "Отчёт о проверке ";
+inline constexpr char replaceQuestion[] = "Файл «%1» уже существует. Заменить его?";
+inline constexpr char replace[] = "Заменить";
+inline constexpr char saveFailed[] = "Не удалось сохранить файл «%1»: %2.";
+inline constexpr char oldFileKept[] = "Прежний файл остался без изменений.";
+inline constexpr char noSpace[] = "не хватает места на диске или файл слишком велик";
+inline constexpr char noAccess[] = "нет доступа к папке или к файлу";
+inline constexpr char notReplaced[] = "прежний файл не удалось заменить";
+inline constexpr char writeError[] = "ошибка записи";
+inline constexpr char saveTitle[] = "Сохранение файла";
+
+// The report as a PDF
+inline constexpr char reportHeading[] = "Отчёт о проверке PDF-файла";
+
+// The template
+inline constexpr char templateTitle[] = "Шаблон PDF-файла";
+inline constexpr char templateAdvice[]
+    = "Обрезной формат газеты согласуйте с менеджером типографии. Программа "
+      "предлагает формат по чертежу; если с менеджером согласован другой, "
+      "введите его.";
+inline constexpr char trimWidth[] = "Ширина обрезного формата, мм:";
+inline constexpr char trimHeight[] = "Высота обрезного формата, мм:";
+inline constexpr char next[] = "Далее";
+inline constexpr char saveTemplateTitle[] = "Сохранить шаблон PDF-файла";
+inline constexpr char templateFilePrefix[] = "Шаблон ";
+inline constexpr char templateFailed[] = "Шаблон не создан: %1";
+
+} // namespace check_window::texts

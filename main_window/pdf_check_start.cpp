@@ -1,0 +1,83 @@
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QLineEdit>
+
+#include "check_window/check_window.h"
+#include "main_window/main_window.h"
+
+using layout_rules::Binding;
+using layout_rules::MagazineType;
+
+layout_rules::Selection Glavn::currentSelection() const
+{
+    layout_rules::Selection s;
+    s.press = Combo1->ListIndex();
+    s.rollWidth = Combo2->ListIndex();
+    s.format = Combo3->ListIndex();
+    s.magazineType = Option3->Value()   ? MagazineType::WithoutPinHoles
+        : Option4->Value()              ? MagazineType::WithPinHoles
+                                        : MagazineType::None;
+    s.binding = Option6->Value() ? Binding::Staple : Option5->Value() ? Binding::Glue : Binding::None;
+    return s;
+}
+
+void Glavn::checkPdf()
+{
+    check_window::chooseAndCheck(this, [this] { return currentSelection(); });
+}
+
+void Glavn::saveTemplatePdf()
+{
+    check_window::saveTemplate(this, currentSelection());
+}
+
+void Glavn::acceptFileDrops()
+{
+    setAcceptDrops(true);
+    // A file dropped on a list would otherwise become typed text in it and
+    // take its selection away; the window takes every drop.
+    for (platform::ComboBox *list : { Combo1, Combo2, Combo3 })
+        if (QLineEdit *edit = list->lineEdit())
+            edit->setAcceptDrops(false);
+}
+
+namespace {
+// Moves come with every step of the pointer; the files of one drag are
+// read once, when it enters.
+struct {
+    const QMimeData *data = nullptr;
+    bool hasPdf = false;
+} lastDrag;
+
+void answer(QDragMoveEvent *event, bool hasPdf)
+{
+    if (hasPdf)
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+} // namespace
+
+void Glavn::dragEnterEvent(QDragEnterEvent *event)
+{
+    lastDrag = { event->mimeData(), check_window::dropHasPdf(event->mimeData()) };
+    answer(event, lastDrag.hasPdf);
+}
+
+void Glavn::dragMoveEvent(QDragMoveEvent *event)
+{
+    if (event->mimeData() != lastDrag.data)
+        lastDrag = { event->mimeData(), check_window::dropHasPdf(event->mimeData()) };
+    answer(event, lastDrag.hasPdf);
+}
+
+void Glavn::dropEvent(QDropEvent *event)
+{
+    if (!check_window::dropHasPdf(event->mimeData())) {
+        event->ignore();
+        return;
+    }
+    lastDrag = {};
+    event->acceptProposedAction();
+    check_window::dropFiles(this, event->mimeData(), [this] { return currentSelection(); });
+}

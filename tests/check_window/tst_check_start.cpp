@@ -1,0 +1,386 @@
+// Starting a check from the main window, with the check itself put aside:
+// files dropped on the window through Qt's drag-and-drop events, the file
+// dialog with a typed path, the selection standing at the drop, refused
+// selections; and the template saved through its dialogs.
+
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QDoubleSpinBox>
+#include <QDragEnterEvent>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QUrl>
+#include <QWindow>
+#include <deque>
+#include <mutex>
+
+#include "../support/window_fixture.h"
+#include "check_window/check_window.h"
+#include "check_window/report_window.h"
+#include "check_window/template_dialog.h"
+
+using check_window::ReportWindow;
+using layout_rules::Selection;
+
+namespace {
+
+// What the check was asked, from whatever thread asked it.
+struct Calls {
+    std::mutex mutex;
+    std::vector<std::pair<std::string, Selection>> calls;
+    std::vector<std::pair<std::string, Selection>> taken()
+    {
+        std::lock_guard lock(mutex);
+        return calls;
+    }
+};
+
+std::shared_ptr<Calls> recordChecks()
+{
+    auto calls = std::make_shared<Calls>();
+    check_window::setEngine({ [calls](const std::filesystem::path &file, const Selection &selection,
+                                      const pdf_check::Progress &, const std::atomic<bool> *) {
+                                 std::lock_guard lock(calls->mutex);
+                                 calls->calls.emplace_back(file.filename().string(), selection);
+                                 pdf_check::Report report;
+                                 report.refusal = "—";
+                                 return report;
+                             },
+                              {} });
+    return calls;
+}
+
+QList<ReportWindow *> reportWindows()
+{
+    QList<ReportWindow *> windows;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *report = qobject_cast<ReportWindow *>(w))
+            windows << report;
+    return windows;
+}
+
+void waitForChecks()
+{
+    for (ReportWindow *window : reportWindows())
+        if (window->isChecking())
+            QVERIFY(QSignalSpy(window, &ReportWindow::checkFinished).wait(10000));
+}
+
+QString writeFile(const QTemporaryDir &folder, const QString &name, const QByteArray &content)
+{
+    const QString path = folder.filePath(name);
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+    file.write(content);
+    return path;
+}
+
+struct Drag {
+    bool entered = false; // what the cursor shows on entering
+    bool moved = false;   // and on a move after it
+};
+
+// Drags the files onto the window at a point of its client area and drops
+// them if the window takes them, as the desktop delivers a drag: enter,
+// move, drop, to the window.
+Drag dragAndDrop(Glavn &window, const QStringList &files, QPoint at)
+{
+    QMimeData data;
+    QList<QUrl> urls;
+    for (const QString &file : files)
+        urls << QUrl::fromLocalFile(file);
+    data.setUrls(urls);
+    data.setText(files.join(QLatin1Char('\n'))); // as file managers offer them too
+    QWindow *handle = window.windowHandle();
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(handle, &enter);
+    QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(handle, &move);
+    const Drag drag { enter.isAccepted(), move.isAccepted() };
+    if (drag.moved) {
+        QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, {});
+        QCoreApplication::sendEvent(handle, &drop);
+    }
+    return drag;
+}
+
+// Answers the modal dialogs of a script in the order they open, each from
+// inside its own event loop.
+class Dialogs : public QObject {
+public:
+    using Answer = std::function<void(QWidget *)>;
+    explicit Dialogs(std::initializer_list<Answer> answers) : m_answers(answers)
+    {
+        qApp->installEventFilter(this);
+    }
+    ~Dialogs() override { qApp->removeEventFilter(this); }
+    bool done() const { return m_answers.empty(); }
+
+protected:
+    bool eventFilter(QObject *object, QEvent *event) override
+    {
+        auto *widget = qobject_cast<QWidget *>(object);
+        if (event->type() == QEvent::Show && widget && widget->isWindow() && widget->isModal()
+            && !m_answers.empty()) {
+            Answer answer = m_answers.front();
+            m_answers.pop_front();
+            QTimer::singleShot(0, widget, [answer, widget] { answer(widget); });
+        }
+        return false;
+    }
+
+private:
+    std::deque<Answer> m_answers;
+};
+
+// Types a path into Qt's file dialog and presses Enter, as a user can.
+Dialogs::Answer typePath(const QString &path)
+{
+    return [path](QWidget *dialog) {
+        QVERIFY(qobject_cast<QFileDialog *>(dialog));
+        auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        QVERIFY(name);
+        // Typed once the dialog has the keyboard, as a user types.
+        QVERIFY(QTest::qWaitForWindowActive(dialog));
+        name->clear();
+        // One key a character, Cyrillic ones too
+        for (const QChar c : path) {
+            QTest::sendKeyEvent(QTest::Click, name, Qt::Key_unknown, QString(c), Qt::NoModifier);
+        }
+        QTest::keyClick(name, Qt::Key_Return);
+    };
+}
+
+Dialogs::Answer clickButton(const QString &text)
+{
+    return [text](QWidget *dialog) {
+        for (QAbstractButton *button : dialog->findChildren<QAbstractButton *>())
+            if (button->text() == text) {
+                QTest::mouseClick(button, Qt::LeftButton);
+                return;
+            }
+        QFAIL(qPrintable(QStringLiteral("no button ") + text));
+    };
+}
+
+struct Started {
+    Glavn window;
+    fixture::Messages messages;
+    Started()
+    {
+        window.Form_Load();
+        window.show();
+    }
+    // The middle of the schematic and the press list's text field.
+    QPoint schematic() const { return window.Label9->geometry().center(); }
+    QPoint pressList() const { return window.Combo1->geometry().center(); }
+};
+
+} // namespace
+
+class TestCheckStart : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { fixture::initApplication(); }
+    void cleanup()
+    {
+        check_window::setEngine({});
+        QVERIFY(QApplication::topLevelWidgets().isEmpty());
+    }
+
+    void drops_data()
+    {
+        QTest::addColumn<QStringList>("files");
+        QTest::addColumn<bool>("onTheList");
+        QTest::addColumn<bool>("taken");
+        QTest::addColumn<QStringList>("checked");
+        QTest::addColumn<QString>("message");
+        const QStringList none;
+        QTest::newRow("a PDF on the schematic") << QStringList { "a.pdf" } << false << true << QStringList { "a.pdf" } << QString();
+        QTest::newRow("a PDF on the press list") << QStringList { "a.pdf" } << true << true << QStringList { "a.pdf" } << QString();
+        QTest::newRow("a PDF named otherwise") << QStringList { "scan.bin" } << false << true << QStringList { "scan.bin" } << QString();
+        QTest::newRow("a text file") << QStringList { "notes.txt" } << false << false << none << QString();
+        QTest::newRow("a text file on the press list") << QStringList { "notes.txt" } << true << false << none << QString();
+        QTest::newRow("a PDF renamed .pdf") << QStringList { "fake.pdf" } << false << false << none << QString();
+        QTest::newRow("two PDFs and two others")
+            << QStringList { "a.pdf", "notes.txt", "b.pdf", "fake.pdf" } << false << true
+            << QStringList { "a.pdf", "b.pdf" }
+            << u"Эти файлы не PDF и не проверены:\nnotes.txt\nfake.pdf"_qs;
+    }
+    void drops()
+    {
+        QFETCH(QStringList, files);
+        QFETCH(bool, onTheList);
+        QFETCH(bool, taken);
+        QFETCH(QStringList, checked);
+        QFETCH(QString, message);
+        QTemporaryDir folder;
+        const QMap<QString, QByteArray> contents = {
+            { "a.pdf", "%PDF-1.4\n" }, { "b.pdf", "%PDF-1.7\n" }, { "scan.bin", "%PDF-1.6\n" },
+            { "notes.txt", "%PD notes" }, { "fake.pdf", "PK\x03\x04" },
+        };
+        QStringList paths;
+        for (const QString &name : files)
+            paths << writeFile(folder, name, contents.value(name));
+        auto calls = recordChecks();
+        Started s;
+        const QVariantMap before = fixture::snapshot(s.window);
+
+        const Drag drag = dragAndDrop(s.window, paths, onTheList ? s.pressList() : s.schematic());
+        QCOMPARE(drag.entered, taken);
+        QCOMPARE(drag.moved, taken);
+        waitForChecks();
+
+        QStringList names;
+        for (const auto &[name, selection] : calls->taken()) {
+            names << QString::fromStdString(name);
+            // The selection standing at the drop: UniSet-70, 840, А3
+            QCOMPARE(selection.press, 0);
+            QCOMPARE(selection.rollWidth, 0);
+            QCOMPARE(selection.format, 2);
+        }
+        names.sort();
+        QCOMPARE(names, checked);
+        QCOMPARE(reportWindows().size(), checked.size());
+        QCOMPARE(s.messages.calls.size(), message.isEmpty() ? 0 : 1);
+        if (!message.isEmpty())
+            QCOMPARE(s.messages.calls[0].prompt, message);
+        // The window itself stays as it was; nothing was typed into a list.
+        QCOMPARE(fixture::differences(before, fixture::snapshot(s.window)), QStringList());
+        QCOMPARE(s.window.Combo1->Text(), u"UniSet-70"_qs);
+    }
+
+    // A selection the rules refuse shows their refusal and checks nothing.
+    void refusedSelections_data()
+    {
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<QString>("prompt");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("typed text in the press list") << "type" << u"Выберите из списков печатную машину, формат роля и формат изделия."_qs << u"Проверка PDF-файла"_qs;
+        QTest::newRow("RondoSet-170 with А4") << "rondo a4" << u"Этот формат на печатной машине не печатается"_qs << u"Вы не правы"_qs;
+    }
+    void refusedSelections()
+    {
+        QFETCH(QString, script);
+        QFETCH(QString, prompt);
+        QFETCH(QString, title);
+        QTemporaryDir folder;
+        const QString pdf = writeFile(folder, "a.pdf", "%PDF-1.4\n");
+        auto calls = recordChecks();
+        Started s;
+        if (script == "type") {
+            s.window.Combo1->setFocus();
+            QTest::keyClicks(s.window.Combo1, "x");
+        } else {
+            s.window.Combo3->setListIndex(3);
+            s.window.Combo1->setListIndex(1);
+        }
+        s.messages.calls.clear();
+        QVERIFY(dragAndDrop(s.window, { pdf }, s.schematic()).moved);
+        QCOMPARE(s.messages.calls.size(), 1);
+        QCOMPARE(s.messages.calls[0].prompt, prompt);
+        QCOMPARE(s.messages.calls[0].title, title);
+        QCOMPARE(s.messages.calls[0].style, 16);
+        QVERIFY(reportWindows().isEmpty());
+        QVERIFY(calls->taken().empty());
+    }
+
+    // "Проверить снова" checks the same file for the selection standing then.
+    void checkAgainTakesTheSelectionOfNow()
+    {
+        QTemporaryDir folder;
+        const QString pdf = writeFile(folder, "a.pdf", "%PDF-1.4\n");
+        auto calls = recordChecks();
+        Started s;
+        QVERIFY(dragAndDrop(s.window, { pdf }, s.schematic()).moved);
+        waitForChecks();
+        s.window.Combo3->setListIndex(1); // А2
+        ReportWindow *report = reportWindows().value(0);
+        QVERIFY(report);
+        for (QPushButton *button : report->findChildren<QPushButton *>())
+            if (button->text() == u"Проверить снова"_qs)
+                QTest::mouseClick(button, Qt::LeftButton);
+        waitForChecks();
+        const auto taken = calls->taken();
+        QCOMPARE(int(taken.size()), 2);
+        QCOMPARE(taken[0].second.format, 2);
+        QCOMPARE(taken[1].second.format, 1);
+        QCOMPARE(taken[1].first, "a.pdf");
+        QCOMPARE(reportWindows().size(), 1);
+    }
+
+    // "Проверить PDF…": the path typed into Qt's own dialog is checked for
+    // the selection of that moment, the А4 magazine with its options.
+    void fileDialog()
+    {
+        QTemporaryDir folder;
+        const QString pdf = writeFile(folder, "журнал.pdf", "%PDF-1.4\n");
+        auto calls = recordChecks();
+        Started s;
+        s.window.Combo3->setListIndex(3);
+        s.window.Option4->setValue(true);
+        {
+            Dialogs dialogs { typePath(pdf) };
+            s.window.checkPdf();
+            QVERIFY(dialogs.done());
+        }
+        waitForChecks();
+        const auto taken = calls->taken();
+        QCOMPARE(int(taken.size()), 1);
+        QCOMPARE(QString::fromStdString(taken[0].first), u"журнал.pdf"_qs);
+        QCOMPARE(taken[0].second.format, 3);
+        QCOMPARE(taken[0].second.magazineType, layout_rules::MagazineType::WithPinHoles);
+        QCOMPARE(taken[0].second.binding, layout_rules::Binding::Staple);
+        QCOMPARE(reportWindows().size(), 1);
+        QCOMPARE(reportWindows()[0]->windowTitle(), u"Проверка PDF-файла: журнал.pdf"_qs);
+    }
+
+    // "Шаблон PDF…" for a newspaper: the trim dialog holds the proposal, the
+    // save dialog takes a typed path, and an existing file is replaced only
+    // when the user says so.
+    void templateThroughItsDialogs_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<bool>("replaced");
+        QTest::newRow("replace") << u"Заменить"_qs << true;
+        QTest::newRow("keep the old file") << u"Отмена"_qs << false;
+    }
+    void templateThroughItsDialogs()
+    {
+        QFETCH(QString, answer);
+        QFETCH(bool, replaced);
+        QTemporaryDir folder;
+        const QString path = writeFile(folder, "шаблон.pdf", "old");
+        Started s; // UniSet-70, 840, А3
+        QString proposal;
+        {
+            Dialogs dialogs {
+                [&proposal](QWidget *dialog) {
+                    auto *trim = qobject_cast<check_window::TrimDialog *>(dialog);
+                    QVERIFY(trim);
+                    proposal = QStringLiteral("%1 x %2").arg(trim->trim().width).arg(trim->trim().height);
+                    clickButton(u"Далее"_qs)(dialog);
+                },
+                typePath(path),
+                clickButton(answer),
+            };
+            s.window.saveTemplatePdf();
+            QVERIFY(dialogs.done());
+        }
+        QCOMPARE(proposal, u"289 x 420"_qs);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.read(5), replaced ? QByteArray("%PDF-") : QByteArray("old"));
+        QVERIFY(s.messages.calls.isEmpty());
+    }
+};
+
+QTEST_MAIN(TestCheckStart)
+#include "tst_check_start.moc"

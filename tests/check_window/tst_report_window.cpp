@@ -1,0 +1,368 @@
+// The report window with the engine put aside: a report given by the test,
+// pages drawn as blank paper. The verdict line and the table as the rules
+// and findings read, a finding outlined in red at its place, a click on a
+// finding that brings its page, cancelling and closing during a check, and
+// a save that fails.
+
+#include <QApplication>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeWidget>
+#include <sys/resource.h>
+#include <csignal>
+
+#include "../support/window_fixture.h"
+#include "check_window/check_window.h"
+#include "check_window/page_view.h"
+#include "check_window/report_window.h"
+#include "check_window/view_colors.h"
+
+using check_window::ReportWindow;
+using pdf_check::Finding;
+using pdf_check::Report;
+using pdf_check::RuleResult;
+using pdf_check::Verdict;
+
+namespace {
+
+const layout_rules::Selection uniSetA3 { 0, 0, 2 };
+
+pdf_check::PageBoxes a3Page()
+{
+    pdf_check::PageBoxes b;
+    b.media = { 0, 0, 309, 440 };
+    b.crop = b.media;
+    b.bleed = { 7, 7, 302, 433 };
+    b.trim = { 10, 10, 299, 430 };
+    b.cropSource = b.bleedSource = b.trimSource = pdf_check::BoxSource::Own;
+    return b;
+}
+
+// Two pages; ink in the top band of page 1, too small a margin on page 2.
+Report failing()
+{
+    Report r;
+    r.checked = true;
+    r.pageCount = 2;
+    r.selection = "UniSet-70, 840, А3";
+    r.pages = { a3Page(), a3Page() };
+    Finding ink;
+    ink.page = 1;
+    ink.side = "сверху";
+    ink.text = "Краска в незапечатываемом поле сверху";
+    ink.where = pdf_check::RectMm { 100, 421, 160, 428 };
+    ink.areaMm2 = 420;
+    Finding margin;
+    margin.page = 2;
+    margin.side = "слева";
+    margin.text = "Поле PDF слева меньше нужного";
+    margin.found = 8;
+    margin.required = 10;
+    r.rules = {
+        { 1, "Файл", Verdict::Passed, {}, {} },
+        { 3, "Размер PDF-файла", Verdict::Failed, { 2 }, { margin } },
+        { 5, "Обрезной формат", Verdict::Info, {}, {} },
+        { 7, "Незапечатываемое поле", Verdict::Failed, { 1 }, { ink } },
+        { 9, "Значимые элементы текста", Verdict::NotApplicable, {}, {} },
+        { 0, "Шрифты", Verdict::Advice, {}, {} },
+    };
+    return r;
+}
+
+Report passing()
+{
+    Report r = failing();
+    r.rules = { { 1, "Файл", Verdict::Passed, {}, {} }, { 3, "Размер PDF-файла", Verdict::Passed, {}, {} } };
+    return r;
+}
+
+Report refused()
+{
+    Report r;
+    r.refusal = "файл повреждён и не восстанавливается.";
+    return r;
+}
+
+// Blank paper of the page's size.
+bool blankPage(const std::filesystem::path &, int, double pixelsPerMm, pdf_check::RgbImage *image,
+               const std::atomic<bool> *, std::string *)
+{
+    const pdf_check::PageBoxes b = a3Page();
+    image->width = int(b.media.width() * pixelsPerMm);
+    image->height = int(b.media.height() * pixelsPerMm);
+    image->pixelsPerMm = pixelsPerMm;
+    image->rgb.assign(std::size_t(image->width) * image->height * 3, 0xff);
+    return true;
+}
+
+void useReport(const Report &report)
+{
+    check_window::setEngine({ [report](auto &&...) { return report; }, blankPage });
+}
+
+QRect boundsOf(const QImage &image, QRgb colour)
+{
+    QRect bounds;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if ((image.pixel(x, y) & 0xffffff) == (colour & 0xffffff))
+                bounds |= QRect(x, y, 1, 1);
+    return bounds;
+}
+
+// A finished check of a given report.
+struct Checked {
+    ReportWindow window { nullptr, "/nowhere/Газета.pdf", [] { return uniSetA3; } };
+    explicit Checked(const Report &report)
+    {
+        useReport(report);
+        QSignalSpy finished(&window, &ReportWindow::checkFinished);
+        window.show();
+        window.startCheck(uniSetA3);
+        if (finished.isEmpty())
+            finished.wait(10000);
+    }
+    QTreeWidget *table() const { return window.findChild<QTreeWidget *>(); }
+    QString verdictLabel() const
+    {
+        for (QLabel *label : window.findChildren<QLabel *>())
+            if (label->accessibleName() == QStringLiteral("Итог проверки"))
+                return label->text();
+        return {};
+    }
+};
+
+QPushButton *button(const QWidget &window, const char *text)
+{
+    for (QPushButton *b : window.findChildren<QPushButton *>())
+        if (b->text() == QString::fromUtf8(text))
+            return b;
+    return nullptr;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Report)
+
+class TestReportWindow : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { fixture::initApplication(); }
+    void cleanup()
+    {
+        check_window::setEngine({});
+        QVERIFY(QApplication::topLevelWidgets().isEmpty());
+    }
+
+    void verdictLine_data()
+    {
+        QTest::addColumn<Report>("report");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("two failed") << failing() << u"Не выполнено условий: 2"_qs;
+        QTest::newRow("all passed") << passing() << u"Все условия выполнены"_qs;
+        QTest::newRow("refused") << refused()
+                                 << u"Файл не проверен: файл повреждён и не восстанавливается."_qs;
+    }
+    void verdictLine()
+    {
+        QFETCH(Report, report);
+        QFETCH(QString, line);
+        Checked checked(report);
+        QCOMPARE(checked.window.windowTitle(), u"Проверка PDF-файла: Газета.pdf"_qs);
+        QCOMPARE(checked.verdictLabel(), line);
+    }
+
+    void tableInTheRulesOrder()
+    {
+        Checked checked(failing());
+        QTreeWidget *table = checked.table();
+        QStringList rows;
+        for (int i = 0; i < table->topLevelItemCount(); ++i) {
+            const QTreeWidgetItem *rule = table->topLevelItem(i);
+            rows << QStringList { rule->text(0), rule->text(1), rule->text(2) }.join(" | ");
+            for (int j = 0; j < rule->childCount(); ++j)
+                rows << QStringList { "  " + rule->child(j)->text(0), rule->child(j)->text(2),
+                                      rule->child(j)->text(3), rule->child(j)->text(4) }
+                            .join(" | ");
+        }
+        const QStringList expected = {
+            "Файл | выполнено | ",
+            "Размер PDF-файла | не выполнено | 2",
+            "  Поле PDF слева меньше нужного | 2 | 8 | 10",
+            "Обрезной формат |  | ",
+            "Незапечатываемое поле | не выполнено | 1",
+            "  Краска в незапечатываемом поле сверху | 1 |  | ",
+            "Значимые элементы текста | не относится к выбранному изданию | ",
+            "Шрифты | совет | ",
+        };
+        QCOMPARE(rows, expected);
+    }
+
+    // Page 1 shows first: its finding is outlined in red where it lies
+    // against the trim line, whatever the scale of the drawing.
+    void findingOutlinedAtItsPlace_data()
+    {
+        QTest::addColumn<bool>("fit");
+        QTest::newRow("fit to window") << true;
+        QTest::newRow("100 %") << false;
+    }
+    void findingOutlinedAtItsPlace()
+    {
+        QFETCH(bool, fit);
+        Checked checked(failing());
+        QSignalSpy shown(&checked.window, &ReportWindow::pageShown);
+        if (!fit) {
+            // Room for the whole page at its actual size
+            checked.window.resize(2600, 2000);
+            QTest::mouseClick(button(checked.window, "100 %"), Qt::LeftButton);
+        }
+        QCOMPARE(checked.window.currentPage(), 1);
+        // The drawing comes again once the page has been rendered.
+        if (checked.window.pageView()->scene().rendered.isNull())
+            QVERIFY(shown.wait(10000));
+        const QImage grab = checked.window.pageView()->viewport()->grab().toImage();
+        const QRect trim = boundsOf(grab, platform::toRgb(check_window::colors::TrimOutline));
+        const QRect red = boundsOf(grab, platform::toRgb(check_window::colors::FindingRed));
+        QVERIFY(trim.isValid() && red.isValid());
+        // Fitted, the trim line's 289 mm span the outline; at 100 % a
+        // millimetre is a millimetre of the screen.
+        const double scale = fit ? trim.width() / 289.0 : checked.window.logicalDpiX() / 25.4;
+        // The ink lies 90 to 150 mm right of the left trim line, 2 to 9 mm below the top one.
+        QVERIFY2(std::abs(red.left() - (trim.left() + 90 * scale)) <= 3, qPrintable(QString::number(red.left())));
+        QVERIFY(std::abs(red.right() - (trim.left() + 150 * scale)) <= 3);
+        QVERIFY(std::abs(red.top() - (trim.top() + 2 * scale)) <= 3);
+        QVERIFY(std::abs(red.bottom() - (trim.top() + 9 * scale)) <= 3);
+    }
+
+    // At 100 %, a click on a finding brings its page with the finding in
+    // view; the margin finding's dimension row lies left of the trim line,
+    // across the 8 mm found.
+    void clickOnAFindingShowsItsPage()
+    {
+        Checked checked(failing());
+        QTest::mouseClick(button(checked.window, "100 %"), Qt::LeftButton);
+        QTreeWidget *table = checked.table();
+        auto click = [table](QTreeWidgetItem *item) {
+            QTest::mouseClick(table->viewport(), Qt::LeftButton, {},
+                              table->visualItemRect(item).topLeft() + QPoint(20, 4));
+        };
+        const QRgb red = platform::toRgb(check_window::colors::FindingRed);
+
+        click(table->topLevelItem(1)->child(0));
+        QCOMPARE(checked.window.currentPage(), 2);
+        const QImage drawing = checked.window.pageView()->image();
+        const QRect trim = boundsOf(drawing, platform::toRgb(check_window::colors::TrimOutline));
+        const QRect row = boundsOf(drawing, red);
+        QVERIFY(row.isValid());
+        const double scale = trim.width() / 289.0;
+        QVERIFY(row.right() <= trim.left() + 3);
+        QVERIFY(std::abs(row.left() - (trim.left() - 8 * scale)) <= 3);
+
+        click(table->topLevelItem(3)->child(0));
+        QCOMPARE(checked.window.currentPage(), 1);
+        const QImage inView = checked.window.pageView()->viewport()->grab().toImage();
+        const QRect outline = boundsOf(inView, red);
+        QVERIFY(outline.isValid());
+        QVERIFY(inView.rect().contains(outline));
+    }
+
+    // Cancelling ends the check at once; the check sees the request.
+    void cancelDuringTheCheck_data()
+    {
+        QTest::addColumn<bool>("close");
+        QTest::newRow("Прервать") << false;
+        QTest::newRow("closing the window") << true;
+    }
+    void cancelDuringTheCheck()
+    {
+        QFETCH(bool, close);
+        auto sawCancel = std::make_shared<std::atomic<bool>>(false);
+        check_window::setEngine(
+            { [sawCancel](const std::filesystem::path &, const layout_rules::Selection &,
+                                   const pdf_check::Progress &progress, const std::atomic<bool> *cancel) {
+                 progress(0, 10);
+                 while (!cancel->load())
+                     std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                 *sawCancel = true;
+                 return Report();
+             },
+              blankPage });
+        auto *window = new ReportWindow(nullptr, "/nowhere/long.pdf", [] { return uniSetA3; });
+        QPointer<ReportWindow> alive(window);
+        QSignalSpy finished(window, &ReportWindow::checkFinished);
+        window->show();
+        window->startCheck(uniSetA3);
+        QProgressBar *progress = window->findChild<QProgressBar *>();
+        QTRY_COMPARE(progress->maximum(), 10);
+        if (close) {
+            QSignalSpy destroyed(window, &QObject::destroyed);
+            window->close();
+            QVERIFY(destroyed.wait(5000));
+            QVERIFY(sawCancel->load());
+            QVERIFY(alive.isNull());
+            return;
+        }
+        QTest::mouseClick(button(*window, "Прервать"), Qt::LeftButton);
+        QVERIFY(finished.wait(5000));
+        QVERIFY(sawCancel->load());
+        QString line;
+        for (QLabel *label : window->findChildren<QLabel *>())
+            if (label->accessibleName() == QStringLiteral("Итог проверки"))
+                line = label->text();
+        QCOMPARE(line, u"Файл не проверен: проверка прервана."_qs);
+        delete window;
+    }
+
+    // A save that runs out of room says so and leaves the old report as it was.
+    void failingSaveKeepsTheOldFile()
+    {
+        QTemporaryDir folder;
+        const QString path = folder.filePath(u"Отчёт.pdf"_qs);
+        {
+            QFile old(path);
+            QVERIFY(old.open(QIODevice::WriteOnly));
+            old.write("old report");
+        }
+        Checked checked(failing());
+        fixture::Messages messages;
+
+        rlimit limit {};
+        getrlimit(RLIMIT_FSIZE, &limit);
+        const rlimit small { 512, limit.rlim_max };
+        const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+        setrlimit(RLIMIT_FSIZE, &small);
+        QSignalSpy saved(&checked.window, &ReportWindow::saved);
+        checked.window.saveReport(path);
+        if (saved.isEmpty())
+            QVERIFY(saved.wait(10000));
+        QCOMPARE(saved.takeFirst().at(0).toBool(), false);
+        QCOMPARE(messages.calls.size(), 1);
+        setrlimit(RLIMIT_FSIZE, &limit);
+        std::signal(SIGXFSZ, previous);
+
+        QCOMPARE(messages.calls[0].style, 16);
+        QVERIFY2(messages.calls[0].prompt.startsWith(u"Не удалось сохранить файл «Отчёт.pdf»: "_qs),
+                 qPrintable(messages.calls[0].prompt));
+        QVERIFY(messages.calls[0].prompt.endsWith(u"Прежний файл остался без изменений."_qs));
+        QFile old(path);
+        QVERIFY(old.open(QIODevice::ReadOnly));
+        QCOMPARE(old.readAll(), QByteArray("old report"));
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList { u"Отчёт.pdf"_qs });
+
+        // With room, the same save replaces it with the report.
+        checked.window.saveReport(path);
+        QCOMPARE(saved.takeFirst().at(0).toBool(), true); // every page is drawn by now
+        QCOMPARE(messages.calls.size(), 1);
+        QFile replaced(path);
+        QVERIFY(replaced.open(QIODevice::ReadOnly));
+        QCOMPARE(replaced.read(5), QByteArray("%PDF-"));
+    }
+};
+
+QTEST_MAIN(TestReportWindow)
+#include "tst_report_window.moc"
