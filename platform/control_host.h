@@ -21,6 +21,7 @@ namespace platform {
 
 enum MouseButtonMask : qint16 { VbLeftButton = 1, VbRightButton = 2, VbMiddleButton = 4 };
 enum ShiftMask : qint16 { VbShiftMask = 1, VbCtrlMask = 2, VbAltMask = 4 };
+enum KeyCodeConstant : qint16 { VbKeySpace = 32 };
 
 qint16 mouseButtonMask(Qt::MouseButtons buttons);
 qint16 shiftMask(Qt::KeyboardModifiers modifiers);

@@ -118,7 +118,9 @@ protected:
     platform::Rect SavedRect;
     platform::Rect FocusRect;
     quint8 HasFocus = 0;
-    quint8 IsPressed = 0; // may hold a mouse-button mask
+    // The mask of the mouse buttons that press the face: VbLeftButton for a
+    // click or the space bar, the buttons held for a pointer entry.
+    quint8 IsPressed = 0;
     quint8 IsHover = 0;
     QImage Picture1; // scratch surface for bitmap pictures
 

@@ -2,6 +2,17 @@
 
 using namespace platform;
 
+namespace {
+
+// Only the left button presses the face; every other button's bit stands
+// above it.
+constexpr bool isLeftButton(qint16 Button)
+{
+    return Button <= VbLeftButton;
+}
+
+} // namespace
+
 // IsHover set by a pointer entry means that the control holds the capture, so
 // every step that clears IsHover gives the capture back: kept, it would bring
 // the next move over another control here, to be taken for an entry, and the
@@ -38,8 +49,8 @@ void XpB::onMouseMove(qint16 Button, qint16 Shift, float x, float y)
 
 void XpB::onMouseDown(qint16 Button, qint16 Shift, float x, float y)
 {
-    if (Button < 2) {
-        IsPressed = 1;
+    if (isLeftButton(Button)) {
+        IsPressed = VbLeftButton;
         Refresh();
     }
     emit MouseDown(Button, Shift, x, y);
@@ -50,7 +61,7 @@ void XpB::onMouseUp(qint16 Button, qint16 Shift, float x, float y)
     IsPressed = 0;
     IsHover = 0;
     releaseCapture();
-    if (Button < 2) {
+    if (isLeftButton(Button)) {
         Refresh();
         raiseClickIfUnderPointer();
     }
@@ -65,8 +76,9 @@ void XpB::raiseClickIfUnderPointer()
 
 void XpB::onKeyDown(qint16 KeyCode, qint16 Shift)
 {
-    if (IsPressed == 0 && KeyCode == 32) {
-        IsPressed = 1;
+    // The space bar presses and releases the button as the left button does.
+    if (IsPressed == 0 && KeyCode == VbKeySpace) {
+        IsPressed = VbLeftButton;
         IsHover = 1;
         Refresh();
     }
@@ -75,12 +87,12 @@ void XpB::onKeyDown(qint16 KeyCode, qint16 Shift)
 
 void XpB::onKeyUp(qint16 KeyCode, qint16 Shift)
 {
-    if (KeyCode == 32) {
+    if (KeyCode == VbKeySpace) {
         IsPressed = 0;
         IsHover = 0;
         releaseCapture();
         Refresh();
-        onMouseUp(1, Shift, 0.0f, 0.0f);
+        onMouseUp(VbLeftButton, Shift, 0.0f, 0.0f);
     }
     emit KeyUp(KeyCode, Shift);
 }

@@ -82,7 +82,7 @@ void XpB::Refresh()
                                                m_XPColor_Pressed, m_XPColor_Hover });
         m_XPColor_Pressed = resolved.XPColor_Pressed;
         m_XPColor_Hover = resolved.XPColor_Hover;
-    } else if (IsPressed == 1) {
+    } else if (IsPressed == VbLeftButton) {
         // Sunken: black top and left over highlight bottom and right.
         DrawBox(0, 0, W, H, ButtonHighlight, false);
         DrawBox(0, 0, W + 1, H + 1, Black, false);
@@ -172,7 +172,7 @@ void XpB::DrawCaption()
     QImage &surface = surfaceImage();
     if (isEnabled()) {
         SavedRect = CaptionRect;
-        if (IsPressed == 1)
+        if (IsPressed == VbLeftButton)
             CaptionRect = shifted(CaptionRect, 1);
         Rect area = CaptionRect;
         drawTextEx(surface, font(), TranslateColor(ButtonText), m_Caption, area, DrawFlags, &TextParams);
