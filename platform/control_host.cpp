@@ -137,13 +137,6 @@ QWidget *ControlHost::windowFromPoint(QPoint globalPos)
     return QApplication::widgetAt(globalPos);
 }
 
-void ControlHost::setAutoRedraw(bool on)
-{
-    m_autoRedraw = on;
-    if (!on)
-        update();
-}
-
 void ControlHost::clearSurface()
 {
     if (m_surface.size() != size())

@@ -50,8 +50,6 @@ public:
 
 protected:
     QImage &surfaceImage() { return m_surface; }
-    // Retained drawing: switching it off shows the image.
-    void setAutoRedraw(bool on);
     // Clears the image to the background colour, at the current size.
     void clearSurface();
     BgrColor backColor() const;
@@ -102,7 +100,6 @@ private:
 
     QString m_displayName;
     QImage m_surface;
-    bool m_autoRedraw = false;
     bool m_pressCapture = false;
     int m_resizeSerial = 0;
     QString m_accessKeys;

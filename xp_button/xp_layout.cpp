@@ -73,7 +73,6 @@ void XpB::onAmbientChanged(const QString &)
 void XpB::Refresh()
 {
     const int W = SurfaceWidth, H = SurfaceHeight;
-    setAutoRedraw(true);
     clearSurface();
 
     if (m_ButtonStyle == XPStyle) {
@@ -99,7 +98,7 @@ void XpB::Refresh()
         DrawPicture();
     if (HasFocus == 1 && m_ShowFocusRect && m_ButtonStyle != XPStyle)
         drawFocusRect(surfaceImage(), FocusRect);
-    setAutoRedraw(false);
+    requestRepaint();
 }
 
 void XpB::CalcLayout()
