@@ -21,6 +21,7 @@ namespace platform {
 
 enum MouseButtonMask : qint16 { VbLeftButton = 1, VbRightButton = 2, VbMiddleButton = 4 };
 enum ShiftMask : qint16 { VbShiftMask = 1, VbCtrlMask = 2, VbAltMask = 4 };
+enum KeyCodeConstant : qint16 { VbKeySpace = 32 };
 
 qint16 mouseButtonMask(Qt::MouseButtons buttons);
 qint16 shiftMask(Qt::KeyboardModifiers modifiers);
@@ -49,8 +50,6 @@ public:
 
 protected:
     QImage &surfaceImage() { return m_surface; }
-    // Retained drawing: switching it off shows the image.
-    void setAutoRedraw(bool on);
     // Clears the image to the background colour, at the current size.
     void clearSurface();
     BgrColor backColor() const;
@@ -101,7 +100,6 @@ private:
 
     QString m_displayName;
     QImage m_surface;
-    bool m_autoRedraw = false;
     bool m_pressCapture = false;
     int m_resizeSerial = 0;
     QString m_accessKeys;

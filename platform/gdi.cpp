@@ -107,8 +107,8 @@ void transparentBlt(QImage &dst, int x, int y, int w, int h, const QImage &src, 
 void drawStateDisabled(QImage &surface, const QImage &image, int x, int y)
 {
     const QImage source = image.convertToFormat(QImage::Format_ARGB32);
-    const BgrColor highlight = getSysColor(SystemButtonHighlight);
-    const BgrColor shadow = getSysColor(SystemButtonShadow);
+    const BgrColor highlight = sysColor(SystemButtonHighlight);
+    const BgrColor shadow = sysColor(SystemButtonShadow);
     auto ink = [&](int i, int j) {
         const QRgb p = source.pixel(i, j);
         return qAlpha(p) >= 128 && (p & 0x00FFFFFFu) != 0x00FFFFFFu;
@@ -141,11 +141,6 @@ void drawFocusRect(QImage &surface, const Rect &r)
         if (r.right - 1 != r.left)
             invert(r.right - 1, y);
     }
-}
-
-BgrColor getSysColor(int index)
-{
-    return sysColor(index);
 }
 
 } // namespace platform

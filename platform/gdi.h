@@ -84,7 +84,4 @@ void drawStateDisabled(QImage &surface, const QImage &image, int x, int y);
 // Inverts every second pixel of the rectangle's one-pixel border.
 void drawFocusRect(QImage &surface, const Rect &r);
 
-// System colour by index, from the application's palette.
-BgrColor getSysColor(int index);
-
 } // namespace platform

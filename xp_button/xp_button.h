@@ -5,9 +5,13 @@
 // (restore), paints its whole face into the host's retained image in Refresh
 // and nowhere else, tracks hover by mouse capture and raises its events
 // synchronously with arguments by reference. It knows platform/ only, never
-// the window that hosts it. The keys of its stored set are the table of
-// stored_set.h; the XP look is a painter of its own (xp_face.h) that knows
-// no widget.
+// the window that hosts it.
+//
+// One file a concern: xp_button.cpp the properties and the stored set (its
+// keys are the table of stored_set.h), xp_layout.cpp the surface, the layout
+// of caption and picture and the one repaint path, xp_input.cpp pointer, keys
+// and focus, xp_accessible.cpp what a screen reader is told. The XP look is a
+// painter of its own (xp_face.h) that knows no widget.
 
 #include <QString>
 
@@ -114,12 +118,15 @@ protected:
     platform::Rect SavedRect;
     platform::Rect FocusRect;
     quint8 HasFocus = 0;
-    quint8 IsPressed = 0; // may hold a mouse-button mask
+    // The mask of the mouse buttons that press the face: VbLeftButton for a
+    // click or the space bar, the buttons held for a pointer entry.
+    quint8 IsPressed = 0;
     quint8 IsHover = 0;
     QImage Picture1; // scratch surface for bitmap pictures
 
 private:
     using Stored = xpb::Stored;
+    static void installAccessibility();
     void restoreValue(Stored key, const QVariant &value);
     QVariant storedValue(Stored key) const;
     void raiseClickIfUnderPointer();

@@ -125,6 +125,9 @@ private:
     QPoint inWindow(QWidget *widget, QPoint local) { return widget->mapTo(&w, local); }
     void clickAt(QWindow *window, QPoint local);
     void focus(QWidget *widget);
+    // A wait that times out fails the step it belongs to.
+    template <typename Predicate>
+    void waitFor(Predicate settled, const QString &what);
 
     QString pickWithMouse(int listNumber, int entry);
     QString arrowKey(int listNumber, int stepBy);
@@ -138,6 +141,7 @@ private:
     Glavn &w;
     WindowModel &m;
     std::vector<ModelMessage> &messages;
+    QStringList timeouts;
 };
 
 void Walk::clickAt(QWindow *window, QPoint local)
@@ -150,14 +154,21 @@ void Walk::clickAt(QWindow *window, QPoint local)
     QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, local);
 }
 
+template <typename Predicate>
+void Walk::waitFor(Predicate settled, const QString &what)
+{
+    if (!QTest::qWaitFor(settled, 1000))
+        timeouts << QStringLiteral("waited a second in vain for %1").arg(what);
+}
+
 void Walk::focus(QWidget *widget)
 {
     // On a real X server a list popup closes, and the window gets its
     // activation back, a moment after the click that picked: a key sent
     // before then would reach the popup or nobody.
-    QTest::qWaitFor([&] {
+    waitFor([&] {
         return !QApplication::activePopupWidget() && QApplication::activeWindow() == widget->window();
-    }, 1000);
+    }, QStringLiteral("the window to be active again before focusing %1").arg(widget->objectName()));
     widget->setFocus(Qt::TabFocusReason);
 }
 
@@ -172,7 +183,7 @@ QString Walk::pickWithMouse(int listNumber, int entry)
     const QPoint local = view->viewport()->mapTo(popup, item.center());
     clickAt(popup->windowHandle(), local);
     QCoreApplication::processEvents();
-    QTest::qWaitFor([&] { return !popup->isVisible(); }, 1000);
+    waitFor([&] { return !popup->isVisible(); }, QStringLiteral("the list of Combo%1 to close").arg(listNumber));
     m.pickEntry(listNumber, entry);
     return QStringLiteral("pick entry %1 of Combo%2 with the mouse").arg(entry).arg(listNumber);
 }
@@ -302,7 +313,7 @@ QString Walk::step(Random &random)
 
 QStringList Walk::differences()
 {
-    QStringList out;
+    QStringList out = std::exchange(timeouts, {});
     auto expect = [&out](const QString &what, const auto &actual, const auto &expected) {
         if (!(actual == expected))
             out << QStringLiteral("%1: window %2, model %3")
