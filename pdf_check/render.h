@@ -5,9 +5,12 @@
 // handed to Ghostscript so that no name is read as an option; every process
 // writes into a private temporary folder removed in every case; a process
 // that gives no page for the time limit is ended with its process group.
-// "As printed" is what Ghostscript 10.0 makes of it: annotations by their
-// Print flag, optional content by the default configuration's ON and OFF
-// (it ignores /Usage /PrintState); readContent follows the same choice.
+// "As printed" is what a conforming reader prints: annotations by their
+// Print flag, optional content by the default configuration and its
+// automatic states for printing (optional_content.h). Ghostscript 10.0 reads
+// the default configuration alone, so a file whose print states differ is
+// rendered from a private copy that says them; readContent follows the same
+// states.
 
 #include <atomic>
 #include <filesystem>
