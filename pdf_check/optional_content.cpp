@@ -100,6 +100,58 @@ bool unprintHiddenAnnotations(QPDF &pdf, const OptionalContent &printed)
     return changed;
 }
 
+// Memberships found anywhere in the object and the direct objects it holds,
+// not through references: each indirect object is looked into once.
+void collectMemberships(QPDFObjectHandle object, int depth, std::vector<QPDFObjectHandle> *into)
+{
+    if (depth > kMaxDepth)
+        return;
+    if (object.isStream())
+        object = object.getDict();
+    if (object.isDictionary()) {
+        if (nameOf(object.getKey("/Type")) == "/OCMD")
+            into->push_back(object);
+        for (const std::string &key : object.getKeys()) {
+            QPDFObjectHandle value = object.getKey(key);
+            if (!value.isIndirect() && (value.isDictionary() || value.isArray()))
+                collectMemberships(value, depth + 1, into);
+        }
+    } else if (object.isArray()) {
+        for (QPDFObjectHandle item : object.getArrayAsVector())
+            if (!item.isIndirect() && (item.isDictionary() || item.isArray()))
+                collectMemberships(item, depth + 1, into);
+    }
+}
+
+// Ghostscript 10.0 ignores a visibility expression and hides a membership
+// whose /OCGs names no group: each such one becomes, with the state it has
+// when printed, a membership of one group that is always off (AllOff shows,
+// AnyOn hides). That group is returned in alwaysOff.
+bool settleMemberships(QPDF &pdf, const OptionalContent &printed, std::vector<QPDFObjectHandle> *alwaysOff)
+{
+    std::vector<QPDFObjectHandle> found;
+    for (QPDFObjectHandle object : pdf.getAllObjects())
+        collectMemberships(object, 0, &found);
+    std::vector<std::pair<QPDFObjectHandle, bool>> misread;
+    for (QPDFObjectHandle &membership : found) {
+        bool named = false;
+        eachGroup(membership.getKey("/OCGs"), [&](QPDFObjectHandle) { named = true; });
+        if (membership.hasKey("/VE") || (membership.hasKey("/OCGs") && !named))
+            misread.emplace_back(membership, printed.isVisible(membership));
+    }
+    if (misread.empty())
+        return false;
+    QPDFObjectHandle off = pdf.makeIndirectObject(
+        QPDFObjectHandle::parse("<< /Type /OCG /Name (always off) >>"));
+    for (auto &[membership, shown] : misread) {
+        membership.removeKey("/VE");
+        membership.replaceKey("/OCGs", QPDFObjectHandle::newArray({ off }));
+        membership.replaceKey("/P", QPDFObjectHandle::newName(shown ? "/AllOff" : "/AnyOn"));
+    }
+    alwaysOff->push_back(off);
+    return true;
+}
+
 } // namespace
 
 OptionalContent::OptionalContent(QPDF &pdf, Event event)
@@ -226,7 +278,7 @@ bool OptionalContent::isVisible(QPDFObjectHandle oc) const
     return any;
 }
 
-void OptionalContent::writeAsDefault(QPDF &pdf) const
+void OptionalContent::writeAsDefault(QPDF &pdf, const std::vector<QPDFObjectHandle> &alsoOff) const
 {
     QPDFObjectHandle properties = pdf.getRoot().getKey("/OCProperties");
     if (!properties.isDictionary())
@@ -237,6 +289,13 @@ void OptionalContent::writeAsDefault(QPDF &pdf) const
     QPDFObjectHandle on = QPDFObjectHandle::newArray(), off = QPDFObjectHandle::newArray();
     for (const QPDFObjectHandle &group : m_groups)
         (m_on.at(group.getObjGen()) ? on : off).appendItem(group);
+    QPDFObjectHandle groups = properties.getKey("/OCGs");
+    groups = groups.isArray() ? groups.shallowCopy() : QPDFObjectHandle::newArray();
+    for (const QPDFObjectHandle &group : alsoOff) {
+        off.appendItem(group);
+        groups.appendItem(group);
+    }
+    properties.replaceKey("/OCGs", groups);
     d.removeKey("/AS");
     d.replaceKey("/BaseState", QPDFObjectHandle::newName(m_baseOn ? "/ON" : "/OFF"));
     d.replaceKey("/ON", on);
@@ -248,23 +307,23 @@ PrintedCopy writePrintedCopy(const fs::path &file, const fs::path &copy)
 {
     QPDF pdf;
     pdf.setSuppressWarnings(true);
-    bool changed = false;
     try {
         pdf.processFile(file.c_str());
         const OptionalContent printed(pdf);
         if (!printed.hasConfiguration())
             return PrintedCopy::NotNeeded;
-        if (!printed.sameStates(OptionalContent(pdf, OptionalContent::Event::None))) {
-            printed.writeAsDefault(pdf);
-            changed = true;
-        }
-        changed = emptyHiddenForms(pdf, printed) || changed;
-        changed = unprintHiddenAnnotations(pdf, printed) || changed;
+        bool needed = !printed.sameStates(OptionalContent(pdf, OptionalContent::Event::None));
+        needed = emptyHiddenForms(pdf, printed) || needed;
+        needed = unprintHiddenAnnotations(pdf, printed) || needed;
+        // Last: a settled membership no longer reads right through printed.
+        std::vector<QPDFObjectHandle> alwaysOff;
+        needed = settleMemberships(pdf, printed, &alwaysOff) || needed;
+        if (!needed)
+            return PrintedCopy::NotNeeded;
+        printed.writeAsDefault(pdf, alwaysOff);
     } catch (const std::exception &) {
         return PrintedCopy::NotNeeded;
     }
-    if (!changed)
-        return PrintedCopy::NotNeeded;
 
     try {
         QPDFWriter writer(pdf, copy.c_str());

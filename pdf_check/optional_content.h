@@ -35,8 +35,8 @@ public:
     bool sameStates(const OptionalContent &other) const;
 
     // Makes these states the default configuration's, with no automatic
-    // states left to apply.
-    void writeAsDefault(QPDF &pdf) const;
+    // states left to apply; the groups of alsoOff are added, off.
+    void writeAsDefault(QPDF &pdf, const std::vector<QPDFObjectHandle> &alsoOff = {}) const;
 
 private:
     bool isGroupOn(QPDFObjectHandle group) const;
@@ -54,8 +54,9 @@ enum class PrintedCopy { NotNeeded, Written, Failed };
 // content otherwise than a conforming reader, writes to copy the file changed
 // so that it prints the same: the default configuration holds the print
 // states, a form that is off is emptied, an annotation that is off loses its
-// Print flag. A file qpdf cannot read needs no copy: Ghostscript tells what
-// is wrong with it.
+// Print flag, a membership with a visibility expression or without a group
+// becomes one of a group that is always off. A file qpdf cannot read needs
+// no copy: Ghostscript tells what is wrong with it.
 PrintedCopy writePrintedCopy(const std::filesystem::path &file, const std::filesystem::path &copy);
 
 } // namespace pdf_check

@@ -7,10 +7,11 @@
 // that gives no page for the time limit is ended with its process group.
 // "As printed" is what a conforming reader prints: annotations by their
 // Print flag, optional content by the default configuration and its
-// automatic states for printing (optional_content.h). Ghostscript 10.0 reads
-// the default configuration alone, so a file whose print states differ is
-// rendered from a private copy that says them; readContent follows the same
-// states.
+// automatic states for printing (optional_content.h), and readContent
+// follows the same states. Where Ghostscript 10.0 would print the optional
+// content otherwise (it reads the default configuration alone), the ink is
+// rendered from a private copy that says what prints; any other file is
+// handed as it is.
 
 #include <atomic>
 #include <filesystem>

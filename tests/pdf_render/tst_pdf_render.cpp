@@ -372,6 +372,9 @@ void TestPdfRender::optionalContentAsPrinted_data()
     row("form off when printed",            offWhenPrinted, "<< " + print + " >>",                   "form",       false, true);
     row("form off in /D",                   "<< >>",        "<< /OFF [@] >>",                         "form",       false, true);
     row("form on",                          "<< >>",        "<< >>",                                  "form",       true,  false);
+    row("expression, group on",            "<< >>",        "<< >>",                                  "expression", false, true);
+    row("expression, group off when printed", offWhenPrinted, "<< " + print + " >>",                 "expression", true,  true);
+    row("membership of no group",           "<< >>",        "<< >>",                                  "no group",   true,  true);
     row("annotation off when printed",      offWhenPrinted, "<< " + print + " >>",                   "annotation", false, true);
     row("annotation on",                    offWhenPrinted, "<< >>",                                  "annotation", true,  false);
     row("no optional content",              QString(),      QString(),                                "plain",      true,  false);
@@ -402,6 +405,12 @@ void TestPdfRender::optionalContentAsPrinted()
     } else if (marked == "membership") {
         page.content = "/OC /M BDC " + square + " EMC";
         page.resources = withGroup("<< /Properties << /M << /Type /OCMD /OCGs [@] /P /AllOff >> >> >>");
+    } else if (marked == "expression") {
+        page.content = "/OC /M BDC " + square + " EMC";
+        page.resources = withGroup("<< /Properties << /M << /Type /OCMD /VE [/Not @] >> >> >>");
+    } else if (marked == "no group") {
+        page.content = "/OC /M BDC " + square + " EMC";
+        page.resources = "<< /Properties << /M << /Type /OCMD /OCGs [] >> >> >>";
     } else if (marked == "form") {
         page.content = "q 1 0 0 1 " + fixture::pt(10) + " " + fixture::pt(10) + " cm /Fm Do Q";
         page.resources = "<< /XObject << /Fm " +
