@@ -22,8 +22,7 @@ std::string nameOf(QPDFObjectHandle o)
 }
 
 // The groups of an array, or of a single group where one may stand.
-template<typename Each>
-void eachGroup(QPDFObjectHandle list, Each each)
+template<typename Each> void eachGroup(QPDFObjectHandle list, Each each)
 {
     if (list.isDictionary()) {
         each(list);
@@ -71,7 +70,8 @@ bool emptyHiddenForms(QPDF &pdf, const OptionalContent &printed)
         if (!object.isStream())
             continue;
         QPDFObjectHandle dict = object.getDict();
-        if (!dict.hasKey("/OC") || nameOf(dict.getKey("/Subtype")) != "/Form" || printed.isVisible(dict.getKey("/OC")))
+        if (!dict.hasKey("/OC") || nameOf(dict.getKey("/Subtype")) != "/Form"
+            || printed.isVisible(dict.getKey("/OC")))
             continue;
         // Its group decides whatever places it: nothing of it is printed.
         object.replaceStreamData("", QPDFObjectHandle::newNull(), QPDFObjectHandle::newNull());
@@ -141,8 +141,7 @@ bool settleMemberships(QPDF &pdf, const OptionalContent &printed, std::vector<QP
     }
     if (misread.empty())
         return false;
-    QPDFObjectHandle off = pdf.makeIndirectObject(
-        QPDFObjectHandle::parse("<< /Type /OCG /Name (always off) >>"));
+    QPDFObjectHandle off = pdf.makeIndirectObject(QPDFObjectHandle::parse("<< /Type /OCG /Name (always off) >>"));
     for (auto &[membership, shown] : misread) {
         membership.removeKey("/VE");
         membership.replaceKey("/OCGs", QPDFObjectHandle::newArray({ off }));
@@ -216,8 +215,9 @@ bool OptionalContent::sameStates(const OptionalContent &other) const
     if (m_baseOn != other.m_baseOn)
         return false;
     auto agrees = [](const OptionalContent &a, const OptionalContent &b) {
-        return std::all_of(a.m_groups.begin(), a.m_groups.end(),
-                           [&](const QPDFObjectHandle &group) { return a.isGroupOn(group) == b.isGroupOn(group); });
+        return std::all_of(a.m_groups.begin(), a.m_groups.end(), [&](const QPDFObjectHandle &group) {
+            return a.isGroupOn(group) == b.isGroupOn(group);
+        });
     };
     return agrees(*this, other) && agrees(other, *this);
 }

@@ -44,8 +44,8 @@ private:
 
     bool m_configured = false;
     bool m_baseOn = true;
-    std::map<QPDFObjGen, bool> m_on;           // the groups the file names
-    std::vector<QPDFObjectHandle> m_groups;    // the same, in the file's order
+    std::map<QPDFObjGen, bool> m_on; // the groups the file names
+    std::vector<QPDFObjectHandle> m_groups; // the same, in the file's order
 };
 
 enum class PrintedCopy { NotNeeded, Written, Failed };

@@ -537,7 +537,12 @@ void TestPdfRender::ghostscriptFaults()
     QFETCH(QString, sentence);
     QFETCH(QString, screen);
 
+    // A layer off when printed only: the ink render reads a copy in its
+    // folder, which must go with the folder however the render ends.
     fixture::Pdf pdf;
+    const std::string layer = pdf.add("<< /Type /OCG /Name (guides) /Usage << /Print << /PrintState /OFF >> >> >>").unparse();
+    pdf.qpdf().getRoot().replaceKey("/OCProperties", QPDFObjectHandle::parse(&pdf.qpdf(),
+        "<< /OCGs [" + layer + "] /D << /AS [<< /Event /Print /OCGs [" + layer + "] /Category [/Print] >>] >> >>"));
     pdf.addPage(fixture::Page{});
     pdf.addPage(fixture::Page{});
     const std::string path = file("two.pdf").toStdString();
