@@ -3,7 +3,7 @@
 // font's widths and extent, every image by the current transformation, and
 // notes each use of RGB and each font without its program. It follows form
 // XObjects, the appearances of printed annotations and, for colour only,
-// tiling patterns; content in optional content switched off is skipped, as
+// tiling patterns; optional content that is off when printed is skipped, as
 // the printed render skips it.
 
 #include <qpdf/QPDF.hh>
@@ -17,6 +17,7 @@
 #include <set>
 
 #include "pdf_check/font_metrics.h"
+#include "pdf_check/optional_content.h"
 #include "pdf_check/render.h"
 
 namespace pdf_check {
@@ -153,66 +154,6 @@ PageGeometry geometryOf(QPDFPageObjectHelper &page)
     g.mmPerUnit = kMmPerPoint * (unit > 0 ? unit : 1);
     return g;
 }
-
-// Which optional content is on in print. Ghostscript takes the default
-// configuration's states (BaseState, ON, OFF) and so does this.
-class OptionalContent {
-public:
-    explicit OptionalContent(QPDF &pdf)
-    {
-        QPDFObjectHandle d = pdf.getRoot().getKey("/OCProperties").getKey("/D");
-        if (!d.isDictionary())
-            return;
-        m_baseOn = nameOf(d.getKey("/BaseState")) != "/OFF";
-        collect(d.getKey("/ON"), &m_on);
-        collect(d.getKey("/OFF"), &m_off);
-    }
-
-    bool isVisible(QPDFObjectHandle oc) const
-    {
-        if (!oc.isDictionary())
-            return true;
-        if (nameOf(oc.getKey("/Type")) == "/OCMD") {
-            QPDFObjectHandle groups = oc.getKey("/OCGs");
-            std::vector<bool> states;
-            if (groups.isDictionary())
-                states.push_back(isGroupOn(groups));
-            else if (groups.isArray())
-                for (int i = 0; i < groups.getArrayNItems(); ++i)
-                    if (groups.getArrayItem(i).isDictionary())
-                        states.push_back(isGroupOn(groups.getArrayItem(i)));
-            if (states.empty())
-                return true;
-            const std::string policy = nameOf(oc.getKey("/P"));
-            const bool any = std::find(states.begin(), states.end(), true) != states.end();
-            const bool all = std::find(states.begin(), states.end(), false) == states.end();
-            if (policy == "/AllOn")
-                return all;
-            if (policy == "/AnyOff")
-                return !all;
-            if (policy == "/AllOff")
-                return !any;
-            return any;
-        }
-        return isGroupOn(oc);
-    }
-
-private:
-    static void collect(QPDFObjectHandle array, std::set<QPDFObjGen> *into)
-    {
-        if (array.isArray())
-            for (int i = 0; i < array.getArrayNItems(); ++i)
-                into->insert(array.getArrayItem(i).getObjGen());
-    }
-    bool isGroupOn(QPDFObjectHandle group) const
-    {
-        const QPDFObjGen id = group.getObjGen();
-        return m_baseOn ? !m_off.count(id) : m_on.count(id) > 0;
-    }
-
-    bool m_baseOn = true;
-    std::set<QPDFObjGen> m_on, m_off;
-};
 
 class FontCache {
 public:

@@ -176,9 +176,8 @@ std::string linkInput(const PrivateFolder &folder, const fs::path &file)
     const fs::path target = fs::absolute(file, ec);
     if (ec)
         return {};
-    const std::string name = "input.pdf";
-    fs::create_symlink(target, folder.path() / name, ec);
-    return ec ? std::string() : name;
+    fs::create_symlink(target, folder.path() / kInputName, ec);
+    return ec ? std::string() : std::string(kInputName);
 }
 
 JobResult runJob(const fs::path &executable, const PrivateFolder &folder, const Job &job,

@@ -31,6 +31,9 @@ private:
 // The executable named "gs" on PATH, as a shell would find it.
 std::optional<std::filesystem::path> findGhostscript();
 
+// The name, in the private folder, by which Ghostscript reads its input.
+inline constexpr const char *kInputName = "input.pdf";
+
 // The name by which Ghostscript reads the customer's file: a symbolic link
 // of ours in the private folder, so no byte of the real name ever reaches
 // Ghostscript's command line. Empty when the link cannot be made.

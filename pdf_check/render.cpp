@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "pdf_check/ghostscript.h"
+#include "pdf_check/optional_content.h"
 
 namespace pdf_check {
 
@@ -18,6 +19,7 @@ namespace {
 // clang-format off
 const char *const kGsMissing  = "Не найден Ghostscript (программа gs): установите пакет ghostscript.";
 const char *const kNoFolder   = "Не удалось создать временную папку для отрисовки страниц.";
+const char *const kNoCopy     = "Не удалось записать во временную папку копию файла для отрисовки.";
 const char *const kCancelled  = "Проверка прервана.";
 // clang-format on
 
@@ -217,6 +219,27 @@ bool fail(RenderError *error, std::string sentence, bool cancelled = false)
     return false;
 }
 
+// The name by which Ghostscript reads the file to print it: the customer's
+// own through a link or, where Ghostscript would print its optional content
+// otherwise than a conforming reader, a copy of ours. Empty, with the reason,
+// when neither can be made.
+std::string printedInput(const gs::PrivateFolder &folder, const fs::path &file, const char **failure)
+{
+    switch (writePrintedCopy(file, folder.path() / gs::kInputName)) {
+    case PrintedCopy::Written:
+        return gs::kInputName;
+    case PrintedCopy::Failed:
+        *failure = kNoCopy;
+        return {};
+    case PrintedCopy::NotNeeded:
+        break;
+    }
+    std::string input = gs::linkInput(folder, file);
+    if (input.empty())
+        *failure = kNoFolder;
+    return input;
+}
+
 } // namespace
 
 bool renderInk(const fs::path &file, int pageCount, const RenderOptions &options,
@@ -230,9 +253,10 @@ bool renderInk(const fs::path &file, int pageCount, const RenderOptions &options
     gs::PrivateFolder folder;
     if (!folder.isValid())
         return fail(error, kNoFolder);
-    const std::string input = gs::linkInput(folder, file);
+    const char *failure = nullptr;
+    const std::string input = printedInput(folder, file, &failure);
     if (input.empty())
-        return fail(error, kNoFolder);
+        return fail(error, failure);
 
     // Contiguous ranges: every process reads the file once, and pages of
     // one publication cost about the same.

@@ -5,9 +5,13 @@
 // handed to Ghostscript so that no name is read as an option; every process
 // writes into a private temporary folder removed in every case; a process
 // that gives no page for the time limit is ended with its process group.
-// "As printed" is what Ghostscript 10.0 makes of it: annotations by their
-// Print flag, optional content by the default configuration's ON and OFF
-// (it ignores /Usage /PrintState); readContent follows the same choice.
+// "As printed" is what a conforming reader prints: annotations by their
+// Print flag, optional content by the default configuration and its
+// automatic states for printing (optional_content.h), and readContent
+// follows the same states. Where Ghostscript 10.0 would print the optional
+// content otherwise (it reads the default configuration alone), the ink is
+// rendered from a private copy that says what prints; any other file is
+// handed as it is.
 
 #include <atomic>
 #include <filesystem>

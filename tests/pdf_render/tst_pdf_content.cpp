@@ -48,12 +48,19 @@ const std::string kType3 =
     "/LastChar 67 /Widths [50 50 50] /Encoding << /Type /Encoding /Differences [65 /a /b /c] >> "
     "/CharProcs << /a 0 0 R /b 0 0 R /c 0 0 R >> /Resources << >> >>";
 
+std::string at(double x, double y)
+{
+    return pt(x) + " " + pt(y) + " Td ";
+}
+
 // Every fixture page carries these fonts, a form that shifts its content by
-// 10 x 5 mm, and a layer that is off.
+// 10 x 5 mm, and layers: one off, one off when printed only, one on when
+// printed only, and memberships of them.
 struct Fixture {
     fixture::Pdf pdf;
     std::string resources;
     std::string offLayer;
+    std::string layers; // the /Properties entry of the resources
 
     Fixture()
     {
@@ -61,16 +68,31 @@ struct Fixture {
         std::string type3 = kType3;
         for (std::size_t at; (at = type3.find("0 0 R")) != std::string::npos;)
             type3.replace(at, 5, glyph.unparse());
-        QPDFObjectHandle layer = pdf.add("<< /Type /OCG /Name (off) >>");
-        offLayer = layer.unparse();
+        offLayer = pdf.add("<< /Type /OCG /Name (off) >>").unparse();
+        const std::string printOff = pdf.add("<< /Type /OCG /Name (screen) /Usage << /Print << /PrintState /OFF >> >> >>").unparse();
+        const std::string printOn = pdf.add("<< /Type /OCG /Name (print) /Usage << /Print << /PrintState /ON >> >> >>").unparse();
         pdf.qpdf().getRoot().replaceKey("/OCProperties", QPDFObjectHandle::parse(&pdf.qpdf(),
-            "<< /OCGs [" + offLayer + "] /D << /OFF [" + offLayer + "] >> >>"));
+            "<< /OCGs [" + offLayer + " " + printOff + " " + printOn + "] /D << /OFF [" + offLayer + " " + printOn + "] "
+            "/AS [<< /Event /Print /OCGs [" + printOff + " " + printOn + "] /Category [/Print] >>] >> >>"));
+        auto membership = [&](const std::string &entries) { return "<< /Type /OCMD " + entries + " >>"; };
+        layers = "/Properties << /Off " + offLayer + " /PrintOff " + printOff + " /PrintOn " + printOn +
+            " /AllOff " + membership("/OCGs [" + printOff + " " + offLayer + "] /P /AllOff") +
+            " /AnyOn " + membership("/OCGs [" + printOff + " " + offLayer + "] /P /AnyOn") +
+            " /AllOn " + membership("/OCGs [" + printOn + " " + printOff + "] /P /AllOn") +
+            " /AnyOff " + membership("/OCGs [" + printOn + " " + printOff + "] /P /AnyOff") +
+            " /One " + membership("/OCGs " + printOn) +
+            " /None " + membership("/OCGs []") +
+            " /NotOff " + membership("/VE [/And " + printOn + " [/Not " + printOff + "]] /OCGs [" + offLayer + "]") +
+            " /EitherOff " + membership("/VE [/Or " + offLayer + " " + printOff + "]") +
+            " /Broken " + membership("/VE [/Not] /OCGs [" + printOn + "]") + " >>";
         const std::string fonts = "/Font << /F1 " + pdf.add(simpleFont("Plain")).unparse() + " /F0 " +
                                   pdf.add(compositeFont("Wide")).unparse() + " /F3 " + pdf.add(type3).unparse() + " >>";
         QPDFObjectHandle form = pdf.addStream("<< /Type /XObject /Subtype /Form /BBox [0 0 1000 1000] /Matrix [1 0 0 1 " +
                                               pt(10) + " " + pt(5) + "] /Resources << " + fonts + " >> >>",
                                               "BT /F1 10 Tf " + pt(10) + " " + pt(25) + " Td (ABC) Tj ET");
-        resources = "<< " + fonts + " /XObject << /Fm " + form.unparse() + " >> /Properties << /Off " + offLayer + " >> >>";
+        QPDFObjectHandle hiddenForm = pdf.addStream("<< /Type /XObject /Subtype /Form /BBox [0 0 1000 1000] /OC " + printOff +
+                                                    " /Resources << " + fonts + " >> >>", "BT /F1 10 Tf " + at(20, 30) + "(ABC) Tj ET");
+        resources = "<< " + fonts + " /XObject << /Fm " + form.unparse() + " /FmOff " + hiddenForm.unparse() + " >> " + layers + " >>";
     }
 
     // An annotation whose appearance (30 x 10 mm) sits at 10, 25 mm and
@@ -108,11 +130,6 @@ bool near(const RectMm &a, const RectMm &b)
 QString describe(const RectMm &r)
 {
     return QStringLiteral("%1..%2 x %3..%4").arg(r.left, 0, 'f', 3).arg(r.right, 0, 'f', 3).arg(r.bottom, 0, 'f', 3).arg(r.top, 0, 'f', 3);
-}
-
-std::string at(double x, double y)
-{
-    return pt(x) + " " + pt(y) + " Td ";
 }
 
 } // namespace
@@ -181,6 +198,20 @@ void TestPdfContent::textPlaces_data()
     row("annotation not printed", "", none, 0, 0, 0, QString());
     row("layer off", "/OC /Off BDC " + abcAt + "(ABC) Tj ET EMC", none, 0, 0, -1, QString());
     row("after a layer off", "/OC /Off BDC EMC " + abcAt + "(ABC) Tj ET", { abc });
+    row("layer off when printed", "/OC /PrintOff BDC " + abcAt + "(ABC) Tj ET EMC", none, 0, 0, -1, QString());
+    row("layer on when printed", "/OC /PrintOn BDC " + abcAt + "(ABC) Tj ET EMC", { abc });
+    row("off inside on", "/OC /PrintOn BDC /OC /PrintOff BDC " + abcAt + "(ABC) Tj ET EMC EMC", none, 0, 0, -1, QString());
+    row("after off inside on", "/OC /PrintOn BDC /OC /PrintOff BDC EMC " + abcAt + "(ABC) Tj ET EMC", { abc });
+    row("form off when printed", "/FmOff Do", none, 0, 0, -1, QString());
+    row("membership all off", "/OC /AllOff BDC " + abcAt + "(ABC) Tj ET EMC", { abc });
+    row("membership any on", "/OC /AnyOn BDC " + abcAt + "(ABC) Tj ET EMC", none, 0, 0, -1, QString());
+    row("membership all on", "/OC /AllOn BDC " + abcAt + "(ABC) Tj ET EMC", none, 0, 0, -1, QString());
+    row("membership any off", "/OC /AnyOff BDC " + abcAt + "(ABC) Tj ET EMC", { abc });
+    row("membership of one group", "/OC /One BDC " + abcAt + "(ABC) Tj ET EMC", { abc });
+    row("membership of no group", "/OC /None BDC " + abcAt + "(ABC) Tj ET EMC", { abc });
+    row("expression over the groups", "/OC /NotOff BDC " + abcAt + "(ABC) Tj ET EMC", { abc });
+    row("expression either off", "/OC /EitherOff BDC " + abcAt + "(ABC) Tj ET EMC", none, 0, 0, -1, QString());
+    row("malformed expression", "/OC /Broken BDC " + abcAt + "(ABC) Tj ET EMC", { abc });
     // Text converted to outlines is paths: nothing to report.
     row("outlines", "0 0 0 1 k " + fixture::rect(20, 30, 2, 3) + " f " + fixture::rect(23, 30, 2, 3) + " f", none, 0, 0, -1, QString());
     row("empty string", abcAt + "() Tj ET", none, 0, 0, -1, QString());
@@ -244,6 +275,10 @@ void TestPdfContent::imageResolution_data()
                             << 0.0 << QList<RectMm>{ { 0, 0, 25.4, 25.4 } } << QList<double>{ 4, 2 };
     QTest::newRow("layer off") << QByteArray::fromStdString("/OC /Off BDC q " + twoByOne + "0 0 cm /Im1 Do Q EMC")
                                << 0.0 << QList<RectMm>{} << QList<double>{};
+    QTest::newRow("layer off when printed") << QByteArray::fromStdString("/OC /PrintOff BDC q " + twoByOne + "0 0 cm /Im1 Do Q EMC")
+                                            << 0.0 << QList<RectMm>{} << QList<double>{};
+    QTest::newRow("layer on when printed") << QByteArray::fromStdString("/OC /PrintOn BDC q " + twoByOne + "0 0 cm /Im1 Do Q EMC")
+                                           << 0.0 << QList<RectMm>{ { 0, 0, 50.8, 25.4 } } << QList<double>{ 100, 100 };
 }
 
 void TestPdfContent::imageResolution()
@@ -262,7 +297,7 @@ void TestPdfContent::imageResolution()
                         image.unparse() + " >> >> >>", "q " + pt(50.8) + " 0 0 " + pt(25.4) + " 0 0 cm /Im1 Do Q").unparse() + " >>";
     fixture::Page page{ 0, 0, 150, 100, 0, userUnit };
     page.content = content.toStdString();
-    page.resources = "<< " + images + " /Properties << /Off " + f.offLayer + " >> >>";
+    page.resources = "<< " + images + " " + f.layers + " >>";
     f.pdf.addPage(page);
     const std::string path = m_files.filePath("images.pdf").toStdString();
     f.pdf.write(path);

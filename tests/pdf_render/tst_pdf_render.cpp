@@ -1,9 +1,12 @@
 // Ink maps and screen images rendered by Ghostscript from PDF files built
-// here: where the ink lands on the displayed page, what counts as ink, file
-// names that look like options, and Ghostscript missing, crashing, hanging or
-// cancelled, after which no process and no temporary file may be left.
+// here: where the ink lands on the displayed page, what counts as ink,
+// optional content as printed, file names that look like options, and
+// Ghostscript missing, crashing, hanging or cancelled, after which no process
+// and no temporary file may be left.
 
+#include <QCryptographicHash>
 #include <QFile>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -103,6 +106,8 @@ private slots:
     void everyPageOnceFromItsRange_data();
     void everyPageOnceFromItsRange();
     void printedAgainstScreen();
+    void optionalContentAsPrinted_data();
+    void optionalContentAsPrinted();
     void namesThatLookLikeOptions_data();
     void namesThatLookLikeOptions();
     void ghostscriptFaults_data();
@@ -338,6 +343,121 @@ void TestPdfRender::printedAgainstScreen()
     QVERIFY(pixel(70, 20).lightness() < 64);
 }
 
+void TestPdfRender::optionalContentAsPrinted_data()
+{
+    QTest::addColumn<QString>("usage");         // the group's /Usage
+    QTest::addColumn<QString>("configuration"); // /OCProperties /D, @ for the group; empty: none
+    QTest::addColumn<QString>("marked");        // how the square is put in the group
+    QTest::addColumn<bool>("inked");
+    QTest::addColumn<bool>("copied");           // Ghostscript reads a copy, not the file
+
+    const QString offWhenPrinted = "<< /Print << /PrintState /OFF >> /View << /ViewState /ON >> >>";
+    const QString onWhenPrinted = "<< /Print << /PrintState /ON >> >>";
+    const QString offEverywhere = "<< /Print << /PrintState /OFF >> /View << /ViewState /OFF >> >>";
+    const QString print = "/AS [<< /Event /Print /OCGs [@] /Category [/Print] >>]";
+    const QString view = "/AS [<< /Event /View /OCGs [@] /Category [/View] >>]";
+    auto row = [](const char *name, const QString &usage, const QString &configuration, const char *marked,
+                  bool inked, bool copied) {
+        QTest::newRow(name) << usage << configuration << QString::fromLatin1(marked) << inked << copied;
+    };
+    // clang-format off
+    row("off when printed",                 offWhenPrinted, "<< " + print + " >>",                   "content",    false, true);
+    row("on in /D, off when printed",       offWhenPrinted, "<< /ON [@] " + print + " >>",           "content",    false, true);
+    row("off in /D, on when printed",       onWhenPrinted,  "<< /OFF [@] " + print + " >>",          "content",    true,  true);
+    row("base state off, on when printed",  onWhenPrinted,  "<< /BaseState /OFF " + print + " >>",   "content",    true,  true);
+    row("off in /D",                        "<< >>",        "<< /OFF [@] >>",                         "content",    false, false);
+    row("usage without automatic states",   offWhenPrinted, "<< >>",                                  "content",    true,  false);
+    row("automatic states for viewing",     offEverywhere,  "<< " + view + " >>",                    "content",    true,  false);
+    row("membership: all off",              offWhenPrinted, "<< " + print + " >>",                   "membership", true,  true);
+    row("form off when printed",            offWhenPrinted, "<< " + print + " >>",                   "form",       false, true);
+    row("form off in /D",                   "<< >>",        "<< /OFF [@] >>",                         "form",       false, true);
+    row("form on",                          "<< >>",        "<< >>",                                  "form",       true,  false);
+    row("expression, group on",            "<< >>",        "<< >>",                                  "expression", false, true);
+    row("expression, group off when printed", offWhenPrinted, "<< " + print + " >>",                 "expression", true,  true);
+    row("membership of no group",           "<< >>",        "<< >>",                                  "no group",   true,  true);
+    row("annotation off when printed",      offWhenPrinted, "<< " + print + " >>",                   "annotation", false, true);
+    row("annotation on",                    offWhenPrinted, "<< >>",                                  "annotation", true,  false);
+    row("no optional content",              QString(),      QString(),                                "plain",      true,  false);
+    // clang-format on
+}
+
+void TestPdfRender::optionalContentAsPrinted()
+{
+    QFETCH(QString, usage);
+    QFETCH(QString, configuration);
+    QFETCH(QString, marked);
+    QFETCH(bool, inked);
+    QFETCH(bool, copied);
+
+    // A black square at 10..30 mm both ways, in the group by the way the row
+    // names; the group's usage and the default configuration as the row says.
+    fixture::Pdf pdf;
+    QPDFObjectHandle group = pdf.add("<< /Type /OCG /Name (guides) /Usage " + (usage.isEmpty() ? QString("<< >>") : usage).toStdString() + " >>");
+    auto withGroup = [&](QString text) { return text.replace('@', QString::fromStdString(group.unparse())).toStdString(); };
+    if (!configuration.isEmpty())
+        pdf.qpdf().getRoot().replaceKey("/OCProperties", QPDFObjectHandle::parse(&pdf.qpdf(), withGroup("<< /OCGs [@] /D " + configuration + " >>")));
+    const std::string square = "0 0 0 1 k " + fixture::rect(10, 10, 20, 20) + " f";
+    const std::string form = "<< /Type /XObject /Subtype /Form /BBox [0 0 " + fixture::pt(20) + " " + fixture::pt(20) + "] ";
+    fixture::Page page;
+    if (marked == "content") {
+        page.content = "/OC /G BDC " + square + " EMC";
+        page.resources = withGroup("<< /Properties << /G @ >> >>");
+    } else if (marked == "membership") {
+        page.content = "/OC /M BDC " + square + " EMC";
+        page.resources = withGroup("<< /Properties << /M << /Type /OCMD /OCGs [@] /P /AllOff >> >> >>");
+    } else if (marked == "expression") {
+        page.content = "/OC /M BDC " + square + " EMC";
+        page.resources = withGroup("<< /Properties << /M << /Type /OCMD /VE [/Not @] >> >> >>");
+    } else if (marked == "no group") {
+        page.content = "/OC /M BDC " + square + " EMC";
+        page.resources = "<< /Properties << /M << /Type /OCMD /OCGs [] >> >> >>";
+    } else if (marked == "form") {
+        page.content = "q 1 0 0 1 " + fixture::pt(10) + " " + fixture::pt(10) + " cm /Fm Do Q";
+        page.resources = "<< /XObject << /Fm " +
+            pdf.addStream(form + withGroup("/OC @ >>"), "0 0 0 1 k 0 0 " + fixture::pt(20) + " " + fixture::pt(20) + " re f").unparse() + " >> >>";
+    } else if (marked == "plain") {
+        page.content = square;
+    }
+    QPDFObjectHandle object = pdf.addPage(page);
+    if (marked == "annotation") {
+        QPDFObjectHandle annot = pdf.add(withGroup(QString::fromStdString("<< /Type /Annot /Subtype /Square /F 4 /OC @ /Rect [" + fixture::pt(10) + " " + fixture::pt(10) +
+                                                   " " + fixture::pt(30) + " " + fixture::pt(30) + "] >>")));
+        annot.replaceKey("/AP", QPDFObjectHandle::parse("<< >>"));
+        annot.getKey("/AP").replaceKey("/N", pdf.addStream(form + ">>", "0 0 0 1 k 0 0 " + fixture::pt(20) + " " + fixture::pt(20) + " re f"));
+        object.replaceKey("/Annots", QPDFObjectHandle::newArray({ annot }));
+    }
+    const QString path = file("layers.pdf");
+    pdf.write(path.toStdString());
+    auto checksum = [&] {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256) : QByteArray();
+    };
+    const QByteArray before = checksum();
+
+    // Ghostscript, behind a stand-in that notes what it is handed and how
+    // the folder it runs in may be entered.
+    const QString gs = QStandardPaths::findExecutable("gs");
+    QVERIFY(!gs.isEmpty());
+    const QString seen = m_standIn.filePath("gs.seen");
+    useStandIn("#!/bin/sh\n{ stat -c %F input.pdf; echo \"$(readlink input.pdf)\"; stat -c %a .; } > \"$0.seen\"\nexec '" + gs.toLocal8Bit() + "' \"$@\"\n");
+    Rendered r = render(path.toStdString(), 1);
+    QVERIFY2(r.ok, r.error.sentence.c_str());
+    const InkMap &ink = r.pages.at(1);
+    QCOMPARE(ink.inked(int(20 * kPpm), ink.height - int(20 * kPpm)), inked);
+    if (!inked)
+        QVERIFY(inkBounds(ink).isEmpty());
+
+    QFile noted(seen);
+    QVERIFY(noted.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromLocal8Bit(noted.readAll()).split('\n');
+    noted.remove();
+    QCOMPARE(lines.size(), 4);
+    QCOMPARE(lines.at(0), copied ? QString("regular file") : QString("symbolic link"));
+    QCOMPARE(lines.at(1), copied ? QString() : QFileInfo(path).absoluteFilePath());
+    QCOMPARE(lines.at(2), QString("700"));
+    QCOMPARE(checksum(), before);
+}
+
 void TestPdfRender::namesThatLookLikeOptions_data()
 {
     QTest::addColumn<QByteArray>("name");
@@ -417,7 +537,12 @@ void TestPdfRender::ghostscriptFaults()
     QFETCH(QString, sentence);
     QFETCH(QString, screen);
 
+    // A layer off when printed only: the ink render reads a copy in its
+    // folder, which must go with the folder however the render ends.
     fixture::Pdf pdf;
+    const std::string layer = pdf.add("<< /Type /OCG /Name (guides) /Usage << /Print << /PrintState /OFF >> >> >>").unparse();
+    pdf.qpdf().getRoot().replaceKey("/OCProperties", QPDFObjectHandle::parse(&pdf.qpdf(),
+        "<< /OCGs [" + layer + "] /D << /AS [<< /Event /Print /OCGs [" + layer + "] /Category [/Print] >>] >> >>"));
     pdf.addPage(fixture::Page{});
     pdf.addPage(fixture::Page{});
     const std::string path = file("two.pdf").toStdString();
