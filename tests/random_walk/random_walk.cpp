@@ -1,21 +1,27 @@
 // A seeded random walk of user actions over the real main window, compared
-// after every action with the independent model of window_model.h.
+// after every action with the independent model of window_model.h. On a real
+// X server the input goes through the server (server_input.h); elsewhere
+// QTest hands it to Qt.
 // RANDOM_WALK_SEED=<n> replays one walk; RANDOM_WALK_STEPS=<n> changes its
 // length.
 
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QScopeGuard>
+#include <QStyleHints>
 #include <QWindow>
 #include <QtTest>
 
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <memory>
 
 #include "main_window/main_window.h"
 #include "platform/form.h"
 #include "platform/message_box.h"
+#include "server_input.h"
 #include "window_model.h"
 
 namespace {
@@ -112,8 +118,9 @@ const QStringList typedTexts = { "840", "800", "700", "А4", "А2", "UniSet-70",
 
 class Walk {
 public:
-    Walk(Glavn &window, WindowModel &model, std::vector<ModelMessage> &recorded)
-        : w(window), m(model), messages(recorded)
+    Walk(Glavn &window, WindowModel &model, std::vector<ModelMessage> &recorded,
+         ServerInput *server)
+        : w(window), m(model), messages(recorded), server(server)
     {
     }
 
@@ -122,10 +129,14 @@ public:
 
 private:
     QWindow *topWindow() { return w.windowHandle(); }
-    QPoint inWindow(QWidget *widget, QPoint local) { return widget->mapTo(&w, local); }
-    void clickAt(QWindow *window, QPoint local);
+    void clickAt(QWidget *widget, QPoint local);
+    void pressKey(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+    void typeChar(QChar c);
+    void settle();
     void focus(QWidget *widget);
-    // A wait that times out fails the step it belongs to.
+    // Through the server the input has been delivered when it settled, so a
+    // condition that does not hold then fails the step; elsewhere a wait
+    // that times out does.
     template <typename Predicate>
     void waitFor(Predicate settled, const QString &what);
 
@@ -141,31 +152,65 @@ private:
     Glavn &w;
     WindowModel &m;
     std::vector<ModelMessage> &messages;
+    ServerInput *server;
     QStringList timeouts;
 };
 
-void Walk::clickAt(QWindow *window, QPoint local)
+void Walk::clickAt(QWidget *widget, QPoint local)
 {
-    // A hand's pointer reports several moves on its way. (One jump serves the
-    // buttons as well, but on a real X server it makes the walk lose a key to
-    // the asynchronous focus moves more often.)
-    for (int dx : { 2, 1, 0 })
-        QTest::mouseMove(window, local + QPoint(dx, 0));
-    QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, local);
+    if (server) {
+        server->click(widget->mapToGlobal(local));
+        settle();
+        return;
+    }
+    QWidget *top = widget->window();
+    const QPoint inTop = widget->mapTo(top, local);
+    QTest::mouseMove(top->windowHandle(), inTop);
+    QTest::mouseClick(top->windowHandle(), Qt::LeftButton, Qt::NoModifier, inTop);
+}
+
+void Walk::pressKey(Qt::Key key, Qt::KeyboardModifiers modifiers)
+{
+    if (server) {
+        server->key(key, modifiers);
+        settle();
+        return;
+    }
+    QTest::keyClick(topWindow(), key, modifiers);
+}
+
+void Walk::typeChar(QChar c)
+{
+    if (server) {
+        server->type(c);
+        settle();
+        return;
+    }
+    QTest::sendKeyEvent(QTest::Click, topWindow(), Qt::Key(c.toUpper().unicode()), QString(c),
+                        Qt::NoModifier);
+}
+
+void Walk::settle()
+{
+    if (!server->settle())
+        timeouts << QStringLiteral("the X server's input did not come to rest");
 }
 
 template <typename Predicate>
 void Walk::waitFor(Predicate settled, const QString &what)
 {
-    if (!QTest::qWaitFor(settled, 1000))
+    if (server) {
+        if (!settled())
+            timeouts << QStringLiteral("not so once the input was delivered: %1").arg(what);
+    } else if (!QTest::qWaitFor(settled, 1000)) {
         timeouts << QStringLiteral("waited a second in vain for %1").arg(what);
+    }
 }
 
 void Walk::focus(QWidget *widget)
 {
-    // On a real X server a list popup closes, and the window gets its
-    // activation back, a moment after the click that picked: a key sent
-    // before then would reach the popup or nobody.
+    // A key sent while a list popup is open, or before the window has its
+    // activation back, would reach the popup or nobody.
     waitFor([&] {
         return !QApplication::activePopupWidget() && QApplication::activeWindow() == widget->window();
     }, QStringLiteral("the window to be active again before focusing %1").arg(widget->objectName()));
@@ -176,12 +221,11 @@ QString Walk::pickWithMouse(int listNumber, int entry)
 {
     platform::ComboBox *combo = list(w, listNumber);
     focus(combo);
-    QTest::keyClick(topWindow(), Qt::Key_F4); // opens the list
+    pressKey(Qt::Key_F4); // opens the list
     QAbstractItemView *view = combo->view();
     const QRect item = view->visualRect(view->model()->index(entry, 0));
     QWidget *popup = view->window();
-    const QPoint local = view->viewport()->mapTo(popup, item.center());
-    clickAt(popup->windowHandle(), local);
+    clickAt(view->viewport(), item.center());
     QCoreApplication::processEvents();
     waitFor([&] { return !popup->isVisible(); }, QStringLiteral("the list of Combo%1 to close").arg(listNumber));
     m.pickEntry(listNumber, entry);
@@ -191,7 +235,7 @@ QString Walk::pickWithMouse(int listNumber, int entry)
 QString Walk::arrowKey(int listNumber, int stepBy)
 {
     focus(list(w, listNumber));
-    QTest::keyClick(topWindow(), stepBy < 0 ? Qt::Key_Up : Qt::Key_Down);
+    pressKey(stepBy < 0 ? Qt::Key_Up : Qt::Key_Down);
     m.arrow(listNumber, stepBy);
     return QStringLiteral("%1 arrow in Combo%2").arg(stepBy < 0 ? "up" : "down").arg(listNumber);
 }
@@ -199,12 +243,11 @@ QString Walk::arrowKey(int listNumber, int stepBy)
 QString Walk::typeInto(int listNumber, const QString &text, bool enter)
 {
     focus(list(w, listNumber));
-    QTest::keyClick(topWindow(), Qt::Key_A, Qt::ControlModifier); // replace what is there
+    pressKey(Qt::Key_A, Qt::ControlModifier); // replace what is there
     for (QChar c : text)
-        QTest::sendKeyEvent(QTest::Click, topWindow(), Qt::Key(c.toUpper().unicode()), QString(c),
-                            Qt::NoModifier);
+        typeChar(c);
     if (enter)
-        QTest::keyClick(topWindow(), Qt::Key_Return);
+        pressKey(Qt::Key_Return);
     m.typeText(listNumber, text);
     return QStringLiteral("type \"%1\"%2 into Combo%3")
         .arg(text, enter ? QStringLiteral(" and Enter") : QString())
@@ -216,7 +259,7 @@ QString Walk::clickOption(int n)
     QWidget *o = option(w, n);
     // The option mark, at the left of the control.
     const QPoint local(qMin(6, o->width() / 2), o->height() / 2);
-    clickAt(topWindow(), inWindow(o, local));
+    clickAt(o, local);
     m.selectOption(n);
     return QStringLiteral("click Option%1").arg(n);
 }
@@ -226,9 +269,10 @@ QString Walk::spaceOnOption(int n)
     QWidget *o = option(w, n);
     if (o->isEnabled()) {
         focus(o);
-        QTest::keyClick(topWindow(), Qt::Key_Space);
+        pressKey(Qt::Key_Space);
     } else {
-        // It cannot take the focus; the key goes to it all the same.
+        // It cannot take the focus, so no keyboard reaches it; handed to it
+        // directly, the key must do nothing.
         QTest::keyClick(o, Qt::Key_Space);
     }
     m.selectOption(n);
@@ -241,7 +285,7 @@ QString Walk::arrowOnOption(int n, bool down)
     if (!o->isEnabled())
         return spaceOnOption(n);
     focus(o);
-    QTest::keyClick(topWindow(), down ? Qt::Key_Down : Qt::Key_Up);
+    pressKey(down ? Qt::Key_Down : Qt::Key_Up);
     m.arrowOnOption(n);
     return QStringLiteral("%1 arrow on Option%2").arg(down ? "down" : "up").arg(n);
 }
@@ -251,7 +295,7 @@ QString Walk::clickHelp(int n)
     QWidget *b = helpButton(w, n);
     const QPoint local = b->rect().center();
     // A hidden button's place is clicked as well: what lies beneath answers.
-    clickAt(topWindow(), inWindow(b, local));
+    clickAt(b, local);
     m.clickHelp(n);
     return QStringLiteral("click %1XpB%2").arg(b->isHidden() ? "the place of hidden " : "").arg(n);
 }
@@ -262,7 +306,7 @@ QString Walk::clickLabel(int pick)
     platform::Label *labels[] = { w.Label1, w.Label3, w.Label4, w.Label21, w.Label13 };
     platform::Label *label = labels[pick % std::size(labels)];
     const QPoint local = label->rect().center();
-    clickAt(topWindow(), inWindow(label, local));
+    clickAt(label, local);
     return QStringLiteral("click %1").arg(label->objectName());
 }
 
@@ -435,10 +479,22 @@ void RandomWalkTest::walk()
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     window.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&window));
+    const std::unique_ptr<ServerInput> server = ServerInput::create();
+    if (QGuiApplication::platformName() == QLatin1String("xcb"))
+        QVERIFY2(server, "the X server offers no XTEST");
+    // The walk's clicks are single ones, as QTest's are; the server stamps
+    // them with its own clock, and at the walk's pace two on one place would
+    // pair into a double click.
+    QStyleHints *hints = QGuiApplication::styleHints();
+    const int doubleClickInterval = hints->mouseDoubleClickInterval();
+    if (server)
+        hints->setMouseDoubleClickInterval(0);
+    const auto restoreInterval = qScopeGuard(
+        [&] { hints->setMouseDoubleClickInterval(doubleClickInterval); });
 
     WindowModel model(windowChoices);
     model.formLoad();
-    Walk walk(window, model, m_recorded);
+    Walk walk(window, model, m_recorded, server.get());
 
     Random random { seed };
     std::deque<QString> recent;
