@@ -1,7 +1,7 @@
 // The whole check on files the fixture builder writes with qpdf: a fixture
 // description × a selection → the verdict of every rule, 1 to 10, and the
-// notes. The ink and text come from the same description (check()'s seams);
-// once Ghostscript renders, the same table runs on the rendered pages too.
+// notes, once with the ink and text drawn from the same description
+// (check()'s seams) and once as Ghostscript renders and qpdf reads the file.
 // Then the text and JSON forms of one report.
 
 #include <QDir>
@@ -206,9 +206,6 @@ private slots:
     void verdictsRendered_data() { verdicts_data(); }
     void verdictsRendered()
     {
-#ifdef PR_RENDER_PENDING
-        QSKIP("pages are not rendered yet");
-#endif
         table(true);
     }
 

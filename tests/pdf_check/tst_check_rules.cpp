@@ -348,7 +348,7 @@ private slots:
         QCOMPARE(marks.marks.size(), std::size_t(8));
         const Finding f = rules::totalInkAdvice(b, ink, marks.marks, c);
         QVERIFY(!f.fault);
-        QVERIFY(std::abs(*f.found - expected) <= 1);
+        QCOMPARE(*f.found, double(expected));
         QCOMPARE(*f.required, double(reference));
     }
 

@@ -251,9 +251,6 @@ private slots:
     }
     void checkedWithANote()
     {
-#ifdef PR_RENDER_PENDING
-        QSKIP("pages are not rendered yet");
-#endif
         QFETCH(Make, make);
         QFETCH(QString, note);
         const QString file = path("noted.pdf");
@@ -390,7 +387,10 @@ private slots:
         QVERIFY(write(conformingA3(), good.toStdString()));
         const Run r = run(a3 + QStringList { good, empty });
         QCOMPARE(r.status, 2);
-        QCOMPARE(r.out.count("Файл: "), 2);
+        // One block a file, each headed by its name; rule 1, "Файл", is no head.
+        QVERIFY(r.out.startsWith("Файл: " + good.toUtf8() + "\n"));
+        QCOMPARE(r.out.count("\n\nФайл: "), 1);
+        QVERIFY(r.out.contains("\n\nФайл: " + empty.toUtf8() + "\nФайл не проверен: Файл пуст.\n"));
         const Run json = run(a3 + QStringList { "--json", empty, good, empty });
         QCOMPARE(QJsonDocument::fromJson(json.out).array().size(), 3);
     }
@@ -408,9 +408,6 @@ private slots:
     }
     void ghostscriptFails()
     {
-#ifdef PR_RENDER_PENDING
-        QSKIP("pages are not rendered yet");
-#endif
         QFETCH(QByteArray, script);
         QFETCH(QStringList, extra);
         QTemporaryDir bin;
