@@ -251,6 +251,22 @@ private slots:
         QCOMPARE(verdictLetters(report), QString("PFFFF"));
     }
 
+    // What the render hands on once its processes have ended, a failed
+    // allocation for a page too large for the memory left, refuses the file
+    // with one sentence instead of ending the program.
+    void outOfMemory()
+    {
+        const Document d = one(conforming(stapled));
+        const std::filesystem::path file = QDir(m_dir.path()).filePath("large.pdf").toStdString();
+        QVERIFY(write(d, file));
+        pdf_check::CheckOptions options = describedSources(d);
+        options.ink = [](auto &&...) -> bool { throw std::bad_alloc(); };
+        const pdf_check::Report report = pdf_check::check(file, stapled, options);
+        QVERIFY(!report.checked);
+        QCOMPARE(report.refusal, std::string("Для проверки файла не хватило памяти."));
+        QVERIFY(report.rules.empty());
+    }
+
     void refusedSelection()
     {
         const std::filesystem::path file = QDir(m_dir.path()).filePath("any.pdf").toStdString();
