@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <mutex>
+#include <new>
 #include <optional>
 #include <set>
 
@@ -275,30 +276,37 @@ Report check(const std::filesystem::path &file, const Selection &selection,
     const ContentSource content = options.content ? options.content : ContentSource(readContent);
     std::vector<PageContent> pages;
     RenderError error;
-    if (!content(file, pageCount, options.render, &pages, cancel, &error) || cancelled())
-        return refuse(error.sentence);
-    pages.resize(std::size_t(pageCount));
-
     const InkSource ink = options.ink ? options.ink : InkSource(renderInk);
-    std::vector<std::optional<InkFindings>> inkFindings(pages.size());
+    std::vector<std::optional<InkFindings>> inkFindings;
     std::mutex progressLock;
     int done = 0;
-    const bool rendered = ink(
-        file, pageCount, options.render,
-        [&](int page, InkMap &&map) {
-            if (page < 1 || page > pageCount)
-                return;
-            InkFindings found = analyseInk(structure.pages[std::size_t(page) - 1], map, conditions);
-            map = {};
-            std::lock_guard lock(progressLock);
-            inkFindings[std::size_t(page) - 1] = std::move(found);
-            ++done;
-            if (progress)
-                progress(done, pageCount);
-        },
-        cancel, &error);
-    if (!rendered || cancelled())
-        return refuse(error.sentence);
+    // A page too large for the memory left is a file that cannot be
+    // checked, not the end of the program; renderInk hands on what its
+    // workers threw once every process has ended.
+    try {
+        if (!content(file, pageCount, options.render, &pages, cancel, &error) || cancelled())
+            return refuse(error.sentence);
+        pages.resize(std::size_t(pageCount));
+        inkFindings.resize(pages.size());
+        const bool rendered = ink(
+            file, pageCount, options.render,
+            [&](int page, InkMap &&map) {
+                if (page < 1 || page > pageCount)
+                    return;
+                InkFindings found = analyseInk(structure.pages[std::size_t(page) - 1], map, conditions);
+                map = {};
+                std::lock_guard lock(progressLock);
+                inkFindings[std::size_t(page) - 1] = std::move(found);
+                ++done;
+                if (progress)
+                    progress(done, pageCount);
+            },
+            cancel, &error);
+        if (!rendered || cancelled())
+            return refuse(error.sentence);
+    } catch (const std::bad_alloc &) {
+        return refuse(texts::outOfMemory);
+    }
     std::vector<InkFindings> inks;
     inks.reserve(inkFindings.size());
     for (std::size_t i = 0; i < inkFindings.size(); ++i) {

@@ -39,6 +39,35 @@ std::string quoted(const std::string &text)
     return text.substr(0, end) + "…";
 }
 
+// Layout programs may set a line glyph by glyph, each with an operator of
+// its own (Scribus does): neighbours in the content's order that stand on
+// one line are one place, with a space where the gap is a word space's.
+std::vector<TextBox> runs(const std::vector<TextBox> &text)
+{
+    std::vector<TextBox> out;
+    for (const TextBox &next : text) {
+        if (!out.empty()) {
+            TextBox &run = out.back();
+            const RectMm &a = run.box, &b = next.box;
+            const double height = std::min(a.height(), b.height());
+            const double shared = std::min(a.top, b.top) - std::max(a.bottom, b.bottom);
+            const double gap = b.left - a.right;
+            if (height > 0 && shared >= 0.5 * height && gap >= -0.2 * height
+                && gap <= 0.6 * height) {
+                if (gap > 0.15 * height && !run.text.empty() && run.text.back() != ' '
+                    && !next.text.empty() && next.text.front() != ' ')
+                    run.text += ' ';
+                run.text += next.text;
+                run.box = { std::min(a.left, b.left), std::min(a.bottom, b.bottom),
+                            std::max(a.right, b.right), std::max(a.top, b.top) };
+                continue;
+            }
+        }
+        out.push_back(next);
+    }
+    return out;
+}
+
 } // namespace
 
 std::vector<Finding> safeTextRule(const PageBoxes &b, const PageContent &content)
@@ -46,7 +75,7 @@ std::vector<Finding> safeTextRule(const PageBoxes &b, const PageContent &content
     std::vector<Finding> findings;
     std::size_t tooClose = 0;
     const RectMm &t = b.trim;
-    for (const TextBox &text : content.text) {
+    for (const TextBox &text : runs(content.text)) {
         const RectMm &box = text.box;
         if (!overlaps(box, t))
             continue; // outside the trim: slug lines and the like are not judged

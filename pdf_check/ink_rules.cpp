@@ -36,7 +36,6 @@ public:
     double pixel() const { return 1 / m_ppm; }
     bool inside(int c, int r) const { return c >= 0 && r >= 0 && c < m_ink.width && r < m_ink.height; }
     bool inked(int c, int r) const { return inside(c, r) && m_ink.inked(c, r); }
-    int total(int c, int r) const { return m_ink.totalInk(c, r); }
     bool registration(int c, int r) const
     {
         const std::uint8_t *p = &m_ink.cmyk[(std::size_t(r) * m_ink.width + c) * 4];
@@ -271,15 +270,33 @@ std::vector<Finding> printableFieldRule(const PageBoxes &b, const InkMap &ink, c
     const double px = raster.pixel();
     const PixelRange cols = raster.columns(b.trim.left + px, b.trim.right - px);
     const PixelRange rows = raster.rows(b.trim.bottom + px, b.trim.top - px);
-    int c0 = cols.last + 1, c1 = cols.first - 1, r0 = rows.last + 1, r1 = rows.first - 1;
-    for (int r = rows.first; r <= rows.last; ++r)
+    // The first and the last inked row, then each row between from both
+    // ends only as far as the bounds found so far: the rule runs on every
+    // page of a file, and most of a page lies inside the bounds.
+    auto rowInked = [&](int r) {
         for (int col = cols.first; col <= cols.last; ++col)
+            if (raster.inked(col, r))
+                return true;
+        return false;
+    };
+    int r0 = rows.first, r1 = rows.last;
+    while (r0 <= rows.last && !rowInked(r0))
+        ++r0;
+    while (r1 > r0 && !rowInked(r1))
+        --r1;
+    int c0 = cols.last + 1, c1 = cols.first - 1;
+    for (int r = r0; r <= r1; ++r) {
+        for (int col = cols.first; col < c0; ++col)
             if (raster.inked(col, r)) {
-                c0 = std::min(c0, col);
-                c1 = std::max(c1, col);
-                r0 = std::min(r0, r);
-                r1 = std::max(r1, r);
+                c0 = col;
+                break;
             }
+        for (int col = cols.last; col > c1; --col)
+            if (raster.inked(col, r)) {
+                c1 = col;
+                break;
+            }
+    }
     if (c1 < c0)
         return findings;
     const RectMm printed = raster.rect(c0, r0, c1, r1);
@@ -424,11 +441,15 @@ Finding totalInkAdvice(const PageBoxes &b, const InkMap &ink, const std::vector<
     const Raster raster(ink);
     const PixelRange cols = raster.columns(b.bleed.left, b.bleed.right);
     const PixelRange rows = raster.rows(b.bleed.bottom, b.bleed.top);
+    int percent[256];
+    for (int v = 0; v < 256; ++v)
+        percent[v] = InkMap::percent(std::uint8_t(v));
     int best = 0, bestC = -1, bestR = -1;
     for (int r = rows.first; r <= rows.last; ++r) {
         const double y = raster.y(r);
-        for (int col = cols.first; col <= cols.last; ++col) {
-            const int total = raster.total(col, r);
+        const std::uint8_t *p = cols.empty() ? nullptr : ink.pixel(cols.first, r);
+        for (int col = cols.first; col <= cols.last; ++col, p += 4) {
+            const int total = percent[p[0]] + percent[p[1]] + percent[p[2]] + percent[p[3]];
             if (total <= best)
                 continue;
             const double x = raster.x(col);

@@ -58,11 +58,16 @@ struct InkMap {
         const std::uint8_t *p = pixel(x, y);
         return isInk(p[0]) || isInk(p[1]) || isInk(p[2]) || isInk(p[3]);
     }
-    // Total of the four separations, in per cent (0..400).
+    // Total of the four separations, in per cent (0..400). Each is rounded to
+    // a whole per cent first: tints are given in whole per cents, and a byte
+    // is finer than half of one, so this gives back the tints as set however
+    // the renderer rounded them; the rounded sum of the bytes is off by up to
+    // two per cent either way (40/30/30/10 % reads 109 % from Ghostscript).
+    static constexpr int percent(std::uint8_t separation) { return (separation * 100 + 127) / 255; }
     int totalInk(int x, int y) const
     {
         const std::uint8_t *p = pixel(x, y);
-        return ((p[0] + p[1] + p[2] + p[3]) * 100 + 127) / 255;
+        return percent(p[0]) + percent(p[1]) + percent(p[2]) + percent(p[3]);
     }
     const std::uint8_t *pixel(int x, int y) const
     {

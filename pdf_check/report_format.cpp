@@ -114,7 +114,7 @@ std::vector<Group> groupByPage(const std::vector<Finding> &findings)
                                [&](const Group &g) { return same(*g.finding, f); });
         if (it == groups.end())
             groups.push_back({ &f, { f.page } });
-        else
+        else if (std::find(it->pages.begin(), it->pages.end(), f.page) == it->pages.end())
             it->pages.push_back(f.page);
     }
     return groups;

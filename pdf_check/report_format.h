@@ -23,8 +23,8 @@ std::string pageRanges(const std::vector<int> &pages);
 // cent and ppi whole.
 double rounded(double value, Unit unit);
 
-// Findings that differ only in their page, with the pages of each, in the
-// order they first appear.
+// Findings that differ only in their page (or in their place on one page),
+// with the pages of each, each page once, in the order they first appear.
 struct Group {
     const Finding *finding;
     std::vector<int> pages;

@@ -1,12 +1,12 @@
-// The measuring layer against Ghostscript alone: a generated 24-page А2
+// The whole check against Ghostscript alone: a generated 24-page А2
 // newspaper and a 16-page А4 magazine, each page half CMYK photograph at
-// 200 ppi and half text columns, rendered as printed at the default
-// resolution. The reference is Ghostscript writing the same pages with the
-// same arguments and the same number of processes; ours adds reading each
-// page, a full scan of it (ink bounds and total ink, as the rules need) and,
-// for the magazine, reading the content. The two run in turns, as do one
-// process and eight; the peak memory of this process while rendering is set
-// against the pages in flight. Prints the ratios last.
+// 200 ppi and half text columns, checked by pdf_check::check() for their
+// selections at the default resolution. The reference is Ghostscript
+// writing the same pages with the same arguments and the same number of
+// processes; ours adds reading the structure and the content, reading each
+// page's raster and every rule on it. The two run in turns, as do one
+// process and eight; the peak memory of this process during the check is
+// set against the pages in flight. Prints the ratios last.
 
 #include <benchmark/benchmark.h>
 
@@ -33,7 +33,7 @@
 #include <map>
 #include <thread>
 
-#include "pdf_check/render.h"
+#include "pdf_check/check.h"
 
 extern char **environ;
 
@@ -50,9 +50,12 @@ struct Publication {
     double trimWidth;
     double trimHeight;
     int pages;
+    layout_rules::Selection selection;
 };
-constexpr Publication kNewspaper{ "newspaper", 420, 578, 24 };
-constexpr Publication kMagazine{ "magazine", 203, 272, 16 };
+const Publication kNewspaper{ "newspaper", 420, 578, 24, { 0, 0, 1 } };
+const Publication kMagazine{ "magazine", 203, 272, 16,
+                             { 0, 0, 3, layout_rules::MagazineType::WithoutPinHoles,
+                               layout_rules::Binding::Staple } };
 
 std::string num(double v)
 {
@@ -224,26 +227,8 @@ void resetPeakMemory()
     std::ofstream("/proc/self/clear_refs") << "5";
 }
 
-// What a rule would do with each page: ink bounds and the highest total.
-struct Scan {
-    int left = 1 << 30, right = -1, maxTotal = 0;
-};
-Scan scan(const pdf_check::InkMap &ink)
-{
-    Scan s;
-    for (int y = 0; y < ink.height; ++y)
-        for (int x = 0; x < ink.width; ++x)
-            if (ink.inked(x, y)) {
-                s.left = std::min(s.left, x);
-                s.right = std::max(s.right, x);
-                s.maxTotal = std::max(s.maxTotal, ink.totalInk(x, y));
-            }
-    return s;
-}
-
 std::map<std::string, std::vector<double>> g_seconds;
 std::map<std::string, double> g_peakMiB;
-std::map<std::string, double> g_pageMiB; // one page's raster, by publication
 
 template <typename F>
 double seconds(F &&work)
@@ -258,35 +243,32 @@ std::string key(const Publication &p, const char *what, int jobs)
     return std::string(p.name) + "/" + what + "/" + std::to_string(jobs);
 }
 
-// renderInk with a scan of every page (and, for the magazine, readContent
-// after it); returns the peak memory above the start, in MiB.
-double renderOurs(benchmark::State &state, const Publication &p, const fs::path &file, int jobs)
+// The whole check of the publication; returns the peak memory above the
+// start, in MiB.
+double checkOurs(benchmark::State &state, const Publication &p, const fs::path &file, int jobs)
 {
-    pdf_check::RenderOptions options;
-    options.jobs = jobs;
+    pdf_check::CheckOptions options;
+    options.render.jobs = jobs;
     // Freed pages of an earlier run stay in the heap unless returned.
     ::malloc_trim(0);
     resetPeakMemory();
     const double before = statusMiB("VmRSS:");
-    std::atomic<long> inkedPages{ 0 };
-    std::atomic<std::size_t> pageBytes{ 0 };
-    pdf_check::RenderError error;
-    const bool ok = pdf_check::renderInk(file, p.pages, options, [&](int, pdf_check::InkMap &&ink) {
-        pageBytes = ink.cmyk.size();
-        inkedPages += scan(ink).right >= 0;
-    }, nullptr, &error);
-    g_pageMiB[p.name] = double(pageBytes) / (1 << 20);
-    if (!ok)
-        state.SkipWithError(error.sentence.c_str());
-    else if (inkedPages != p.pages)
-        state.SkipWithError("a page without ink");
-    if (&p == &kMagazine) {
-        std::vector<pdf_check::PageContent> pages;
-        if (!pdf_check::readContent(file, p.pages, options, &pages, nullptr, &error))
-            state.SkipWithError(error.sentence.c_str());
-        benchmark::DoNotOptimize(pages.data());
-    }
-    return statusMiB("VmHWM:") - before;
+    const pdf_check::Report report = pdf_check::check(file, p.selection, options);
+    if (!report.checked)
+        state.SkipWithError(report.refusal.c_str());
+    else if (int(report.rules.size()) <= 10 || report.pageCount != p.pages)
+        state.SkipWithError("the report lacks rules or pages");
+    const double peak = statusMiB("VmHWM:") - before;
+    benchmark::DoNotOptimize(report.rules.data());
+    return peak;
+}
+
+// One page's CMYK raster, as each process hands it over.
+double pageMiB(const Publication &p)
+{
+    const double ppm = pixelsPerMm();
+    return std::lround((p.trimWidth + 2 * kMargin) * ppm) * std::lround((p.trimHeight + 2 * kMargin) * ppm) * 4.0
+        / (1 << 20);
 }
 
 // Ours and Ghostscript alone in turns, the order swapped each time, so that
@@ -302,7 +284,7 @@ void againstGhostscript(benchmark::State &state, const Publication *p)
             reference = seconds([&] { ghostscriptAlone(file, p->pages, jobs); });
             clearReference();
         };
-        auto runOurs = [&] { ours = seconds([&] { peak = renderOurs(state, *p, file, jobs); }); };
+        auto runOurs = [&] { ours = seconds([&] { peak = checkOurs(state, *p, file, jobs); }); };
         if (turn++ % 2) {
             runOurs();
             runReference();
@@ -326,8 +308,8 @@ void oneAgainstEight(benchmark::State &state, const Publication *p)
     const fs::path file = makePublication(*p, fixtureFolder());
     for (auto _ : state) {
         double peakOne = 0, peakEight = 0;
-        const double one = seconds([&] { peakOne = renderOurs(state, *p, file, 1); });
-        const double eight = seconds([&] { peakEight = renderOurs(state, *p, file, 8); });
+        const double one = seconds([&] { peakOne = checkOurs(state, *p, file, 1); });
+        const double eight = seconds([&] { peakEight = checkOurs(state, *p, file, 8); });
         g_seconds[key(*p, "gs", 1)].push_back(seconds([&] { ghostscriptAlone(file, p->pages, 1); }));
         clearReference();
         g_seconds[key(*p, "gs-scaling", 8)].push_back(seconds([&] { ghostscriptAlone(file, p->pages, 8); }));
@@ -370,12 +352,12 @@ void printRatios()
         auto it = g_seconds.find(k);
         return it == g_seconds.end() ? 0.0 : median(it->second);
     };
-    const double pageMiB = g_pageMiB[kNewspaper.name];
-    std::printf("cores %d, %.2f mm a pixel, one А2 page %.1f MiB\n", cores, 1 / pixelsPerMm(), pageMiB);
+    const double onePage = pageMiB(kNewspaper);
+    std::printf("cores %d, %.2f mm a pixel, one А2 page %.1f MiB\n", cores, 1 / pixelsPerMm(), onePage);
     for (const Publication *p : { &kNewspaper, &kMagazine }) {
         const double ratio = pairedRatio(key(*p, "ours", 8), key(*p, "gs", 8));
         if (ratio > 0)
-            std::printf("pdf %s render over Ghostscript alone ratio %.2f (medians %.2f s and %.2f s, 8 processes)\n",
+            std::printf("pdf %s check over Ghostscript alone ratio %.2f (medians %.2f s and %.2f s, 8 processes)\n",
                         p->name, ratio, m(key(*p, "ours", 8)), m(key(*p, "gs", 8)));
     }
     const double speedUp = pairedRatio(key(kNewspaper, "ours", 1), key(kNewspaper, "ours-scaling", 8));
@@ -386,12 +368,12 @@ void printRatios()
                     pairedRatio(key(kNewspaper, "gs", 1), key(kNewspaper, "gs-scaling", 8)));
     for (int jobs : { 1, 8 }) {
         const auto peak = g_peakMiB.find(key(kNewspaper, "ours", jobs));
-        if (peak != g_peakMiB.end() && pageMiB > 0)
+        if (peak != g_peakMiB.end() && onePage > 0)
             // Each process's page being read or scanned bounds what is held.
             std::printf("pdf newspaper peak memory over pages in flight ratio %.2f (%d processes: %.0f MiB above the "
                         "start; %d pages %.0f MiB, all %d pages %.0f MiB)\n",
-                        peak->second / (jobs * pageMiB), jobs, peak->second, jobs, jobs * pageMiB,
-                        kNewspaper.pages, kNewspaper.pages * pageMiB);
+                        peak->second / (jobs * onePage), jobs, peak->second, jobs, jobs * onePage,
+                        kNewspaper.pages, kNewspaper.pages * onePage);
     }
 }
 

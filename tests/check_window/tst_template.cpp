@@ -231,14 +231,10 @@ private slots:
             QVERIFY(white(screen.pixel(pixel(screen, 16, midY))));
         }
 
-#ifdef PR_PENDING_ENGINE
-        QSKIP("the check itself is not merged yet");
-#else
         const pdf_check::Report report
             = pdf_check::check(file.toStdString(), selection, pdf_check::CheckOptions {});
         QVERIFY2(report.checked, report.refusal.c_str());
         QCOMPARE(report.failedCount(), 0);
-#endif
     }
 };
 

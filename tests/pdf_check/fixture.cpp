@@ -438,4 +438,125 @@ pdf_check::CheckOptions describedSources(const Document &document)
     return options;
 }
 
+namespace {
+
+using layout_rules::Binding;
+using layout_rules::MagazineType;
+using layout_rules::Selection;
+
+Page conforming(const Selection &s)
+{
+    return conformingPage(layout_rules::conditionsOf(s));
+}
+
+Document one(Page page)
+{
+    Document d;
+    d.pages = { std::move(page) };
+    return d;
+}
+
+template<typename Change> Document changed(const Selection &s, Change change)
+{
+    Page page = conforming(s);
+    change(page);
+    return one(page);
+}
+
+// The magazine page of a stapled selection laid out in user space on its
+// side and turned upright by /Rotate 90.
+Page onItsSide()
+{
+    Page page;
+    page.rotate = 90;
+    page.media.rect = RectMm { 0, 0, 292, 223 };
+    page.trim.rect = RectMm { 10, 10, 282, 213 };
+    page.bleed.rect = RectMm { 7, 7, 285, 216 };
+    page.items = { fill(*page.bleed.rect), text(60, 150, 12, "Headline", true) };
+    for (const Item &mark : cropMarks(*page.trim.rect, *page.media.rect, 3))
+        page.items.push_back(mark);
+    return page;
+}
+
+} // namespace
+
+std::vector<Case> verdictCases()
+{
+    // clang-format off
+    const Selection stapled   { 0, 0, 3, MagazineType::WithoutPinHoles, Binding::Staple };
+    const Selection glued     { 0, 0, 3, MagazineType::WithoutPinHoles, Binding::Glue };
+    const Selection withHoles { 0, 0, 3, MagazineType::WithPinHoles,    Binding::Staple };
+    // clang-format on
+    std::vector<Case> cases;
+
+    // Newspapers: the trim size is advice, no bleed or safe-text rule.
+    // The magazine without pin holes has no bands; with them, it is
+    // judged as a newspaper page is, apart from its trim size.
+    const std::string newspaper = "PPPPANPPNP", magazine = "PPPPPPNPPP", pinHoles = "PPPPPNPPNP";
+    // clang-format off
+    const struct { const char *name; Selection selection; std::string verdicts; } every[] = {
+        { "UniSet-70 840 А2", { 0, 0, 1 }, newspaper }, { "UniSet-70 800 А2", { 0, 1, 1 }, newspaper },
+        { "UniSet-70 700 А2", { 0, 2, 1 }, newspaper }, { "UniSet-70 840 А3", { 0, 0, 2 }, newspaper },
+        { "UniSet-70 800 А3", { 0, 1, 2 }, newspaper }, { "UniSet-70 700 А3", { 0, 2, 2 }, newspaper },
+        { "RondoSet-170 А2", { 1, 0, 1 }, newspaper },  { "RondoSet-170 А3", { 1, 0, 2 }, newspaper },
+        { "А4 без графеек, скрепка", stapled, magazine },
+        { "А4 без графеек, клей", glued, magazine },
+        { "А4 с графейками, скрепка", withHoles, pinHoles },
+        { "А4 с графейками, клей", { 0, 0, 3, MagazineType::WithPinHoles, Binding::Glue }, pinHoles },
+    };
+    // clang-format on
+    for (const auto &row : every)
+        cases.push_back({ std::string("conforming ") + row.name, one(conforming(row.selection)),
+                          row.selection, row.verdicts, "" });
+
+    const Selection a2 { 0, 0, 1 }, a3 { 0, 0, 2 }, rondoA3 { 1, 0, 2 }, a2on700 { 0, 2, 1 };
+    Document noPrint = one(conforming(stapled));
+    noPrint.ownerPassword = "owner";
+    noPrint.allowPrint = false;
+    // clang-format off
+    cases.push_back({ "1: printing forbidden", noPrint, stapled, "FPPPPPNPPP", "паролем на изменение" });
+    // Without a TrimBox the page itself is the trim: no margin, no
+    // bleed past it, marks nowhere outside it, ink all over it.
+    cases.push_back({ "2: no TrimBox", changed(stapled, [](Page &p) { p.trim = {}; }), stapled, "PFFFFFNFPF", "" });
+    cases.push_back({ "2: TrimBox on the parent node", changed(stapled, [](Page &p) { p.trim.where = Where::Parent; }), stapled, "PFPPPPNPPP", "" });
+    cases.push_back({ "3: 8 mm of margin on the left", changed(stapled, [](Page &p) { p.media.rect->left = 2; }), stapled, "PPFPPPNPPP", "" });
+    cases.push_back({ "4: BleedBox past the MediaBox", changed(a3, [](Page &p) { p.bleed.rect = RectMm { -2, -2, 291, 442 }; }), a3, "PPPFANPPNP", "" });
+    cases.push_back({ "5: glued size on a stapled magazine", one(conforming(glued)), stapled, "PPPPFPNPPP", "" });
+    cases.push_back({ "6: artwork ends at the trim", changed(stapled, [](Page &p) { p.items[0] = fill(*p.trim.rect); }), stapled, "PPPPPFNPPP", "" });
+    cases.push_back({ "6: no BleedBox", changed(stapled, [](Page &p) { p.bleed = {}; }), stapled, "PPPPPFNPPP", "" });
+    cases.push_back({ "7: logo in the left band", changed(a2, [](Page &p) { p.items.push_back(fill({ 12, 300, 16, 310 })); }), a2, "PPPPANFPNP", "" });
+    cases.push_back({ "8: printed 271 wide on А3", changed(a3, [](Page &p) {
+            p.trim.rect = RectMm { 10, 10, 301, 430 };
+            p.media.rect = RectMm { 0, 0, 311, 440 };
+            p.bleed.rect = RectMm { 7, 7, 304, 433 };
+            p.items = { fill({ 20, 20, 291, 420 }) };
+            for (const Item &mark : cropMarks(*p.trim.rect, *p.media.rect, 3))
+                p.items.push_back(mark);
+        }), a3, "PPPPANPFNP", "" });
+    cases.push_back({ "9: headline 3 mm below the top trim", changed(stapled, [](Page &p) { p.items.push_back(text(40, 282 - 3 - 0.8 * 10 / kPointsPerMm, 10, "Top", true)); }), stapled, "PPPPPPNPFP", "" });
+    cases.push_back({ "10: no crop marks", changed(rondoA3, [](Page &p) { p.items.resize(2); }), rondoA3, "PPPPANPPNF", "" });
+    cases.push_back({ "10: marks 0.5 mm from the trim", changed(a2on700, [](Page &p) {
+            p.items.resize(2);
+            for (const Item &mark : cropMarks(*p.trim.rect, *p.media.rect, 0.5))
+                p.items.push_back(mark);
+        }), a2on700, "PPPPANPPNF", "" });
+    // clang-format on
+
+    Document repaired = one(conforming(stapled));
+    repaired.damage = Document::Xref;
+    Document owner = one(conforming(withHoles));
+    owner.ownerPassword = "owner";
+    // clang-format off
+    cases.push_back({ "repaired cross-reference", repaired, stapled, magazine, "восстановлен" });
+    cases.push_back({ "owner password only", owner, withHoles, pinHoles, "паролем на изменение" });
+    cases.push_back({ "reversed TrimBox", changed(a3, [](Page &p) { p.trim.where = Where::Reversed; }), a3, newspaper, "TrimBox задан с переставленными углами" });
+    cases.push_back({ "indirect MediaBox", changed(a3, [](Page &p) { p.media.where = Where::Indirect; }), a3, newspaper, "MediaBox задан косвенным объектом" });
+    cases.push_back({ "indirect numbers in the BleedBox", changed(stapled, [](Page &p) { p.bleed.where = Where::IndirectNumbers; }), stapled, magazine, "BleedBox задан косвенным объектом" });
+    cases.push_back({ "MediaBox on the parent node", changed(a3, [](Page &p) { p.media.where = Where::Parent; }), a3, newspaper, "" });
+    cases.push_back({ "UserUnit 2", changed(stapled, [](Page &p) { p.userUnit = 2; }), stapled, magazine, "UserUnit" });
+    cases.push_back({ "on its side, turned by /Rotate 90", one(onItsSide()), stapled, magazine, "" });
+    // clang-format on
+    return cases;
+}
+
 } // namespace fixture

@@ -95,4 +95,19 @@ pdf_check::PageContent contentOf(const Page &page);
 // Check options whose ink and content come from the description.
 pdf_check::CheckOptions describedSources(const Document &document);
 
+// The table of whole checks: a description, a selection, and the verdicts
+// of rules 1 to 10 (P passed, F failed, N not applicable, A advice) with a
+// note the report must hold (empty: no note at all), written from the
+// schematic's figures. A conforming page for every selection that is not
+// refused, each rule broken by a page made to break it, and the files that
+// are read through with a note.
+struct Case {
+    std::string name;
+    Document document;
+    layout_rules::Selection selection;
+    std::string verdicts;
+    std::string note;
+};
+std::vector<Case> verdictCases();
+
 } // namespace fixture

@@ -1,7 +1,7 @@
 // The whole check on files the fixture builder writes with qpdf: a fixture
 // description × a selection → the verdict of every rule, 1 to 10, and the
-// notes. The ink and text come from the same description (check()'s seams);
-// once Ghostscript renders, the same table runs on the rendered pages too.
+// notes, once with the ink and text drawn from the same description
+// (check()'s seams) and once as Ghostscript renders and qpdf reads the file.
 // Then the text and JSON forms of one report.
 
 #include <QDir>
@@ -74,21 +74,6 @@ QString notes(const pdf_check::Report &report)
     return all.join(' ');
 }
 
-// The magazine page of a stapled selection laid out in user space on its
-// side and turned upright by /Rotate 90.
-Page onItsSide()
-{
-    Page page;
-    page.rotate = 90;
-    page.media.rect = RectMm { 0, 0, 292, 223 };
-    page.trim.rect = RectMm { 10, 10, 282, 213 };
-    page.bleed.rect = RectMm { 7, 7, 285, 216 };
-    page.items = { fill(*page.bleed.rect), text(60, 150, 12, "Headline", true) };
-    for (const Item &mark : cropMarks(*page.trim.rect, *page.media.rect, 3))
-        page.items.push_back(mark);
-    return page;
-}
-
 } // namespace
 
 Q_DECLARE_METATYPE(Document)
@@ -132,83 +117,16 @@ private slots:
         QTest::addColumn<Selection>("selection");
         QTest::addColumn<QString>("expected");
         QTest::addColumn<QString>("note");
-
-        // Newspapers: the trim size is advice, no bleed or safe-text rule.
-        // The magazine without pin holes has no bands; with them, it is
-        // judged as a newspaper page is, apart from its trim size.
-        const QString newspaper = "PPPPANPPNP", magazine = "PPPPPPNPPP", pinHoles = "PPPPPNPPNP";
-        // clang-format off
-        const struct { const char *name; Selection selection; QString verdicts; } every[] = {
-            { "UniSet-70 840 А2", { 0, 0, 1 }, newspaper }, { "UniSet-70 800 А2", { 0, 1, 1 }, newspaper },
-            { "UniSet-70 700 А2", { 0, 2, 1 }, newspaper }, { "UniSet-70 840 А3", { 0, 0, 2 }, newspaper },
-            { "UniSet-70 800 А3", { 0, 1, 2 }, newspaper }, { "UniSet-70 700 А3", { 0, 2, 2 }, newspaper },
-            { "RondoSet-170 А2", { 1, 0, 1 }, newspaper },  { "RondoSet-170 А3", { 1, 0, 2 }, newspaper },
-            { "А4 без графеек, скрепка", stapled, magazine },
-            { "А4 без графеек, клей", glued, magazine },
-            { "А4 с графейками, скрепка", withHoles, pinHoles },
-            { "А4 с графейками, клей", { 0, 0, 3, MagazineType::WithPinHoles, Binding::Glue }, pinHoles },
-        };
-        // clang-format on
-        for (const auto &row : every)
-            QTest::addRow("conforming %s", row.name) << one(conforming(row.selection)) << row.selection
-                                                     << row.verdicts << "";
-
-        const Selection a2 { 0, 0, 1 }, a3 { 0, 0, 2 }, rondoA3 { 1, 0, 2 }, a2on700 { 0, 2, 1 };
-        Document noPrint = one(conforming(stapled));
-        noPrint.ownerPassword = "owner";
-        noPrint.allowPrint = false;
-        // clang-format off
-        QTest::newRow("1: printing forbidden") << noPrint << stapled << "FPPPPPNPPP" << "паролем на изменение";
-        // Without a TrimBox the page itself is the trim: no margin, no
-        // bleed past it, marks nowhere outside it, ink all over it.
-        QTest::newRow("2: no TrimBox") << changed(stapled, [](Page &p) { p.trim = {}; }) << stapled << "PFFFFFNFPF" << "";
-        QTest::newRow("2: TrimBox on the parent node") << changed(stapled, [](Page &p) { p.trim.where = Where::Parent; }) << stapled << "PFPPPPNPPP" << "";
-        QTest::newRow("3: 8 mm of margin on the left") << changed(stapled, [](Page &p) { p.media.rect->left = 2; }) << stapled << "PPFPPPNPPP" << "";
-        QTest::newRow("4: BleedBox past the MediaBox") << changed(a3, [](Page &p) { p.bleed.rect = RectMm { -2, -2, 291, 442 }; }) << a3 << "PPPFANPPNP" << "";
-        QTest::newRow("5: glued size on a stapled magazine") << one(conforming(glued)) << stapled << "PPPPFPNPPP" << "";
-        QTest::newRow("6: artwork ends at the trim") << changed(stapled, [](Page &p) { p.items[0] = fill(*p.trim.rect); }) << stapled << "PPPPPFNPPP" << "";
-        QTest::newRow("6: no BleedBox") << changed(stapled, [](Page &p) { p.bleed = {}; }) << stapled << "PPPPPFNPPP" << "";
-        QTest::newRow("7: logo in the left band") << changed(a2, [](Page &p) { p.items.push_back(fill({ 12, 300, 16, 310 })); }) << a2 << "PPPPANFPNP" << "";
-        QTest::newRow("8: printed 271 wide on А3") << changed(a3, [](Page &p) {
-                p.trim.rect = RectMm { 10, 10, 301, 430 };
-                p.media.rect = RectMm { 0, 0, 311, 440 };
-                p.bleed.rect = RectMm { 7, 7, 304, 433 };
-                p.items = { fill({ 20, 20, 291, 420 }) };
-                for (const Item &mark : cropMarks(*p.trim.rect, *p.media.rect, 3))
-                    p.items.push_back(mark);
-            }) << a3 << "PPPPANPFNP" << "";
-        QTest::newRow("9: headline 3 mm below the top trim") << changed(stapled, [](Page &p) { p.items.push_back(text(40, 282 - 3 - 0.8 * 10 / (72 / 25.4), 10, "Top", true)); }) << stapled << "PPPPPPNPFP" << "";
-        QTest::newRow("10: no crop marks") << changed(rondoA3, [](Page &p) { p.items.resize(2); }) << rondoA3 << "PPPPANPPNF" << "";
-        QTest::newRow("10: marks 0.5 mm from the trim") << changed(a2on700, [](Page &p) {
-                p.items.resize(2);
-                for (const Item &mark : cropMarks(*p.trim.rect, *p.media.rect, 0.5))
-                    p.items.push_back(mark);
-            }) << a2on700 << "PPPPANPPNF" << "";
-        // clang-format on
-
-        Document repaired = one(conforming(stapled));
-        repaired.damage = Document::Xref;
-        Document owner = one(conforming(withHoles));
-        owner.ownerPassword = "owner";
-        // clang-format off
-        QTest::newRow("repaired cross-reference") << repaired << stapled << magazine << "восстановлен";
-        QTest::newRow("owner password only") << owner << withHoles << pinHoles << "паролем на изменение";
-        QTest::newRow("reversed TrimBox") << changed(a3, [](Page &p) { p.trim.where = Where::Reversed; }) << a3 << newspaper << "TrimBox задан с переставленными углами";
-        QTest::newRow("indirect MediaBox") << changed(a3, [](Page &p) { p.media.where = Where::Indirect; }) << a3 << newspaper << "MediaBox задан косвенным объектом";
-        QTest::newRow("indirect numbers in the BleedBox") << changed(stapled, [](Page &p) { p.bleed.where = Where::IndirectNumbers; }) << stapled << magazine << "BleedBox задан косвенным объектом";
-        QTest::newRow("MediaBox on the parent node") << changed(a3, [](Page &p) { p.media.where = Where::Parent; }) << a3 << newspaper << "";
-        QTest::newRow("UserUnit 2") << changed(stapled, [](Page &p) { p.userUnit = 2; }) << stapled << magazine << "UserUnit";
-        QTest::newRow("on its side, turned by /Rotate 90") << one(onItsSide()) << stapled << magazine << "";
-        // clang-format on
+        for (const Case &c : verdictCases())
+            QTest::newRow(c.name.c_str()) << c.document << c.selection
+                                          << QString::fromStdString(c.verdicts)
+                                          << QString::fromStdString(c.note);
     }
     void verdicts() { table(false); }
 
     void verdictsRendered_data() { verdicts_data(); }
     void verdictsRendered()
     {
-#ifdef PR_RENDER_PENDING
-        QSKIP("pages are not rendered yet");
-#endif
         table(true);
     }
 
@@ -222,6 +140,38 @@ private slots:
         const pdf_check::Report report = checked(d, stapled, false);
         QCOMPARE(report.rules[1].pages, std::vector<int>({ 2, 3 }));
         QCOMPARE(report.pageCount, 3);
+    }
+
+    // A line set glyph by glyph, as layout programs may write it, is one
+    // place; the same finding twice on a page names the page once.
+    void textSetGlyphByGlyph_data()
+    {
+        QTest::addColumn<bool>("rendered");
+        QTest::newRow("described") << false;
+        QTest::newRow("rendered") << true;
+    }
+    void textSetGlyphByGlyph()
+    {
+        QFETCH(bool, rendered);
+        const double em = 10 / (72 / 25.4), baseline = 282 - 3 - 0.8 * em;
+        Page page = conforming(stapled);
+        for (double x : { 40.0, 150.0 }) {
+            double at = x;
+            for (const char *glyphs : { "Top", "line" }) {
+                for (const char *g = glyphs; *g; ++g, at += 0.6 * em)
+                    page.items.push_back(text(at, baseline, 10, std::string(1, *g), true));
+                at += 0.3 * em; // a word space without a glyph
+            }
+        }
+        const pdf_check::Report report = checked(one(page), stapled, rendered);
+        QVERIFY2(report.checked, report.refusal.c_str());
+        const QString text = QString::fromStdString(pdf_check::toText(report));
+        const qsizetype from = text.indexOf(" 9. "), to = text.indexOf("10. ");
+        QCOMPARE(text.mid(from, to - from),
+                 QString(" 9. Значимые элементы текста: не выполнено\n"
+                         "      стр. 1, сверху: Текст «Top line» ближе 5 мм к линии реза — найдено 3,0 мм, "
+                         "нужно не менее 5,0 мм.\n"));
+        QCOMPARE(report.rules[8].findings.size(), std::size_t(2));
     }
 
     void textReport()
@@ -299,6 +249,22 @@ private slots:
         const pdf_check::Report report = pdf_check::checkBoxes(file, stapled);
         QVERIFY(report.checked);
         QCOMPARE(verdictLetters(report), QString("PFFFF"));
+    }
+
+    // What the render hands on once its processes have ended, a failed
+    // allocation for a page too large for the memory left, refuses the file
+    // with one sentence instead of ending the program.
+    void outOfMemory()
+    {
+        const Document d = one(conforming(stapled));
+        const std::filesystem::path file = QDir(m_dir.path()).filePath("large.pdf").toStdString();
+        QVERIFY(write(d, file));
+        pdf_check::CheckOptions options = describedSources(d);
+        options.ink = [](auto &&...) -> bool { throw std::bad_alloc(); };
+        const pdf_check::Report report = pdf_check::check(file, stapled, options);
+        QVERIFY(!report.checked);
+        QCOMPARE(report.refusal, std::string("Для проверки файла не хватило памяти."));
+        QVERIFY(report.rules.empty());
     }
 
     void refusedSelection()

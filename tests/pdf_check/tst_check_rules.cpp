@@ -246,6 +246,8 @@ private slots:
         QTest::newRow("bands: 15 mm from the top, RondoSet-170") << rondoSetA2 << pageFor(rondoSetA2, { fill({ 100, rt.top - 16, 150, rt.top - 15 }) }) << 7 << QStringList { "сверху" };
         QTest::newRow("printable: 269.4 wide on А3") << uniSetA3 << widePaper({ fill({ 20, 100, 289.4, 200 }) }) << 8 << none;
         QTest::newRow("printable: 270 wide on А3") << uniSetA3 << widePaper({ fill({ 20, 100, 290, 200 }) }) << 8 << QStringList { "270.0/269.0" };
+        QTest::newRow("printable: 270 wide in middle rows only") << uniSetA3 << widePaper({ fill({ 100, 380, 120, 400 }), fill({ 20, 200, 290, 210 }), fill({ 100, 30, 120, 50 }) }) << 8 << QStringList { "270.0/269.0" };
+        QTest::newRow("printable: 270 from two ends on other rows") << uniSetA3 << widePaper({ fill({ 100, 380, 120, 400 }), fill({ 20, 300, 100, 310 }), fill({ 200, 100, 290, 110 }) }) << 8 << QStringList { "270.0/269.0" };
         QTest::newRow("text: 10 mm inside")      << stapled << good << 9 << none;
         QTest::newRow("text: 3 mm from the top") << stapled << pageFor(stapled, { text(50, trim.top - 3 - 0.8 * 12 / (72 / 25.4), 12, "Title") }) << 9 << QStringList { "сверху 3.0/5.0" };
         QTest::newRow("text: in the margin is not judged") << stapled << pageFor(stapled, { text(20, 3, 8, "slug line") }) << 9 << none;
@@ -348,7 +350,7 @@ private slots:
         QCOMPARE(marks.marks.size(), std::size_t(8));
         const Finding f = rules::totalInkAdvice(b, ink, marks.marks, c);
         QVERIFY(!f.fault);
-        QVERIFY(std::abs(*f.found - expected) <= 1);
+        QCOMPARE(*f.found, double(expected));
         QCOMPARE(*f.required, double(reference));
     }
 

@@ -100,9 +100,46 @@ template<typename Change> Make changedA3(Change change)
     return pdf(d);
 }
 
+// The options that name a selection, as a user types them.
+QStringList optionsOf(const layout_rules::Selection &s)
+{
+    QStringList options = { "--press", layout_rules::pressNames[s.press], "--roll",
+                            layout_rules::rollWidthsOf(s.press).names[s.rollWidth], "--format",
+                            layout_rules::formatNames[s.format] };
+    if (layout_rules::conditionsOf(s).magazine)
+        options << "--magazine"
+                << (s.magazineType == layout_rules::MagazineType::WithPinHoles ? "с-графейками" : "без-графеек")
+                << "--binding" << (s.binding == layout_rules::Binding::Glue ? "клей" : "скрепка");
+    return options;
+}
+
+// P passed, F failed, N not applicable, A advice: rules 1 to 10 of a JSON report.
+QString verdictLetters(const QJsonObject &report)
+{
+    const QHash<QString, QChar> letters = { { "passed", 'P' }, { "failed", 'F' },
+                                            { "not-applicable", 'N' }, { "advice", 'A' } };
+    QString out;
+    for (const QJsonValue &rule : report["rules"].toArray())
+        if (rule["number"].toInt() > 0)
+            out += letters.value(rule["verdict"].toString(), '?');
+    return out;
+}
+
+QString notesOf(const QJsonObject &report)
+{
+    QStringList all;
+    for (const QJsonValue &note : report["notes"].toArray())
+        all << note.toString();
+    for (const QJsonValue &page : report["pages"].toArray())
+        for (const QJsonValue &note : page["notes"].toArray())
+            all << note.toString();
+    return all.join(' ');
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Make)
+Q_DECLARE_METATYPE(Document)
 
 class TestPrepressCheck : public QObject {
     Q_OBJECT
@@ -211,6 +248,42 @@ private slots:
         verifyNothingLeft(bytePath(name), before);
     }
 
+    // The whole table through the tool: a conforming page passes for every
+    // selection that is not refused, each rule fails on the page made to
+    // break it, and the exit status follows.
+    void verdicts_data()
+    {
+        QTest::addColumn<Document>("document");
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<QString>("expected");
+        QTest::addColumn<QString>("note");
+        for (const Case &c : verdictCases())
+            QTest::newRow(c.name.c_str()) << c.document << optionsOf(c.selection)
+                                          << QString::fromStdString(c.verdicts)
+                                          << QString::fromStdString(c.note);
+    }
+    void verdicts()
+    {
+        QFETCH(Document, document);
+        QFETCH(QStringList, options);
+        QFETCH(QString, expected);
+        QFETCH(QString, note);
+        const QString file = path("table.pdf");
+        QFile::remove(file);
+        QVERIFY(write(document, file.toStdString()));
+        const QByteArray before = checksum(file.toUtf8());
+        const Run r = run(options + QStringList { "--json", file });
+        QCOMPARE(r.status, expected.contains('F') ? 1 : 0);
+        const QJsonObject report = QJsonDocument::fromJson(r.out).array().at(0).toObject();
+        QCOMPARE(verdictLetters(report), expected);
+        QCOMPARE(report["failed"].toInt(), int(expected.count('F')));
+        if (note.isEmpty())
+            QCOMPARE(notesOf(report), QString());
+        else
+            QVERIFY2(notesOf(report).contains(note), qPrintable(notesOf(report)));
+        verifyNothingLeft(file.toUtf8(), before);
+    }
+
     // Root reads any file, so the check runs as nobody for this one.
     void unreadableFile()
     {
@@ -251,9 +324,6 @@ private slots:
     }
     void checkedWithANote()
     {
-#ifdef PR_RENDER_PENDING
-        QSKIP("pages are not rendered yet");
-#endif
         QFETCH(Make, make);
         QFETCH(QString, note);
         const QString file = path("noted.pdf");
@@ -390,7 +460,10 @@ private slots:
         QVERIFY(write(conformingA3(), good.toStdString()));
         const Run r = run(a3 + QStringList { good, empty });
         QCOMPARE(r.status, 2);
-        QCOMPARE(r.out.count("Файл: "), 2);
+        // One block a file, each headed by its name; rule 1, "Файл", is no head.
+        QVERIFY(r.out.startsWith("Файл: " + good.toUtf8() + "\n"));
+        QCOMPARE(r.out.count("\n\nФайл: "), 1);
+        QVERIFY(r.out.contains("\n\nФайл: " + empty.toUtf8() + "\nФайл не проверен: Файл пуст.\n"));
         const Run json = run(a3 + QStringList { "--json", empty, good, empty });
         QCOMPARE(QJsonDocument::fromJson(json.out).array().size(), 3);
     }
@@ -408,9 +481,6 @@ private slots:
     }
     void ghostscriptFails()
     {
-#ifdef PR_RENDER_PENDING
-        QSKIP("pages are not rendered yet");
-#endif
         QFETCH(QByteArray, script);
         QFETCH(QStringList, extra);
         QTemporaryDir bin;

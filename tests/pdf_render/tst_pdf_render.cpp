@@ -235,6 +235,8 @@ void TestPdfRender::whatCountsAsInk_data()
     QTest::newRow("black 3 %")  << "0 0 0 0.03 k"      << true  << 3;
     QTest::newRow("yellow full")<< "0 0 1 0 k"         << true  << 100;
     QTest::newRow("four halves")<< "0.5 0.5 0.5 0.5 k" << true  << 200;
+    QTest::newRow("photo 40/30/30/10 %") << "0.4 0.3 0.3 0.1 k" << true << 110;
+    QTest::newRow("rich black 60/50/50/100 %") << "0.6 0.5 0.5 1 k" << true << 260;
     QTest::newRow("registration") << "1 1 1 1 k"       << true  << 400;
     QTest::newRow("gray white") << "1 g"               << false << 0;
     QTest::newRow("RGB white")  << "1 1 1 rg"          << false << 0;
@@ -255,7 +257,7 @@ void TestPdfRender::whatCountsAsInk()
     const InkMap &ink = r.pages.at(1);
     const int x = int(20 * kPpm), y = ink.height - int(20 * kPpm);
     QCOMPARE(ink.inked(x, y), inked);
-    QVERIFY2(std::abs(ink.totalInk(x, y) - total) <= 1, qPrintable(QString::number(ink.totalInk(x, y))));
+    QCOMPARE(ink.totalInk(x, y), total);
     if (!inked)
         QVERIFY(inkBounds(ink).isEmpty());
 }
