@@ -4,7 +4,7 @@
 #include <QPainterPath>
 #include <map>
 
-#include "check_window/texts.h"
+#include "check_window/figures.h"
 #include "check_window/view_colors.h"
 #include "pdf_check/template.h"
 
@@ -208,22 +208,6 @@ QImage drawPage(const PageScene &scene, double pixelsPerMm)
     QPainter painter(&image);
     paintPage(painter, scene, pixelsPerMm);
     return image;
-}
-
-QString millimetres(double value)
-{
-    QString text = QString::number(value, 'f', 1);
-    if (text.endsWith(QLatin1String(".0")))
-        text.chop(2);
-    if (text == QLatin1String("-0"))
-        text = QStringLiteral("0");
-    return text.replace(QLatin1Char('.'), QLatin1Char(','));
-}
-
-QString foundAgainstRequired(const Finding &f)
-{
-    return QString::fromUtf8(texts::foundPrefix) + millimetres(f.found.value_or(0))
-        + QString::fromUtf8(texts::requiredPrefix) + millimetres(f.required.value_or(0));
 }
 
 } // namespace check_window

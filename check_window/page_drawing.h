@@ -41,9 +41,4 @@ void paintPage(QPainter &painter, const PageScene &scene, double pixelsPerMm,
                double penScale = 1);
 QImage drawPage(const PageScene &scene, double pixelsPerMm);
 
-// "8", "8,5": millimetres with one decimal, the comma of Russian texts.
-QString millimetres(double value);
-// "найдено 8 / нужно 10"
-QString foundAgainstRequired(const pdf_check::Finding &finding);
-
 } // namespace check_window

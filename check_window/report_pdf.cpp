@@ -5,6 +5,7 @@
 #include <QPdfWriter>
 #include <set>
 
+#include "check_window/figures.h"
 #include "check_window/page_drawing.h"
 #include "check_window/texts.h"
 
@@ -89,11 +90,6 @@ QFont reportFont(double points, bool bold = false)
     return font;
 }
 
-QString figure(const std::optional<double> &value)
-{
-    return value ? millimetres(*value) : QString();
-}
-
 } // namespace
 
 bool writeReportPdf(QIODevice &device, const ReportContents &c)
@@ -129,16 +125,12 @@ bool writeReportPdf(QIODevice &device, const ReportContents &c)
              columns, reportFont(8, true));
     std::set<int> pages;
     for (const RuleResult &rule : c.report.rules) {
-        QStringList pageNumbers;
-        for (int page : rule.pages)
-            pageNumbers << (page == 0 ? tr8(texts::wholeFile) : QString::number(page));
         flow.row({ QString::fromStdString(rule.name), QString::fromUtf8(pdf_check::verdictWord(rule.verdict)),
-                   pageNumbers.join(QStringLiteral(", ")), QString(), QString() },
+                   pagesText(rule.pages), QString(), QString() },
                  columns, reportFont(8, true));
         for (const Finding &f : rule.findings) {
             flow.row({ QString::fromStdString(f.text), QString(),
-                       f.page == 0 ? tr8(texts::wholeFile) : QString::number(f.page),
-                       figure(f.found), figure(f.required) },
+                       pagesText({ f.page }), figure(f.found, f.unit), figure(f.required, f.unit) },
                      columns, reportFont(8), dpi / 6);
             if (f.page >= 1 && f.page <= int(c.report.pages.size()))
                 pages.insert(f.page);

@@ -10,10 +10,12 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSplitter>
+#include <QStyledItemDelegate>
 #include <QThread>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "check_window/figures.h"
 #include "check_window/page_view.h"
 #include "check_window/report_pdf.h"
 #include "check_window/save_file.h"
@@ -42,6 +44,31 @@ constexpr int RuleRole = Qt::UserRole;
 constexpr int FindingRole = Qt::UserRole + 1;
 
 enum Column { RuleColumn, VerdictColumn, PagesColumn, FoundColumn, RequiredColumn, ColumnCount };
+
+// Rows as tall as their texts wrapped at the column's width. The tree view
+// measures an item without its column's width, so a finding's sentence
+// would be cut to what one line holds.
+class WrappingDelegate : public QStyledItemDelegate {
+public:
+    explicit WrappingDelegate(QTreeView *view) : QStyledItemDelegate(view), m_view(view) {}
+
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        int width = m_view->columnWidth(index.column());
+        if (index.column() == 0) {
+            int depth = m_view->rootIsDecorated() ? 1 : 0;
+            for (QModelIndex parent = index.parent(); parent.isValid(); parent = parent.parent())
+                ++depth;
+            width -= depth * m_view->indentation();
+        }
+        QStyleOptionViewItem measured = option;
+        measured.rect = QRect(0, 0, std::max(1, width), 1);
+        return QStyledItemDelegate::sizeHint(measured, index);
+    }
+
+private:
+    QTreeView *m_view;
+};
 
 } // namespace
 
@@ -77,7 +104,8 @@ void ReportWindow::buildControls()
     m_pagesLabel = new QLabel(this);
     m_selectionLabel = new QLabel(this);
     m_verdictLabel = new QLabel(this);
-    m_verdictLabel->setAccessibleName(tr8(texts::verdictName));
+    // Read by its text, the verdict itself; what it is goes in the description.
+    m_verdictLabel->setAccessibleDescription(tr8(texts::verdictName));
     QFont bold = m_verdictLabel->font();
     bold.setBold(true);
     m_verdictLabel->setFont(bold);
@@ -105,8 +133,13 @@ void ReportWindow::buildControls()
                                tr8(texts::columnRequired) });
     m_table->setRootIsDecorated(true);
     m_table->setWordWrap(true);
+    m_table->setItemDelegate(new WrappingDelegate(m_table));
     m_table->header()->setStretchLastSection(false);
     m_table->header()->setSectionResizeMode(RuleColumn, QHeaderView::Stretch);
+    // A wider or narrower column wraps the texts anew: heights again, once
+    // the resizing is over.
+    connect(m_table->header(), &QHeaderView::sectionResized, m_table, &QTreeView::doItemsLayout,
+            Qt::QueuedConnection);
     connect(m_table, &QTreeWidget::currentItemChanged, this,
             [this](QTreeWidgetItem *item) { onFindingChosen(item); });
     connect(m_table, &QTreeWidget::itemClicked, this,
@@ -296,32 +329,6 @@ void ReportWindow::showHeader()
 
 namespace {
 
-// "1–3, 5"
-QString pagesText(std::vector<int> pages)
-{
-    std::sort(pages.begin(), pages.end());
-    pages.erase(std::unique(pages.begin(), pages.end()), pages.end());
-    QStringList parts;
-    for (std::size_t i = 0; i < pages.size();) {
-        std::size_t j = i;
-        while (j + 1 < pages.size() && pages[j + 1] == pages[j] + 1)
-            ++j;
-        if (pages[i] == 0)
-            parts << QString::fromUtf8(texts::wholeFile);
-        else if (j == i)
-            parts << QString::number(pages[i]);
-        else
-            parts << QString::number(pages[i]) + QChar(0x2013) + QString::number(pages[j]);
-        i = j + 1;
-    }
-    return parts.join(QStringLiteral(", "));
-}
-
-QString figure(const std::optional<double> &value)
-{
-    return value ? millimetres(*value) : QString();
-}
-
 } // namespace
 
 void ReportWindow::fillTable()
@@ -344,8 +351,8 @@ void ReportWindow::fillTable()
             child->setText(RuleColumn, text);
             child->setToolTip(RuleColumn, text);
             child->setText(PagesColumn, pagesText({ finding.page }));
-            child->setText(FoundColumn, figure(finding.found));
-            child->setText(RequiredColumn, figure(finding.required));
+            child->setText(FoundColumn, figure(finding.found, finding.unit));
+            child->setText(RequiredColumn, figure(finding.required, finding.unit));
             child->setData(RuleColumn, RuleRole, int(r));
             child->setData(RuleColumn, FindingRole, int(f));
         }

@@ -51,6 +51,11 @@ struct Sides {
 // band: the field that the binder cuts off.
 enum class PinHoleStrip { None, Vertical, Horizontal };
 
+// The same for every selection, where the schematic shows their samples:
+// the bleed past the trim line and the distance of significant text inside it.
+inline constexpr int bleedMm = 3;
+inline constexpr int safeTextMm = 5;
+
 // Why the check cannot measure against the selection.
 enum class Refusal {
     None,

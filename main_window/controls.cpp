@@ -183,20 +183,22 @@ constexpr BgrColor FooterPressed = 0x00FF0000, FooterHover = 0x000000FF, FooterM
 constexpr BgrColor NoMask = 0;
 
 constexpr ButtonRow kButtons[] = {
-    // member        name       left   top  width height  caption          pressed        hover        mask        focus  description
-    { &Glavn::XpB1,  "XpB1",  { 5895, 1305, 1320,  240 }, texts::whatIsIt, HelpPressed,   HelpHover,   NoMask,      2, pdfSize },
-    { &Glavn::XpB2,  "XpB2",  { 5895, 1710, 1320,  240 }, texts::whatIsIt, HelpPressed,   HelpHover,   NoMask,      3, trimFormat },
-    { &Glavn::XpB3,  "XpB3",  { 5940, 4365, 1320,  240 }, texts::whatIsIt, HelpPressed,   HelpHover,   NoMask,      4, printableField },
-    { &Glavn::XpB4,  "XpB4",  { 9045, 1305,  240,  240 }, texts::question, HelpPressed,   HelpHover,   NoMask,      5, cropMarks },
-    { &Glavn::XpB5,  "XpB5",  { 3870, 1305,  240,  240 }, texts::question, HelpPressed,   HelpHover,   NoMask,      6, cropMarks },
-    { &Glavn::XpB6,  "XpB6",  { 3870, 7965,  240,  240 }, texts::question, HelpPressed,   HelpHover,   NoMask,      7, cropMarks },
-    { &Glavn::XpB7,  "XpB7",  { 9045, 7965,  240,  240 }, texts::question, HelpPressed,   HelpHover,   NoMask,      8, cropMarks },
-    { &Glavn::XpB8,  "XpB8",  { 4275, 4005,  240,  240 }, texts::question, HelpPressed,   HelpHover,   NoMask,      9, unprintableField },
-    { &Glavn::XpB9,  "XpB9",  { 6615, 7560,  240,  240 }, texts::question, HelpPressed,   HelpHover,   NoMask,     10, pinHoleField },
-    { &Glavn::XpB10, "XpB10", { 4905, 2385,  240,  240 }, texts::question, HelpPressed,   HelpHover,   NoMask,     18, significantText },
-    { &Glavn::XpB11, "XpB11", { 7605, 4995, 1320,  240 }, texts::whatIsIt, HelpPressed,   HelpHover,   NoMask,     19, bleed },
-    { &Glavn::XpB12, "XpB12", {   90, 8100, 1050,  330 }, texts::letter,   FooterPressed, FooterHover, FooterMask, 20, texts::letter },
-    { &Glavn::XpB13, "XpB13", { 1260, 8100, 1050,  330 }, texts::site,     FooterPressed, FooterHover, FooterMask, 21, texts::site },
+    // member        name       left   top  width height  caption             pressed        hover        mask        focus  description
+    { &Glavn::XpB1,  "XpB1",  { 5895, 1305, 1320,  240 }, texts::whatIsIt,    HelpPressed,   HelpHover,   NoMask,       2, pdfSize },
+    { &Glavn::XpB2,  "XpB2",  { 5895, 1710, 1320,  240 }, texts::whatIsIt,    HelpPressed,   HelpHover,   NoMask,       3, trimFormat },
+    { &Glavn::XpB3,  "XpB3",  { 5940, 4365, 1320,  240 }, texts::whatIsIt,    HelpPressed,   HelpHover,   NoMask,       4, printableField },
+    { &Glavn::XpB4,  "XpB4",  { 9045, 1305,  240,  240 }, texts::question,    HelpPressed,   HelpHover,   NoMask,       5, cropMarks },
+    { &Glavn::XpB5,  "XpB5",  { 3870, 1305,  240,  240 }, texts::question,    HelpPressed,   HelpHover,   NoMask,       6, cropMarks },
+    { &Glavn::XpB6,  "XpB6",  { 3870, 7965,  240,  240 }, texts::question,    HelpPressed,   HelpHover,   NoMask,       7, cropMarks },
+    { &Glavn::XpB7,  "XpB7",  { 9045, 7965,  240,  240 }, texts::question,    HelpPressed,   HelpHover,   NoMask,       8, cropMarks },
+    { &Glavn::XpB8,  "XpB8",  { 4275, 4005,  240,  240 }, texts::question,    HelpPressed,   HelpHover,   NoMask,       9, unprintableField },
+    { &Glavn::XpB9,  "XpB9",  { 6615, 7560,  240,  240 }, texts::question,    HelpPressed,   HelpHover,   NoMask,      10, pinHoleField },
+    { &Glavn::XpB10, "XpB10", { 4905, 2385,  240,  240 }, texts::question,    HelpPressed,   HelpHover,   NoMask,      18, significantText },
+    { &Glavn::XpB11, "XpB11", { 7605, 4995, 1320,  240 }, texts::whatIsIt,    HelpPressed,   HelpHover,   NoMask,      19, bleed },
+    { &Glavn::XpB12, "XpB12", {   90, 8100, 1050,  330 }, texts::letter,      FooterPressed, FooterHover, FooterMask,  22, texts::letter },
+    { &Glavn::XpB13, "XpB13", { 1260, 8100, 1050,  330 }, texts::site,        FooterPressed, FooterHover, FooterMask,  23, texts::site },
+    { &Glavn::XpB14, "XpB14", {  225, 4920, 2355,  330 }, texts::checkPdf,    FooterPressed, FooterHover, FooterMask,  20, texts::checkPdfDescription },
+    { &Glavn::XpB15, "XpB15", {  225, 5370, 2355,  330 }, texts::templatePdf, FooterPressed, FooterHover, FooterMask,  21, texts::templatePdfDescription },
 };
 // clang-format on
 
@@ -251,12 +253,23 @@ constexpr bool focusOrderComplete()
     return true;
 }
 
+// The safe-text sample's figures are the distance that the check measures.
+constexpr bool safeTextFiguresMatch()
+{
+    for (const LabelRow &row : kLabels)
+        if ((sameName(row.name, "Label29") || sameName(row.name, "Label30"))
+            && !(row.text[0] == '0' + layout_rules::safeTextMm && row.text[1] == '\0'))
+            return false;
+    return true;
+}
+
 static_assert(std::size(kLabels) == 29);
 static_assert(std::size(kLines) == 28);
-static_assert(std::size(kButtons) == 13);
+static_assert(std::size(kButtons) == 15);
 static_assert(namesUnique(kLabels) && namesUnique(kLines) && namesUnique(kButtons));
 static_assert(layersComplete());
 static_assert(focusOrderComplete());
+static_assert(safeTextFiguresMatch());
 
 QString labelText(const LabelRow &row)
 {

@@ -9,7 +9,6 @@
 #include <functional>
 #include <vector>
 
-#include "layout_rules/conditions.h"
 #include "platform/combo_box.h"
 #include "platform/form.h"
 #include "platform/frame.h"
@@ -54,11 +53,9 @@ public:
     void XpB12_Click();
     void XpB13_Click();
 
-    // The PDF check (pdf_check_start.cpp): the handlers of its two buttons,
-    // and the selection as the controls hold it now.
+    // The PDF check (pdf_check_start.cpp): the handlers of XpB14 and XpB15.
     void checkPdf();
     void saveTemplatePdf();
-    layout_rules::Selection currentSelection() const;
 
     // Places of child controls in twips, relative to the client area.
     static void placeTwips(QWidget *control, int left, int top);
@@ -90,7 +87,7 @@ public:
     platform::Frame *Frame1 = nullptr, *Frame2 = nullptr, *Frame3 = nullptr;
     XpB *XpB1 = nullptr, *XpB2 = nullptr, *XpB3 = nullptr, *XpB4 = nullptr, *XpB5 = nullptr,
         *XpB6 = nullptr, *XpB7 = nullptr, *XpB8 = nullptr, *XpB9 = nullptr, *XpB10 = nullptr,
-        *XpB11 = nullptr, *XpB12 = nullptr, *XpB13 = nullptr;
+        *XpB11 = nullptr, *XpB12 = nullptr, *XpB13 = nullptr, *XpB14 = nullptr, *XpB15 = nullptr;
     // clang-format on
 
 protected:

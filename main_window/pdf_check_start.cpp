@@ -3,32 +3,17 @@
 #include <QLineEdit>
 
 #include "check_window/check_window.h"
+#include "layout_rules/layout_rules.h"
 #include "main_window/main_window.h"
-
-using layout_rules::Binding;
-using layout_rules::MagazineType;
-
-layout_rules::Selection Glavn::currentSelection() const
-{
-    layout_rules::Selection s;
-    s.press = Combo1->ListIndex();
-    s.rollWidth = Combo2->ListIndex();
-    s.format = Combo3->ListIndex();
-    s.magazineType = Option3->Value()   ? MagazineType::WithoutPinHoles
-        : Option4->Value()              ? MagazineType::WithPinHoles
-                                        : MagazineType::None;
-    s.binding = Option6->Value() ? Binding::Staple : Option5->Value() ? Binding::Glue : Binding::None;
-    return s;
-}
 
 void Glavn::checkPdf()
 {
-    check_window::chooseAndCheck(this, [this] { return currentSelection(); });
+    check_window::chooseAndCheck(this, [this] { return layout_rules::selectionOf(*this); });
 }
 
 void Glavn::saveTemplatePdf()
 {
-    check_window::saveTemplate(this, currentSelection());
+    check_window::saveTemplate(this, layout_rules::selectionOf(*this));
 }
 
 void Glavn::acceptFileDrops()
@@ -79,5 +64,5 @@ void Glavn::dropEvent(QDropEvent *event)
     }
     lastDrag = {};
     event->acceptProposedAction();
-    check_window::dropFiles(this, event->mimeData(), [this] { return currentSelection(); });
+    check_window::dropFiles(this, event->mimeData(), [this] { return layout_rules::selectionOf(*this); });
 }

@@ -30,6 +30,8 @@ void Glavn::wireNotifications()
     };
     for (const auto &[button, handler] : buttons)
         connect(button, &XpB::Click, this, handler);
+    connect(XpB14, &XpB::Click, this, &Glavn::checkPdf);
+    connect(XpB15, &XpB::Click, this, &Glavn::saveTemplatePdf);
     acceptFileDrops();
 }
 

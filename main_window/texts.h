@@ -32,6 +32,14 @@ inline constexpr char whatIsIt[] = "Что это?";
 inline constexpr char question[] = "?";
 inline constexpr char letter[] = "Письмо";
 inline constexpr char site[] = "Сайт";
+inline constexpr char checkPdf[] = "Проверить PDF…";
+inline constexpr char templatePdf[] = "Шаблон PDF…";
+// What the two check buttons do, for screen readers: their captions alone
+// do not say against what a file is checked.
+inline constexpr char checkPdfDescription[]
+    = "Проверить PDF-файлы по техническим условиям выбранного издания";
+inline constexpr char templatePdfDescription[]
+    = "Сохранить пустой PDF-файл с форматом и направляющими выбранного издания";
 
 // What each dimension figure measures, read before its value.
 inline constexpr char pdfMarginLeft[] = "Поле PDF слева";

@@ -184,8 +184,8 @@ std::vector<Finding> bleedBoxRule(const PageBoxes &b)
     std::vector<Finding> findings;
     for (const SideOf &side : kSides) {
         const double found = side.outward(b.trim, b.bleed);
-        if (found < kBleed - kBoxEpsilon)
-            findings.push_back(measured(side.name, texts::bleedBox, found, kBleed, Bound::AtLeast));
+        if (found < bleedMm - kBoxEpsilon)
+            findings.push_back(measured(side.name, texts::bleedBox, found, bleedMm, Bound::AtLeast));
     }
     return findings;
 }

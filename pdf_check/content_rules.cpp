@@ -88,7 +88,7 @@ std::vector<Finding> safeTextRule(const PageBoxes &b, const PageContent &content
         const auto nearest = *std::min_element(
             std::begin(distances), std::end(distances),
             [](const auto &x, const auto &y) { return x.second < y.second; });
-        if (nearest.second >= kSafeText - kBoxEpsilon)
+        if (nearest.second >= safeTextMm - kBoxEpsilon)
             continue;
         if (++tooClose > kMaxTextFindings)
             continue;
@@ -96,7 +96,7 @@ std::vector<Finding> safeTextRule(const PageBoxes &b, const PageContent &content
         f.side = nearest.first;
         f.text = texts::fill(texts::textTooClose, { quoted(text.text) });
         f.found = nearest.second;
-        f.required = kSafeText;
+        f.required = safeTextMm;
         f.bound = Bound::AtLeast;
         f.where = box;
         findings.push_back(f);

@@ -125,8 +125,8 @@ std::vector<Finding> bleedArtworkRule(const PageBoxes &b, const InkMap &ink)
     if (!usable(ink))
         return findings;
     const Raster raster(ink);
-    const int needed = int(std::ceil(kBleed * raster.ppm()));
-    const double enough = kBleed - raster.pixel();
+    const int needed = int(std::ceil(bleedMm * raster.ppm()));
+    const double enough = bleedMm - raster.pixel();
 
     for (const Edge &e : edges(raster, b.trim)) {
         struct Stretch {
@@ -166,7 +166,7 @@ std::vector<Finding> bleedArtworkRule(const PageBoxes &b, const InkMap &ink)
             f.side = e.side;
             f.text = texts::fill(texts::shortBleed, { mm(length) });
             f.found = s.shortest;
-            f.required = kBleed;
+            f.required = bleedMm;
             f.bound = Bound::AtLeast;
             const auto [c0, r0] = at(e, s.first, 0);
             const auto [c1, r1] = at(e, s.last, needed);

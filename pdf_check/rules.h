@@ -15,7 +15,9 @@
 
 namespace pdf_check::rules {
 
+using layout_rules::bleedMm;
 using layout_rules::Conditions;
+using layout_rules::safeTextMm;
 
 enum Number {
     file = 1,
@@ -34,8 +36,6 @@ inline constexpr int count = cropMarks;
 // Allowances, in mm.
 inline constexpr double kSizeAllowance = 0.5;  // sizes, and ink at the printable field's edge
 inline constexpr double kBoxEpsilon = 0.01;    // arithmetic of boxes given in points
-inline constexpr double kBleed = 3;            // past the trim line
-inline constexpr double kSafeText = 5;         // from the trim line, inside
 inline constexpr double kMarkGap = 1.5;        // from the trim line to a crop mark
 
 // Whether a rule is judged for the selection: the bleed and the safe-text

@@ -10,8 +10,10 @@
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFWriter.hh>
 
+using layout_rules::bleedMm;
 using layout_rules::Conditions;
 using layout_rules::PinHoleStrip;
+using layout_rules::safeTextMm;
 
 namespace pdf_check {
 

@@ -15,8 +15,6 @@
 
 namespace pdf_check {
 
-inline constexpr double bleedMm = 3;        // past the trim line
-inline constexpr double safeTextMm = 5;     // significant text from the trim line
 inline constexpr double cropMarkGapMm = 3;  // marks begin this far outside the trim
 inline constexpr char guidesGroupName[] = "Направляющие";
 
@@ -35,7 +33,7 @@ TrimSize proposedTrim(const layout_rules::Conditions &conditions);
 struct GuideZones {
     std::vector<RectMm> bands;   // unprintable bands, inward from the trim line
     std::optional<RectMm> pinHoleStrip; // the band that carries the pin holes
-    bool safeText = false;       // the ring safeTextMm inside the trim line
+    bool safeText = false;       // the ring layout_rules::safeTextMm inside the trim line
     RectMm safeTextInner;        // its inner edge
 };
 GuideZones guideZones(const layout_rules::Conditions &conditions, const RectMm &trim);

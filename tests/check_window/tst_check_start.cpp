@@ -3,6 +3,7 @@
 // dialog with a typed path, the selection standing at the drop, refused
 // selections; and the template saved through its dialogs.
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
@@ -169,6 +170,16 @@ Dialogs::Answer clickButton(const QString &text)
     };
 }
 
+// Presses a button as a screen reader does. (The pointer's click is the
+// end-to-end test's: the offscreen platform hands the keyboard to the window
+// under the pointer whenever the file dialog's completion list closes.)
+void press(QWidget *button)
+{
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(button);
+    QVERIFY(iface && iface->actionInterface());
+    iface->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+}
+
 struct Started {
     Glavn window;
     fixture::Messages messages;
@@ -316,8 +327,9 @@ private slots:
         QCOMPARE(reportWindows().size(), 1);
     }
 
-    // "Проверить PDF…": the path typed into Qt's own dialog is checked for
-    // the selection of that moment, the А4 magazine with its options.
+    // "Проверить PDF…" pressed: the path typed into Qt's own dialog is
+    // checked for the selection of that moment, the А4 magazine with its
+    // options.
     void fileDialog()
     {
         QTemporaryDir folder;
@@ -328,8 +340,9 @@ private slots:
         s.window.Option4->setValue(true);
         {
             Dialogs dialogs { typePath(pdf) };
-            s.window.checkPdf();
-            QVERIFY(dialogs.done());
+            press(s.window.XpB14);
+            // Pressed later, from the event loop: done once its last dialog closed.
+            QTRY_VERIFY(dialogs.done() && !QApplication::activeModalWidget());
         }
         waitForChecks();
         const auto taken = calls->taken();
@@ -342,7 +355,7 @@ private slots:
         QCOMPARE(reportWindows()[0]->windowTitle(), u"Проверка PDF-файла: журнал.pdf"_qs);
     }
 
-    // "Шаблон PDF…" for a newspaper: the trim dialog holds the proposal, the
+    // "Шаблон PDF…" pressed for a newspaper: the trim dialog holds the proposal, the
     // save dialog takes a typed path, and an existing file is replaced only
     // when the user says so.
     void templateThroughItsDialogs_data()
@@ -371,8 +384,9 @@ private slots:
                 typePath(path),
                 clickButton(answer),
             };
-            s.window.saveTemplatePdf();
-            QVERIFY(dialogs.done());
+            press(s.window.XpB15);
+            // Pressed later, from the event loop: done once its last dialog closed.
+            QTRY_VERIFY(dialogs.done() && !QApplication::activeModalWidget());
         }
         QCOMPARE(proposal, u"289 x 420"_qs);
         QFile file(path);

@@ -4,11 +4,13 @@
 // finding that brings its page, cancelling and closing during a check, and
 // a save that fails.
 
+#include <QAccessible>
 #include <QApplication>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
@@ -62,6 +64,14 @@ Report failing()
     margin.text = "Поле PDF слева меньше нужного";
     margin.found = 8;
     margin.required = 10;
+    Finding ink300;
+    ink300.page = 1;
+    ink300.text = "Наибольшее суммарное покрытие красок; ориентир для газетной бумаги по ISO 12647-3.";
+    ink300.fault = false;
+    ink300.found = 262.4;
+    ink300.required = 240;
+    ink300.bound = pdf_check::Bound::Reference;
+    ink300.unit = pdf_check::Unit::Percent;
     r.rules = {
         { 1, "Файл", Verdict::Passed, {}, {} },
         { 3, "Размер PDF-файла", Verdict::Failed, { 2 }, { margin } },
@@ -69,6 +79,7 @@ Report failing()
         { 7, "Незапечатываемое поле", Verdict::Failed, { 1 }, { ink } },
         { 9, "Значимые элементы текста", Verdict::NotApplicable, {}, {} },
         { 0, "Шрифты", Verdict::Advice, {}, {} },
+        { 0, "Суммарное покрытие красок", Verdict::Advice, {}, { ink300 } },
     };
     return r;
 }
@@ -130,7 +141,7 @@ struct Checked {
     QString verdictLabel() const
     {
         for (QLabel *label : window.findChildren<QLabel *>())
-            if (label->accessibleName() == QStringLiteral("Итог проверки"))
+            if (label->accessibleDescription() == QStringLiteral("Итог проверки"))
                 return label->text();
         return {};
     }
@@ -175,6 +186,42 @@ private slots:
         Checked checked(report);
         QCOMPARE(checked.window.windowTitle(), u"Проверка PDF-файла: Газета.pdf"_qs);
         QCOMPARE(checked.verdictLabel(), line);
+        // A screen reader reads the verdict itself.
+        for (QLabel *label : checked.window.findChildren<QLabel *>())
+            if (label->text() == line)
+                QCOMPARE(QAccessible::queryAccessibleInterface(label)->text(QAccessible::Name), line);
+    }
+
+    // Every finding's sentence is shown whole: its row is as tall as the
+    // sentence wrapped at its column's width, at any width of the window.
+    void findingTextsShownWhole_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::newRow("as opened") << 0;
+        QTest::newRow("narrow") << 700;
+    }
+    void findingTextsShownWhole()
+    {
+        QFETCH(int, width);
+        Checked checked(failing());
+        if (width > 0)
+            checked.window.resize(width, checked.window.height());
+        QTreeWidget *table = checked.table();
+        // The new width's layout is queued after the resize.
+        QApplication::processEvents();
+        const int margin = 2 * (table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, table) + 1);
+        int wrapped = 0;
+        for (int i = 0; i < table->topLevelItemCount(); ++i)
+            for (int j = 0; j < table->topLevelItem(i)->childCount(); ++j) {
+                QTreeWidgetItem *finding = table->topLevelItem(i)->child(j);
+                const int room = table->columnWidth(0) - 2 * table->indentation() - margin;
+                const QRect text = table->fontMetrics().boundingRect(QRect(0, 0, room, 10000), Qt::TextWordWrap,
+                                                                     finding->text(0));
+                const QRect row = table->visualItemRect(finding);
+                QVERIFY2(row.height() >= text.height(), qPrintable(finding->text(0)));
+                wrapped += text.height() > table->fontMetrics().height();
+            }
+        QVERIFY(wrapped > 0); // the long sentence needs more than one line
     }
 
     void tableInTheRulesOrder()
@@ -199,6 +246,8 @@ private slots:
             "  Краска в незапечатываемом поле сверху | 1 |  | ",
             "Значимые элементы текста | не относится к выбранному изданию | ",
             "Шрифты | совет | ",
+            "Суммарное покрытие красок | совет | ",
+            "  Наибольшее суммарное покрытие красок; ориентир для газетной бумаги по ISO 12647-3. | 1 | 262 % | 240 %",
         };
         QCOMPARE(rows, expected);
     }
@@ -312,7 +361,7 @@ private slots:
         QVERIFY(sawCancel->load());
         QString line;
         for (QLabel *label : window->findChildren<QLabel *>())
-            if (label->accessibleName() == QStringLiteral("Итог проверки"))
+            if (label->accessibleDescription() == QStringLiteral("Итог проверки"))
                 line = label->text();
         QCOMPARE(line, u"Файл не проверен: проверка прервана."_qs);
         delete window;

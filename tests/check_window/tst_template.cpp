@@ -3,6 +3,8 @@
 // (Ghostscript, -dPrinted) and as a viewer shows it on screen (poppler), and
 // the check of the file for its own selection.
 
+#include <algorithm>
+
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -72,6 +74,37 @@ QImage render(const QStringList &command, const QString &output)
     return QImage(output);
 }
 
+struct Row {
+    const char *name;
+    Selection selection;
+    Expected expected;
+};
+
+constexpr auto none = MagazineType::None;
+constexpr auto noBinding = Binding::None;
+// clang-format off
+const std::vector<Row> kRows = {
+    { "UniSet-70 840 А2",    { 0, 0, 1, none, noBinding }, { 420, 578, 10, 10, 10, 10, Right,  false } },
+    { "UniSet-70 800 А2",    { 0, 1, 1, none, noBinding }, { 400, 578, 10, 10, 10, 10, Right,  false } },
+    { "UniSet-70 700 А2",    { 0, 2, 1, none, noBinding }, { 350, 578, 10, 10, 10, 10, Right,  false } },
+    { "UniSet-70 840 А3",    { 0, 0, 2, none, noBinding }, { 289, 420, 10, 10, 10, 10, Bottom, false } },
+    { "UniSet-70 800 А3",    { 0, 1, 2, none, noBinding }, { 289, 400, 10, 10, 10, 10, Bottom, false } },
+    { "UniSet-70 700 А3",    { 0, 2, 2, none, noBinding }, { 289, 350, 10, 10, 10, 10, Bottom, false } },
+    { "RondoSet-170 840 А2", { 1, 0, 1, none, noBinding }, { 420, 594, 13, 13, 18, 18, Right,  false } },
+    { "RondoSet-170 840 А3", { 1, 0, 2, none, noBinding }, { 289, 420, 10, 10, 13, 13, Bottom, false } },
+    { "А4 без графеек, на скрепку",  { 0, 0, 3, MagazineType::WithoutPinHoles, Binding::Staple }, { 203, 272, 0, 0, 0, 0, NoStrip, true } },
+    { "А4 без графеек, на клей",     { 0, 0, 3, MagazineType::WithoutPinHoles, Binding::Glue },   { 200, 272, 0, 0, 0, 0, NoStrip, true } },
+    { "А4 с графейками, на скрепку", { 0, 0, 3, MagazineType::WithPinHoles, Binding::Staple },    { 203, 280, 10, 10, 10, 10, Bottom, false } },
+    { "А4 с графейками, на клей",    { 0, 0, 3, MagazineType::WithPinHoles, Binding::Glue },      { 200, 280, 10, 10, 10, 10, Bottom, false } },
+};
+// clang-format on
+
+bool sameSelection(const Selection &a, const Selection &b)
+{
+    return a.press == b.press && a.rollWidth == b.rollWidth && a.format == b.format
+        && a.magazineType == b.magazineType && a.binding == b.binding;
+}
+
 std::vector<double> box(QPDFObjectHandle page, const char *key)
 {
     std::vector<double> mm;
@@ -90,26 +123,38 @@ class TestTemplate : public QObject {
     Q_OBJECT
 
 private slots:
+    // The rows are every selection the rules lay out; the magazine options
+    // count only for the magazine.
+    void rowsAreEverySelection()
+    {
+        const auto types = { MagazineType::None, MagazineType::WithoutPinHoles, MagazineType::WithPinHoles };
+        const auto bindings = { Binding::None, Binding::Staple, Binding::Glue };
+        int laidOut = 0;
+        for (int press = -1; press <= 2; ++press)
+            for (int roll = -1; roll <= 3; ++roll)
+                for (int format = -1; format <= 6; ++format)
+                    for (MagazineType type : types)
+                        for (Binding binding : bindings) {
+                            const Selection s { press, roll, format, type, binding };
+                            const layout_rules::Conditions c = layout_rules::conditionsOf(s);
+                            if (c.refusal != layout_rules::Refusal::None
+                                || (!c.magazine && (type != none || binding != noBinding)))
+                                continue;
+                            ++laidOut;
+                            const bool listed = std::any_of(kRows.begin(), kRows.end(), [&](const Row &row) {
+                                return sameSelection(row.selection, s);
+                            });
+                            QVERIFY2(listed, qPrintable(QString::fromStdString(pdf_check::describeSelection(s))));
+                        }
+        QCOMPARE(laidOut, int(kRows.size()));
+    }
+
     void everySelection_data()
     {
         QTest::addColumn<Selection>("selection");
         QTest::addColumn<Expected>("expected");
-        const auto none = MagazineType::None;
-        const auto noBinding = Binding::None;
-        // clang-format off
-        QTest::newRow("UniSet-70 840 А2") << Selection { 0, 0, 1, none, noBinding } << Expected { 420, 578, 10, 10, 10, 10, Right,  false };
-        QTest::newRow("UniSet-70 800 А2") << Selection { 0, 1, 1, none, noBinding } << Expected { 400, 578, 10, 10, 10, 10, Right,  false };
-        QTest::newRow("UniSet-70 700 А2") << Selection { 0, 2, 1, none, noBinding } << Expected { 350, 578, 10, 10, 10, 10, Right,  false };
-        QTest::newRow("UniSet-70 840 А3") << Selection { 0, 0, 2, none, noBinding } << Expected { 289, 420, 10, 10, 10, 10, Bottom, false };
-        QTest::newRow("UniSet-70 800 А3") << Selection { 0, 1, 2, none, noBinding } << Expected { 289, 400, 10, 10, 10, 10, Bottom, false };
-        QTest::newRow("UniSet-70 700 А3") << Selection { 0, 2, 2, none, noBinding } << Expected { 289, 350, 10, 10, 10, 10, Bottom, false };
-        QTest::newRow("RondoSet-170 840 А2") << Selection { 1, 0, 1, none, noBinding } << Expected { 420, 594, 13, 13, 18, 18, Right,  false };
-        QTest::newRow("RondoSet-170 840 А3") << Selection { 1, 0, 2, none, noBinding } << Expected { 289, 420, 10, 10, 13, 13, Bottom, false };
-        QTest::newRow("А4 без графеек, на скрепку") << Selection { 0, 0, 3, MagazineType::WithoutPinHoles, Binding::Staple } << Expected { 203, 272, 0, 0, 0, 0, NoStrip, true };
-        QTest::newRow("А4 без графеек, на клей")    << Selection { 0, 0, 3, MagazineType::WithoutPinHoles, Binding::Glue }   << Expected { 200, 272, 0, 0, 0, 0, NoStrip, true };
-        QTest::newRow("А4 с графейками, на скрепку") << Selection { 0, 0, 3, MagazineType::WithPinHoles, Binding::Staple }   << Expected { 203, 280, 10, 10, 10, 10, Bottom, false };
-        QTest::newRow("А4 с графейками, на клей")    << Selection { 0, 0, 3, MagazineType::WithPinHoles, Binding::Glue }     << Expected { 200, 280, 10, 10, 10, 10, Bottom, false };
-        // clang-format on
+        for (const Row &row : kRows)
+            QTest::newRow(row.name) << row.selection << row.expected;
     }
 
     void everySelection()
@@ -231,9 +276,12 @@ private slots:
             QVERIFY(white(screen.pixel(pixel(screen, 16, midY))));
         }
 
+        // The check of the file for its own selection
         const pdf_check::Report report
             = pdf_check::check(file.toStdString(), selection, pdf_check::CheckOptions {});
         QVERIFY2(report.checked, report.refusal.c_str());
+        for (const pdf_check::RuleResult &rule : report.rules)
+            QVERIFY2(rule.verdict != pdf_check::Verdict::Failed, rule.name.c_str());
         QCOMPARE(report.failedCount(), 0);
     }
 };

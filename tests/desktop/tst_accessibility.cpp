@@ -1,10 +1,13 @@
 // What a screen reader is told about each button must be what the button
 // does: its description is the title of the message it opens, or the
-// letter and site for the footer buttons, and its press action does it.
+// letter and site for the footer buttons, or what the check's buttons do;
+// and its press action does it.
 
 #include <QAccessible>
 #include <QApplication>
+#include <QDialog>
 #include <QTest>
+#include <QTimer>
 
 #include "main_window/main_window.h"
 #include "platform/form.h"
@@ -19,6 +22,8 @@ private slots:
     void cleanup();
     void descriptionTellsWhatTheButtonOpens_data();
     void descriptionTellsWhatTheButtonOpens();
+    void checkButtonsOpenTheirDialogs_data();
+    void checkButtonsOpenTheirDialogs();
     void figuresFollowTheSelection();
 
 private:
@@ -103,6 +108,66 @@ void TestAccessibility::descriptionTellsWhatTheButtonOpens()
         QVERIFY(m_messages.isEmpty());
         QCOMPARE(m_opened.size(), 1);
     }
+}
+
+void TestAccessibility::checkButtonsOpenTheirDialogs_data()
+{
+    // Button, caption, description, and the title of the dialog it opens
+    // for the start-up selection (UniSet-70, 840, А3).
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("description");
+    QTest::addColumn<QString>("dialog");
+    QTest::newRow("XpB14") << "XpB14" << "Проверить PDF…"
+                           << "Проверить PDF-файлы по техническим условиям выбранного издания"
+                           << "Выберите PDF-файлы для проверки";
+    QTest::newRow("XpB15") << "XpB15" << "Шаблон PDF…"
+                           << "Сохранить пустой PDF-файл с форматом и направляющими выбранного издания"
+                           << "Шаблон PDF-файла";
+}
+
+namespace {
+// Notes the title of the first modal dialog shown and closes it from inside
+// its own event loop.
+class DialogCloser : public QObject {
+public:
+    DialogCloser() { qApp->installEventFilter(this); }
+    ~DialogCloser() override { qApp->removeEventFilter(this); }
+    QString title;
+
+protected:
+    bool eventFilter(QObject *object, QEvent *event) override
+    {
+        auto *dialog = qobject_cast<QDialog *>(object);
+        if (event->type() == QEvent::Show && dialog && dialog->isModal() && title.isNull()) {
+            title = dialog->windowTitle();
+            QTimer::singleShot(0, dialog, &QDialog::reject);
+        }
+        return false;
+    }
+};
+} // namespace
+
+void TestAccessibility::checkButtonsOpenTheirDialogs()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, caption);
+    QFETCH(QString, description);
+    QFETCH(QString, dialog);
+    XpB *control = m_window->findChild<XpB *>(button);
+    QVERIFY(control);
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(control);
+    QVERIFY(iface);
+    QCOMPARE(iface->role(), QAccessible::Button);
+    QCOMPARE(iface->text(QAccessible::Name), caption);
+    QCOMPARE(iface->text(QAccessible::Description), description);
+    QVERIFY(iface->state().focusable);
+    QAccessibleActionInterface *actions = iface->actionInterface();
+    QVERIFY(actions);
+    DialogCloser closer;
+    actions->doAction(QAccessibleActionInterface::pressAction());
+    QTRY_COMPARE(closer.title, dialog);
+    QVERIFY(m_messages.isEmpty() && m_opened.isEmpty());
 }
 
 void TestAccessibility::figuresFollowTheSelection()

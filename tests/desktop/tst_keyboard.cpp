@@ -15,7 +15,7 @@ namespace {
 const char *const kFocusOrder[] = {
     "Combo1", "Combo2", "XpB1", "XpB2", "XpB3", "XpB4", "XpB5", "XpB6", "XpB7", "XpB8", "XpB9",
     "Combo3", "Option2", "Option1", "Option4", "Option3", "Option6", "Option5",
-    "XpB10", "XpB11", "XpB12", "XpB13",
+    "XpB10", "XpB11", "XpB14", "XpB15", "XpB12", "XpB13",
 };
 
 // The control of the focus order that holds the keyboard focus (a list's
@@ -108,8 +108,8 @@ void TestKeyboard::tabWalksTheFocusOrder_data()
     QTest::addColumn<QStringList>("expected");
     QTest::newRow("start-up") << -1
                               << QStringList { "Combo1", "Combo2", "XpB1", "XpB2", "XpB3", "XpB4", "XpB5",
-                                               "XpB6", "XpB7", "XpB8", "XpB9", "Combo3", "Option1", "XpB12",
-                                               "XpB13" };
+                                               "XpB6", "XpB7", "XpB8", "XpB9", "Combo3", "Option1", "XpB14",
+                                               "XpB15", "XpB12", "XpB13" };
     // The magazine groups are shown, "Без графеек" and "На скрепку" selected.
     QTest::newRow("A4 magazine") << 3 << QStringList();
     QTest::newRow("A5") << 4 << QStringList();

@@ -103,7 +103,7 @@ private slots:
     {
         Glavn w;
         const QList<XpB *> buttons = w.findChildren<XpB *>();
-        QCOMPARE(buttons.size(), 13);
+        QCOMPARE(buttons.size(), 15);
         for (const XpB *button : buttons) {
             const QString caption = button->Caption();
             QVERIFY2(!caption.isEmpty() && caption.simplified() == caption, qPrintable(button->objectName()));

@@ -86,7 +86,8 @@ private slots:
         const QStringList shown = { "Label9", "Label2", "Line5", "Line6", "Line18", "Line20",
                                     "Label12", "Label14", "Label17", "Label19", "XpB1", "XpB2",
                                     "XpB3", "XpB4", "XpB5", "XpB6", "XpB7", "XpB8", "XpB9",
-                                    "XpB12", "XpB13", "Label7", "Label10", "Label8", "Frame1" };
+                                    "XpB12", "XpB13", "XpB14", "XpB15", "Label7", "Label10",
+                                    "Label8", "Frame1" };
         const QStringList hidden = { "Label26", "Label27", "Label28", "Label29", "Label30",
                                      "Line23", "Line24", "Line25", "Line26", "Line27", "Line28",
                                      "XpB10", "XpB11", "Frame2", "Frame3" };
@@ -209,7 +210,7 @@ private slots:
         const QStringList order = { "Combo1", "Combo2", "XpB1", "XpB2", "XpB3", "XpB4", "XpB5",
                                     "XpB6", "XpB7", "XpB8", "XpB9", "Combo3", "Option2",
                                     "Option1", "Option4", "Option3", "Option6", "Option5",
-                                    "XpB10", "XpB11", "XpB12", "XpB13" };
+                                    "XpB10", "XpB11", "XpB14", "XpB15", "XpB12", "XpB13" };
         // Of each group the keyboard reaches only the selected option; the
         // disabled sheet option never.
         const QStringList unreachable = { "Option2", "Option4", "Option5" };

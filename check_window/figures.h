@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+#include <vector>
+
+#include "pdf_check/report.h"
+
+// How a finding's figures and pages read, in the window's table, on the
+// drawing and in the saved report alike.
+namespace check_window {
+
+// "8", "8,5": millimetres with one decimal, the comma of Russian texts.
+QString millimetres(double value);
+// "8" for millimetres, as the column's heading names them; "240 %" and
+// "300 ppi" with their unit.
+QString figure(const std::optional<double> &value, pdf_check::Unit unit);
+// "найдено 8 / нужно 10"
+QString foundAgainstRequired(const pdf_check::Finding &finding);
+// "весь файл, 1–3, 5": page 0 is the whole file, the rest as the text
+// report writes ranges.
+QString pagesText(std::vector<int> pages);
+
+} // namespace check_window
