@@ -26,14 +26,11 @@ using SelectionSource = std::function<layout_rules::Selection()>;
 // What the windows run on other threads. Production calls the engine through
 // the shared pool of rendering processes; tests put in their own.
 struct Engine {
-    std::function<pdf_check::Report(const std::filesystem::path &file,
-                                    const layout_rules::Selection &selection,
-                                    const pdf_check::Progress &progress,
-                                    const std::atomic<bool> *cancel)>
+    std::function<pdf_check::Report(const std::filesystem::path &file, const layout_rules::Selection &selection,
+                                    const pdf_check::Progress &progress, const std::atomic<bool> *cancel)>
         check;
-    std::function<bool(const std::filesystem::path &file, int page, double pixelsPerMm,
-                       pdf_check::RgbImage *image, const std::atomic<bool> *cancel,
-                       std::string *error)>
+    std::function<bool(const std::filesystem::path &file, int page, double pixelsPerMm, pdf_check::RgbImage *image,
+                       const std::atomic<bool> *cancel, std::string *error)>
         renderPage;
 };
 const Engine &engine();
@@ -48,8 +45,8 @@ bool checkable(QWidget *owner, const layout_rules::Selection &selection);
 void chooseAndCheck(QWidget *owner, const SelectionSource &selection);
 // Opens a report window and starts its check for the standing selection;
 // "Проверить снова" there asks the source for the selection of that moment.
-void checkFile(QWidget *owner, const std::filesystem::path &file,
-               const layout_rules::Selection &standing, const SelectionSource &selection);
+void checkFile(QWidget *owner, const std::filesystem::path &file, const layout_rules::Selection &standing,
+               const SelectionSource &selection);
 
 // Drops: accepted when at least one local file begins with %PDF.
 bool dropHasPdf(const QMimeData *data);

@@ -8,8 +8,7 @@ namespace {
 // Rendering processes run at this nice value, below the window's.
 constexpr int renderNiceness = 10;
 
-pdf_check::Report runCheck(const std::filesystem::path &file,
-                           const layout_rules::Selection &selection,
+pdf_check::Report runCheck(const std::filesystem::path &file, const layout_rules::Selection &selection,
                            const pdf_check::Progress &progress, const std::atomic<bool> *cancel)
 {
     ProcessSlots &pool = ProcessSlots::shared();
@@ -25,15 +24,14 @@ pdf_check::Report runCheck(const std::filesystem::path &file,
     return pdf_check::check(file, selection, options, progress, cancel);
 }
 
-bool renderPage(const std::filesystem::path &file, int page, double pixelsPerMm,
-                pdf_check::RgbImage *image, const std::atomic<bool> *cancel, std::string *error)
+bool renderPage(const std::filesystem::path &file, int page, double pixelsPerMm, pdf_check::RgbImage *image,
+                const std::atomic<bool> *cancel, std::string *error)
 {
     SlotLease lease(ProcessSlots::shared(), 1, false, cancel);
     pdf_check::RenderError failure;
     pdf_check::RenderOptions options;
     options.niceness = renderNiceness;
-    if (lease.count() > 0
-        && pdf_check::renderRgb(file, page, pixelsPerMm, options, image, cancel, &failure))
+    if (lease.count() > 0 && pdf_check::renderRgb(file, page, pixelsPerMm, options, image, cancel, &failure))
         return true;
     if (error)
         *error = failure.sentence;

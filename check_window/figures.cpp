@@ -24,9 +24,12 @@ QString figure(const std::optional<double> &value, pdf_check::Unit unit)
         return {};
     const double rounded = pdf_check::format::rounded(*value, unit);
     switch (unit) {
-    case pdf_check::Unit::Mm: return millimetres(rounded);
-    case pdf_check::Unit::Percent: return QString::number(qlonglong(rounded)) + QStringLiteral(" %");
-    case pdf_check::Unit::Ppi: return QString::number(qlonglong(rounded)) + QStringLiteral(" ppi");
+    case pdf_check::Unit::Mm:
+        return millimetres(rounded);
+    case pdf_check::Unit::Percent:
+        return QString::number(qlonglong(rounded)) + QStringLiteral(" %");
+    case pdf_check::Unit::Ppi:
+        return QString::number(qlonglong(rounded)) + QStringLiteral(" ppi");
     }
     return {};
 }

@@ -69,8 +69,8 @@ void shadeZones(QPainter &p, const PageMapping &m, const PageScene &scene)
 
 // One dimension row: a line with end ticks across what was measured, and
 // the found figure against the required one beside it.
-void dimensionRow(QPainter &p, const PageMapping &m, const PageScene &scene, const Finding &f,
-                  int row, double penScale)
+void dimensionRow(QPainter &p, const PageMapping &m, const PageScene &scene, const Finding &f, int row,
+                  double penScale)
 {
     const Side side = sideOf(f.side);
     if (side == Side::None || !f.found || !f.required)
@@ -84,10 +84,18 @@ void dimensionRow(QPainter &p, const PageMapping &m, const PageScene &scene, con
     } else {
         const double found = std::max(0.0, *f.found);
         switch (side) {
-        case Side::Left: span = { trim.left - found, trim.bottom, trim.left, trim.top }; break;
-        case Side::Right: span = { trim.right, trim.bottom, trim.right + found, trim.top }; break;
-        case Side::Top: span = { trim.left, trim.top, trim.right, trim.top + found }; break;
-        default: span = { trim.left, trim.bottom - found, trim.right, trim.bottom }; break;
+        case Side::Left:
+            span = { trim.left - found, trim.bottom, trim.left, trim.top };
+            break;
+        case Side::Right:
+            span = { trim.right, trim.bottom, trim.right + found, trim.top };
+            break;
+        case Side::Top:
+            span = { trim.left, trim.top, trim.right, trim.top + found };
+            break;
+        default:
+            span = { trim.left, trim.bottom - found, trim.right, trim.bottom };
+            break;
         }
     }
     const double midX = (trim.left + trim.right) / 2 + (across ? 0 : offset);
@@ -140,8 +148,7 @@ QRectF PageMapping::toPixels(const RectMm &r) const
     return QRectF(toPixels(r.left, r.top), toPixels(r.right, r.bottom)).normalized();
 }
 
-PageScene sceneOf(const pdf_check::Report &report, int page,
-                  const layout_rules::Conditions &conditions)
+PageScene sceneOf(const pdf_check::Report &report, int page, const layout_rules::Conditions &conditions)
 {
     PageScene scene;
     scene.page = page;
@@ -189,8 +196,8 @@ void paintPage(QPainter &p, const PageScene &scene, double pixelsPerMm, double p
             continue;
         const bool current = int(i) == scene.currentFinding;
         p.setBrush(Qt::NoBrush);
-        p.setPen(QPen(colour(colors::FindingRed), (current ? 3 : 2) * penScale, Qt::SolidLine,
-                      Qt::SquareCap, Qt::MiterJoin));
+        p.setPen(QPen(colour(colors::FindingRed), (current ? 3 : 2) * penScale, Qt::SolidLine, Qt::SquareCap,
+                      Qt::MiterJoin));
         p.drawRect(m.toPixels(*f.where));
     }
     // Dimension rows, one row after another on each side

@@ -24,8 +24,7 @@ struct PageScene {
 };
 
 // The findings of a report on one page, in the report's order.
-PageScene sceneOf(const pdf_check::Report &report, int page,
-                  const layout_rules::Conditions &conditions);
+PageScene sceneOf(const pdf_check::Report &report, int page, const layout_rules::Conditions &conditions);
 
 // Page millimetres (origin lower left of the MediaBox, y up) to pixels.
 struct PageMapping {
@@ -37,8 +36,7 @@ struct PageMapping {
 
 QSize pageSizePixels(const pdf_check::PageBoxes &boxes, double pixelsPerMm);
 // penScale widens every line, for devices finer than the screen.
-void paintPage(QPainter &painter, const PageScene &scene, double pixelsPerMm,
-               double penScale = 1);
+void paintPage(QPainter &painter, const PageScene &scene, double pixelsPerMm, double penScale = 1);
 QImage drawPage(const PageScene &scene, double pixelsPerMm);
 
 } // namespace check_window

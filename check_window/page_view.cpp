@@ -80,8 +80,7 @@ void PageView::redraw()
     m_image = drawPage(m_scene, pixelsPerMm());
     if (!m_note.isEmpty()) {
         QPainter painter(&m_image);
-        const QRect box = painter.boundingRect(m_image.rect().adjusted(8, 8, -8, -8),
-                                               Qt::TextWordWrap, m_note);
+        const QRect box = painter.boundingRect(m_image.rect().adjusted(8, 8, -8, -8), Qt::TextWordWrap, m_note);
         painter.fillRect(box.adjusted(-4, -2, 4, 2), QColor(255, 255, 255, 230));
         painter.drawText(box, Qt::TextWordWrap, m_note);
     }

@@ -6,7 +6,7 @@
 
 namespace check_window {
 
-ProcessSlots::ProcessSlots(int slots) : m_slots(std::max(1, slots)), m_free(m_slots) { }
+ProcessSlots::ProcessSlots(int slots) : m_slots(std::max(1, slots)), m_free(m_slots) {}
 
 ProcessSlots &ProcessSlots::shared()
 {

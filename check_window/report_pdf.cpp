@@ -27,7 +27,7 @@ QString tr8(const char *text)
 // Writes lines and table rows down the page, starting a new page when full.
 class Flow {
 public:
-    Flow(QPdfWriter &writer, QPainter &painter) : m_writer(writer), m_painter(painter) { }
+    Flow(QPdfWriter &writer, QPainter &painter) : m_writer(writer), m_painter(painter) {}
 
     int width() const { return m_painter.viewport().width(); }
     int room() const { return m_painter.viewport().height() - m_y; }
@@ -49,8 +49,7 @@ public:
     }
 
     // Cells side by side at the given fractions of the width.
-    void row(const QStringList &cells, const std::vector<double> &widths, const QFont &font,
-             int indent = 0)
+    void row(const QStringList &cells, const std::vector<double> &widths, const QFont &font, int indent = 0)
     {
         m_painter.setFont(font);
         std::vector<QRect> boxes;
@@ -58,8 +57,7 @@ public:
         for (qsizetype i = 0; i < cells.size(); ++i) {
             const int w = int(widths[std::size_t(i)] * width()) - (i == 0 ? indent : 0);
             const int left = x + (i == 0 ? indent : 0);
-            const QRect box = m_painter.boundingRect(QRect(left, 0, w - 20, 100000),
-                                                     Qt::TextWordWrap, cells[i]);
+            const QRect box = m_painter.boundingRect(QRect(left, 0, w - 20, 100000), Qt::TextWordWrap, cells[i]);
             boxes.push_back(QRect(left, 0, w - 20, box.height()));
             height = std::max(height, box.height());
             x += int(widths[std::size_t(i)] * width());
@@ -120,8 +118,8 @@ bool writeReportPdf(QIODevice &device, const ReportContents &c)
 
     // Table
     const std::vector<double> columns { 0.50, 0.20, 0.10, 0.10, 0.10 };
-    flow.row({ tr8(texts::columnRule), tr8(texts::columnVerdict), tr8(texts::columnPages),
-               tr8(texts::columnFound), tr8(texts::columnRequired) },
+    flow.row({ tr8(texts::columnRule), tr8(texts::columnVerdict), tr8(texts::columnPages), tr8(texts::columnFound),
+               tr8(texts::columnRequired) },
              columns, reportFont(8, true));
     std::set<int> pages;
     for (const RuleResult &rule : c.report.rules) {
@@ -129,8 +127,8 @@ bool writeReportPdf(QIODevice &device, const ReportContents &c)
                    pagesText(rule.pages), QString(), QString() },
                  columns, reportFont(8, true));
         for (const Finding &f : rule.findings) {
-            flow.row({ QString::fromStdString(f.text), QString(),
-                       pagesText({ f.page }), figure(f.found, f.unit), figure(f.required, f.unit) },
+            flow.row({ QString::fromStdString(f.text), QString(), pagesText({ f.page }), figure(f.found, f.unit),
+                       figure(f.required, f.unit) },
                      columns, reportFont(8), dpi / 6);
             if (f.page >= 1 && f.page <= int(c.report.pages.size()))
                 pages.insert(f.page);

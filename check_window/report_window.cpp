@@ -128,9 +128,8 @@ void ReportWindow::buildControls()
     m_table = new QTreeWidget(splitter);
     m_table->setAccessibleName(tr8(texts::rulesTable));
     m_table->setColumnCount(ColumnCount);
-    m_table->setHeaderLabels({ tr8(texts::columnRule), tr8(texts::columnVerdict),
-                               tr8(texts::columnPages), tr8(texts::columnFound),
-                               tr8(texts::columnRequired) });
+    m_table->setHeaderLabels({ tr8(texts::columnRule), tr8(texts::columnVerdict), tr8(texts::columnPages),
+                               tr8(texts::columnFound), tr8(texts::columnRequired) });
     m_table->setRootIsDecorated(true);
     m_table->setWordWrap(true);
     m_table->setItemDelegate(new WrappingDelegate(m_table));
@@ -142,8 +141,7 @@ void ReportWindow::buildControls()
             Qt::QueuedConnection);
     connect(m_table, &QTreeWidget::currentItemChanged, this,
             [this](QTreeWidgetItem *item) { onFindingChosen(item); });
-    connect(m_table, &QTreeWidget::itemClicked, this,
-            [this](QTreeWidgetItem *item) { onFindingChosen(item); });
+    connect(m_table, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *item) { onFindingChosen(item); });
 
     // The page list beside the drawing, the zoom above it
     auto *pagePane = new QWidget(splitter);
@@ -151,7 +149,9 @@ void ReportWindow::buildControls()
     paneLayout->setContentsMargins(0, 0, 0, 0);
     m_pageList = new QListWidget(pagePane);
     m_pageList->setAccessibleName(tr8(texts::pageList));
-    m_pageList->setMaximumWidth(fontMetrics().horizontalAdvance(tr8(texts::pagePrefix) + tr8(texts::pageHasFindings) + QStringLiteral("000")) + 24);
+    m_pageList->setMaximumWidth(fontMetrics().horizontalAdvance(
+                                    tr8(texts::pagePrefix) + tr8(texts::pageHasFindings) + QStringLiteral("000"))
+                                + 24);
     paneLayout->addWidget(m_pageList);
     auto *drawingColumn = new QVBoxLayout;
     auto *zoomRow = new QHBoxLayout;
@@ -230,8 +230,8 @@ void ReportWindow::startCheck(const layout_rules::Selection &selection)
     const auto check = engine().check;
     QThread *thread = QThread::create([this, job, check, file = m_file, selection] {
         auto progress = [this](int done, int count) {
-            QMetaObject::invokeMethod(this, [this, done, count] { onProgress(done, count); },
-                                      Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this, done, count] { onProgress(done, count); }, Qt::QueuedConnection);
         };
         Report report = check(file, selection, progress, &job->cancel);
         QMetaObject::invokeMethod(
@@ -310,20 +310,18 @@ QString ReportWindow::verdictLine() const
 
 void ReportWindow::showHeader()
 {
-    m_fileLabel->setText(tr8(texts::fileLabel)
-                         + QFile::decodeName(QByteArray::fromStdString(m_file.string())));
+    m_fileLabel->setText(tr8(texts::fileLabel) + QFile::decodeName(QByteArray::fromStdString(m_file.string())));
     m_pagesLabel->setText(tr8(texts::pageCountLabel)
-                          + (m_report.pageCount > 0 ? QString::number(m_report.pageCount)
-                                                    : QString()));
-    m_selectionLabel->setText(tr8(texts::selectionLabel)
-                              + QString::fromStdString(m_report.selection));
+                          + (m_report.pageCount > 0 ? QString::number(m_report.pageCount) : QString()));
+    m_selectionLabel->setText(tr8(texts::selectionLabel) + QString::fromStdString(m_report.selection));
     m_verdictLabel->setText(verdictLine());
     // Red for a file that fails or was not checked, green when it passes.
     const bool passed = !isChecking() && !m_cancelled && m_report.checked && m_report.failedCount() == 0;
     QPalette palette = m_verdictLabel->palette();
-    palette.setColor(QPalette::WindowText, isChecking() ? palette.color(QPalette::Text)
-                                           : passed     ? QColor(0, 0x70, 0)
-                                                        : QColor(0xB0, 0, 0));
+    palette.setColor(QPalette::WindowText,
+                     isChecking() ? palette.color(QPalette::Text)
+                         : passed ? QColor(0, 0x70, 0)
+                                  : QColor(0xB0, 0, 0));
     m_verdictLabel->setPalette(palette);
 }
 
@@ -422,8 +420,7 @@ void ReportWindow::showPage(int page)
     if (const auto it = m_rendered.find(page); it != m_rendered.end())
         scene.rendered = it->second;
     const auto error = m_renderErrors.find(page);
-    m_view->setNote(error == m_renderErrors.end() ? QString()
-                                                  : tr8(texts::pageNotDrawn) + error->second);
+    m_view->setNote(error == m_renderErrors.end() ? QString() : tr8(texts::pageNotDrawn) + error->second);
     m_view->setScene(std::move(scene));
     if (m_pageList->currentRow() != page - 1) {
         const QSignalBlocker quiet(m_pageList);
@@ -470,11 +467,9 @@ void ReportWindow::renderNext()
         pdf_check::RgbImage rgb;
         std::string error;
         QImage image;
-        if (render(file, page, pixelsPerMm, &rgb, &job->cancel, &error) && rgb.width > 0
-            && rgb.height > 0 && rgb.rgb.size() >= std::size_t(rgb.width) * rgb.height * 3)
-            image = QImage(rgb.rgb.data(), rgb.width, rgb.height, rgb.width * 3,
-                           QImage::Format_RGB888)
-                        .copy();
+        if (render(file, page, pixelsPerMm, &rgb, &job->cancel, &error) && rgb.width > 0 && rgb.height > 0
+            && rgb.rgb.size() >= std::size_t(rgb.width) * rgb.height * 3)
+            image = QImage(rgb.rgb.data(), rgb.width, rgb.height, rgb.width * 3, QImage::Format_RGB888).copy();
         QString note = QString::fromStdString(error);
         if (image.isNull() && note.isEmpty())
             note = tr8(texts::unknownReason);
@@ -527,8 +522,7 @@ void ReportWindow::saveReport(const QString &path)
 void ReportWindow::writeReport(const QString &path)
 {
     ReportContents contents { m_report, verdictLine(), m_conditions, m_rendered };
-    emit saved(saveAtomically(this, path,
-                              [&](QIODevice &device) { return writeReportPdf(device, contents); }));
+    emit saved(saveAtomically(this, path, [&](QIODevice &device) { return writeReportPdf(device, contents); }));
 }
 
 void ReportWindow::closeEvent(QCloseEvent *event)

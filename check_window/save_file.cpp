@@ -25,8 +25,7 @@ void prepare(QFileDialog &dialog, const QString &title)
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setWindowTitle(title);
     dialog.setDirectory(lastFolder());
-    dialog.setNameFilters({ QString::fromUtf8(texts::pdfFilter),
-                            QString::fromUtf8(texts::allFilesFilter) });
+    dialog.setNameFilters({ QString::fromUtf8(texts::pdfFilter), QString::fromUtf8(texts::allFilesFilter) });
     dialog.setLabelText(QFileDialog::LookIn, QString::fromUtf8(texts::lookIn));
     dialog.setLabelText(QFileDialog::FileName, QString::fromUtf8(texts::fileName));
     dialog.setLabelText(QFileDialog::FileType, QString::fromUtf8(texts::fileType));
@@ -98,8 +97,7 @@ bool mayReplace(QWidget *owner, const QString &path)
     return box.clickedButton() == replace;
 }
 
-bool saveAtomically(QWidget *owner, const QString &path,
-                    const std::function<bool(QIODevice &)> &write)
+bool saveAtomically(QWidget *owner, const QString &path, const std::function<bool(QIODevice &)> &write)
 {
     const bool existed = QFileInfo::exists(path);
     QSaveFile file(path);
@@ -113,8 +111,7 @@ bool saveAtomically(QWidget *owner, const QString &path,
     }
     if (written)
         return true;
-    QString prompt = QString::fromUtf8(texts::saveFailed)
-                         .arg(QFileInfo(path).fileName(), reasonOf(error));
+    QString prompt = QString::fromUtf8(texts::saveFailed).arg(QFileInfo(path).fileName(), reasonOf(error));
     if (existed)
         prompt += QLatin1Char('\n') + QString::fromUtf8(texts::oldFileKept);
     platform::messageBox(owner, prompt, platform::MessageStop, QString::fromUtf8(texts::saveTitle));

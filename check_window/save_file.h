@@ -20,7 +20,6 @@ bool mayReplace(QWidget *owner, const QString &path);
 // Writes a temporary file in the same folder and renames it over the old one
 // only when every byte is written, so a failing save (no space, no
 // permission) leaves the old file as it was; says so in a message.
-bool saveAtomically(QWidget *owner, const QString &path,
-                    const std::function<bool(QIODevice &)> &write);
+bool saveAtomically(QWidget *owner, const QString &path, const std::function<bool(QIODevice &)> &write);
 
 } // namespace check_window

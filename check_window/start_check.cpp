@@ -73,13 +73,12 @@ bool checkable(QWidget *owner, const layout_rules::Selection &selection)
     case Refusal::NoEntry:
         break;
     }
-    platform::messageBox(owner, tr8(texts::chooseFromLists), platform::MessageStop,
-                         tr8(texts::checkTitle));
+    platform::messageBox(owner, tr8(texts::chooseFromLists), platform::MessageStop, tr8(texts::checkTitle));
     return false;
 }
 
-void checkFile(QWidget *owner, const std::filesystem::path &file,
-               const layout_rules::Selection &standing, const SelectionSource &selection)
+void checkFile(QWidget *owner, const std::filesystem::path &file, const layout_rules::Selection &standing,
+               const SelectionSource &selection)
 {
     auto *window = new ReportWindow(owner, file, selection);
     window->show();
@@ -113,10 +112,9 @@ void dropFiles(QWidget *owner, const QMimeData *data, const SelectionSource &sel
     for (const QString &file : dropped.pdfs)
         checkFile(owner, pathOf(file), standing, selection);
     if (!dropped.skipped.isEmpty())
-        platform::messageBox(owner,
-                             tr8(texts::skippedIntro) + QLatin1Char('\n')
-                                 + dropped.skipped.join(QLatin1Char('\n')),
-                             platform::MessageInformation, tr8(texts::checkTitle));
+        platform::messageBox(
+            owner, tr8(texts::skippedIntro) + QLatin1Char('\n') + dropped.skipped.join(QLatin1Char('\n')),
+            platform::MessageInformation, tr8(texts::checkTitle));
 }
 
 } // namespace check_window

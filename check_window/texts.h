@@ -52,8 +52,7 @@ inline constexpr char openTitle[] = "Выберите PDF-файлы для пр
 inline constexpr char pdfFilter[] = "PDF-файлы (*.pdf *.PDF)";
 inline constexpr char allFilesFilter[] = "Все файлы (*)";
 inline constexpr char skippedIntro[] = "Эти файлы не PDF и не проверены:";
-inline constexpr char chooseFromLists[]
-    = "Выберите из списков печатную машину, формат роля и формат изделия.";
+inline constexpr char chooseFromLists[] = "Выберите из списков печатную машину, формат роля и формат изделия.";
 inline constexpr char chooseMagazineOptions[] = "Выберите вид журнала и вид скрепления.";
 
 // File dialogs
@@ -82,10 +81,9 @@ inline constexpr char reportHeading[] = "Отчёт о проверке PDF-фа
 
 // The template
 inline constexpr char templateTitle[] = "Шаблон PDF-файла";
-inline constexpr char templateAdvice[]
-    = "Обрезной формат газеты согласуйте с менеджером типографии. Программа "
-      "предлагает формат по чертежу; если с менеджером согласован другой, "
-      "введите его.";
+inline constexpr char templateAdvice[] = "Обрезной формат газеты согласуйте с менеджером типографии. Программа "
+                                         "предлагает формат по чертежу; если с менеджером согласован другой, "
+                                         "введите его.";
 inline constexpr char trimWidth[] = "Ширина обрезного формата, мм:";
 inline constexpr char trimHeight[] = "Высота обрезного формата, мм:";
 inline constexpr char next[] = "Далее";

@@ -156,8 +156,7 @@ QStringList textLines(Lines lines)
 // The one join of a prompt: a line feed between lines, none after the last.
 platform::MessageCall informationMessage(const QStringList &lines, std::string_view title)
 {
-    return platform::MessageCall { lines.join(QChar::LineFeed), platform::MessageInformation,
-                                   text(title) };
+    return platform::MessageCall { lines.join(QChar::LineFeed), platform::MessageInformation, text(title) };
 }
 
 } // namespace
@@ -187,8 +186,8 @@ std::optional<platform::MessageCall> pinHoleMessage(int pressEntry)
 
 QString letterTarget(const QString &salesEmail)
 {
-    return text(letterScheme) + salesEmail + text(letterSubjectKey) + text(letterSubject)
-        + text(letterBodyKey) + text(letterBody);
+    return text(letterScheme) + salesEmail + text(letterSubjectKey) + text(letterSubject) + text(letterBodyKey)
+        + text(letterBody);
 }
 
 QString letterTarget()

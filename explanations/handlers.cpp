@@ -72,8 +72,7 @@ void Glavn::XpB8_Click()
 // Follows the press selected now; typed text in the press list selects none.
 void Glavn::XpB9_Click()
 {
-    if (const std::optional<platform::MessageCall> message
-        = explanations::pinHoleMessage(Combo1->ListIndex()))
+    if (const std::optional<platform::MessageCall> message = explanations::pinHoleMessage(Combo1->ListIndex()))
         explain(this, *message);
 }
 

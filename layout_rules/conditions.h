@@ -8,7 +8,7 @@
 namespace layout_rules {
 
 enum class MagazineType { None, WithoutPinHoles, WithPinHoles }; // Option3, Option4
-enum class Binding { None, Staple, Glue };                         // Option6, Option5
+enum class Binding { None, Staple, Glue }; // Option6, Option5
 
 // Entries are 0-based list positions; -1 is no entry (typed text gives it).
 struct Selection {
@@ -59,8 +59,8 @@ inline constexpr int safeTextMm = 5;
 // Why the check cannot measure against the selection.
 enum class Refusal {
     None,
-    NoEntry,            // a list has no selected entry (typed text, or -1)
-    FormatRefused,      // the press does not print this format: the rules' message
+    NoEntry, // a list has no selected entry (typed text, or -1)
+    FormatRefused, // the press does not print this format: the rules' message
     MagazineIncomplete, // А4 magazine with a group that has no choice
 };
 
@@ -71,23 +71,23 @@ inline constexpr char refusalTitle[] = "Вы не правы";
 
 // What the schematic's rules do with the selection.
 enum class Layout {
-    None,      // no press entry: nothing changes
-    Refused,   // the rules show their refusal message
+    None, // no press entry: nothing changes
+    Refused, // the rules show their refusal message
     Newspaper, // А2 or А3 on a roll press
-    Magazine,  // UniSet-70, 840, А4: the two options decide the rest
+    Magazine, // UniSet-70, 840, А4: the two options decide the rest
 };
 
 struct Conditions {
     Refusal refusal = Refusal::NoEntry;
     Layout layout = Layout::None;
     bool magazine = false; // UniSet-70, 840, А4
-    Sides pdfMargin;       // the PDF area beyond the trim line
+    Sides pdfMargin; // the PDF area beyond the trim line
     bool bandsShown = false;
     Sides bands; // unprintable bands; the figures stand even where hidden
     PinHoleStrip pinHoleStrip = PinHoleStrip::None;
     bool samplesShown = false; // the bleed and the safe-text samples
-    int widthFigure = 0;       // the top row's middle figure; 0 when the selection gives none
-    int heightFigure = 0;      // the right column's middle figure; 0 likewise
+    int widthFigure = 0; // the top row's middle figure; 0 when the selection gives none
+    int heightFigure = 0; // the right column's middle figure; 0 likewise
     // Where the press's folder leaves its holes, in mm from the cut.
     int pinHolesFrom = 0;
     int pinHolesTo = 0;

@@ -61,17 +61,16 @@ void setBandFigures(Glavn &w, Sides bands)
 
 void showUnprintableBandGroup(Glavn &w, bool shown)
 {
-    for (QWidget *element : std::initializer_list<QWidget *> { w.Line5, w.Line6, w.Line18, w.Line20,
-                                                               w.Label12, w.Label14, w.Label17,
-                                                               w.Label19 })
+    for (QWidget *element : std::initializer_list<QWidget *> { w.Line5, w.Line6, w.Line18, w.Line20, w.Label12,
+                                                               w.Label14, w.Label17, w.Label19 })
         element->setVisible(shown);
 }
 
 void showSampleGroup(Glavn &w, bool shown)
 {
-    for (QWidget *element : std::initializer_list<QWidget *> {
-             w.Label27, w.XpB11, w.Label28, w.Label29, w.Label30, w.Line23, w.Line24, w.Line25,
-             w.Line26, w.Line27, w.Line28, w.XpB10 })
+    for (QWidget *element :
+         std::initializer_list<QWidget *> { w.Label27, w.XpB11, w.Label28, w.Label29, w.Label30, w.Line23,
+                                            w.Line24, w.Line25, w.Line26, w.Line27, w.Line28, w.XpB10 })
         element->setVisible(shown);
 }
 
@@ -97,8 +96,7 @@ void showLayout(Glavn &w, const Conditions &c)
     w.Label2->setVisible(c.pinHoleStrip == PinHoleStrip::Horizontal);
     w.XpB9->setVisible(c.pinHoleStrip != PinHoleStrip::None);
     if (c.pinHoleStrip != PinHoleStrip::None)
-        placePinHoleButton(w, c.pinHoleStrip == PinHoleStrip::Vertical ? onVerticalStrip
-                                                                       : onHorizontalStrip);
+        placePinHoleButton(w, c.pinHoleStrip == PinHoleStrip::Vertical ? onVerticalStrip : onHorizontalStrip);
     w.XpB8->setVisible(c.bandsShown);
     w.XpB2->setVisible(c.bandsShown);
 }

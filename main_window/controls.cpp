@@ -340,23 +340,23 @@ void Glavn::buildControls()
                 makeLabel(row, this);
         for (const LineRow &row : kLines)
             if (row.layer == layer)
-                this->*row.member = new platform::Line(this, QString::fromLatin1(row.name), row.x1,
-                                                       row.y1, row.x2, row.y2);
+                this->*row.member = new platform::Line(this, QString::fromLatin1(row.name), row.x1, row.y1, row.x2,
+                                                       row.y2);
     }
 
     for (const FrameRow &frameRow : kFrames) {
-        platform::Frame *frame
-            = new platform::Frame(this, QString::fromLatin1(frameRow.name), frameRow.place,
-                                  QString::fromUtf8(frameRow.caption), platform::font(FontKind::Bold));
+        platform::Frame *frame = new platform::Frame(this, QString::fromLatin1(frameRow.name), frameRow.place,
+                                                     QString::fromUtf8(frameRow.caption),
+                                                     platform::font(FontKind::Bold));
         this->*frameRow.member = frame;
         for (const LabelRow &row : kLabels)
             if (row.in == frameRow.self)
                 makeLabel(row, frame);
         for (const OptionRow &row : kOptions)
             if (row.in == frameRow.self)
-                this->*row.member = new platform::OptionButton(
-                    frame, QString::fromLatin1(row.name), row.place, QString::fromUtf8(row.caption),
-                    platform::font(FontKind::Regular));
+                this->*row.member = new platform::OptionButton(frame, QString::fromLatin1(row.name), row.place,
+                                                               QString::fromUtf8(row.caption),
+                                                               platform::font(FontKind::Regular));
     }
     // The sheet and roll options show no text; their labels name them.
     Option1->setAccessibleName(Label1->Caption());
@@ -401,8 +401,7 @@ bool Glavn::focusNextPrevChild(bool next)
             at = i;
     for (int step = 1; step <= count; ++step) {
         QWidget *candidate = m_focusOrder[((at + (next ? step : -step)) % count + count) % count];
-        if (candidate->isVisible() && candidate->isEnabled()
-            && (candidate->focusPolicy() & Qt::TabFocus)) {
+        if (candidate->isVisible() && candidate->isEnabled() && (candidate->focusPolicy() & Qt::TabFocus)) {
             candidate->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
             return true;
         }

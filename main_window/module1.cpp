@@ -6,8 +6,8 @@
 
 namespace Module1 {
 
-TwipsPoint centredPlace(int screenWidthPixels, int screenHeightPixels, int windowWidthTwips,
-                        int windowHeightTwips, double twipsPerPixelX, double twipsPerPixelY)
+TwipsPoint centredPlace(int screenWidthPixels, int screenHeightPixels, int windowWidthTwips, int windowHeightTwips,
+                        double twipsPerPixelX, double twipsPerPixelY)
 {
     // Not clamped: a window larger than the screen gets a negative place.
     const double left = twipsPerPixelX * screenWidthPixels / 2 - windowWidthTwips / 2.0;
@@ -20,10 +20,9 @@ void CenterForm(QWidget &window)
     if (!platform::placesTopLevelWindows())
         return;
     const QSize screen = platform::fullScreenClientSize();
-    const TwipsPoint place = centredPlace(screen.width(), screen.height(),
-                                          platform::outerWidthTwips(window),
-                                          platform::outerHeightTwips(window),
-                                          platform::twipsPerPixelX(), platform::twipsPerPixelY());
+    const TwipsPoint place = centredPlace(screen.width(), screen.height(), platform::outerWidthTwips(window),
+                                          platform::outerHeightTwips(window), platform::twipsPerPixelX(),
+                                          platform::twipsPerPixelY());
     platform::moveTwips(window, int(place.left), int(place.top));
 }
 

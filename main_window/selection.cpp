@@ -47,9 +47,8 @@ void Glavn::Form_Load()
     Option2->setEnabled(false);
     // The figures the cascade above has already written.
     const std::pair<platform::Label *, const char *> figures[] = {
-        { Label11, "10" }, { Label12, "10" }, { Label13, "269" }, { Label14, "10" },
-        { Label15, "10" }, { Label16, "10" }, { Label17, "10" },  { Label18, "420" },
-        { Label19, "10" }, { Label20, "10" },
+        { Label11, "10" }, { Label12, "10" }, { Label13, "269" }, { Label14, "10" }, { Label15, "10" },
+        { Label16, "10" }, { Label17, "10" }, { Label18, "420" }, { Label19, "10" }, { Label20, "10" },
     };
     for (const auto &[label, figure] : figures)
         label->setCaption(QString::fromLatin1(figure));

@@ -22,8 +22,7 @@ inline constexpr char horizontalPinHoles[]
     = ".      .        .        .         .           .    .         .         .             .    . ";
 
 inline constexpr char titleLine[] = "Справочная система по допечатной подготовке";
-inline constexpr char conformityLine[]
-    = "Разработана в соответствии с \"Техническими условиями - 2008\"";
+inline constexpr char conformityLine[] = "Разработана в соответствии с \"Техническими условиями - 2008\"";
 inline constexpr char ownerPrefix[] = "\u00A9 ";
 inline constexpr char phonePrefix[] = "Тел.: ";
 inline constexpr char faxPrefix[] = "Факс: ";
@@ -36,8 +35,7 @@ inline constexpr char checkPdf[] = "Проверить PDF…";
 inline constexpr char templatePdf[] = "Шаблон PDF…";
 // What the two check buttons do, for screen readers: their captions alone
 // do not say against what a file is checked.
-inline constexpr char checkPdfDescription[]
-    = "Проверить PDF-файлы по техническим условиям выбранного издания";
+inline constexpr char checkPdfDescription[] = "Проверить PDF-файлы по техническим условиям выбранного издания";
 inline constexpr char templatePdfDescription[]
     = "Сохранить пустой PDF-файл с форматом и направляющими выбранного издания";
 

@@ -72,8 +72,8 @@ std::string mm(double value)
     char text[32];
     const double rounded = std::round(value * 10) / 10;
     // to_chars ignores the locale; the comma is Russian text's own.
-    const auto end = std::to_chars(text, text + sizeof text, rounded == 0 ? 0.0 : rounded,
-                                   std::chars_format::fixed, 1).ptr;
+    const auto end
+        = std::to_chars(text, text + sizeof text, rounded == 0 ? 0.0 : rounded, std::chars_format::fixed, 1).ptr;
     std::string out(text, end);
     for (char &c : out)
         if (c == '.')
@@ -85,16 +85,18 @@ bool applies(int number, const Conditions &c)
 {
     switch (number) {
     case bleed:
-    case safeText: return c.samplesShown;
-    case unprintableBands: return c.bandsShown;
-    default: return number >= file && number <= count;
+    case safeText:
+        return c.samplesShown;
+    case unprintableBands:
+        return c.bandsShown;
+    default:
+        return number >= file && number <= count;
     }
 }
 
 RectMm pageArea(const PageBoxes &b)
 {
-    return b.cropSource == BoxSource::Own || b.cropSource == BoxSource::Inherited ? b.crop
-                                                                                 : b.media;
+    return b.cropSource == BoxSource::Own || b.cropSource == BoxSource::Inherited ? b.crop : b.media;
 }
 
 std::vector<Finding> fileRule(int pageCount, bool printAllowed)
@@ -108,10 +110,14 @@ std::vector<Finding> fileRule(int pageCount, bool printAllowed)
 std::vector<Finding> trimDefinedRule(const PageBoxes &b)
 {
     switch (b.trimSource) {
-    case BoxSource::Missing: return { fault(texts::trimMissing) };
-    case BoxSource::Invalid: return { fault(texts::trimInvalid) };
-    case BoxSource::Inherited: return { fault(texts::trimInherited) };
-    case BoxSource::Own: break;
+    case BoxSource::Missing:
+        return { fault(texts::trimMissing) };
+    case BoxSource::Invalid:
+        return { fault(texts::trimInvalid) };
+    case BoxSource::Inherited:
+        return { fault(texts::trimInherited) };
+    case BoxSource::Own:
+        break;
     }
     if (sameRect(b.trim, b.media))
         return { fault(texts::trimIsMedia) };
@@ -137,17 +143,16 @@ std::vector<Finding> pageBoxesRule(const PageBoxes &b, const PageBoxes &first)
 {
     std::vector<Finding> findings;
     // A missing box is the one it falls back to, so it nests by itself.
-    const std::pair<const char *, const RectMm *> chain[] = {
-        { "TrimBox", &b.trim }, { "BleedBox", &b.bleed }, { "CropBox", &b.crop }, { "MediaBox", &b.media }
-    };
+    const std::pair<const char *, const RectMm *> chain[]
+        = { { "TrimBox", &b.trim }, { "BleedBox", &b.bleed }, { "CropBox", &b.crop }, { "MediaBox", &b.media } };
     for (std::size_t i = 0; i + 1 < std::size(chain); ++i) {
         const RectMm &inner = *chain[i].second, &outer = *chain[i + 1].second;
         for (const SideOf &side : kSides) {
             const double lead = side.outward(inner, outer);
             if (lead < -kBoxEpsilon) {
                 Finding f = measured(side.name,
-                                     texts::fill(texts::notInside, { chain[i].first, chain[i + 1].first }),
-                                     lead, 0, Bound::AtLeast);
+                                     texts::fill(texts::notInside, { chain[i].first, chain[i + 1].first }), lead,
+                                     0, Bound::AtLeast);
                 findings.push_back(f);
             }
         }
@@ -161,8 +166,9 @@ std::vector<Finding> pageBoxesRule(const PageBoxes &b, const PageBoxes &first)
 std::vector<Finding> trimSizeRule(const PageBoxes &b, const Conditions &c)
 {
     if (c.layout != Layout::Magazine) {
-        Finding f = told(texts::fill(texts::trimFound, { mm(b.trim.width()), mm(b.trim.height()),
-                                                         whole(c.widthFigure), whole(c.heightFigure) }));
+        Finding f = told(
+            texts::fill(texts::trimFound,
+                        { mm(b.trim.width()), mm(b.trim.height()), whole(c.widthFigure), whole(c.heightFigure) }));
         return { f, told(texts::agreeTrim) };
     }
     std::vector<Finding> findings;
@@ -176,10 +182,14 @@ std::vector<Finding> trimSizeRule(const PageBoxes &b, const Conditions &c)
 std::vector<Finding> bleedBoxRule(const PageBoxes &b)
 {
     switch (b.bleedSource) {
-    case BoxSource::Missing: return { fault(texts::bleedBoxMissing) };
-    case BoxSource::Invalid: return { fault(texts::bleedBoxInvalid) };
-    case BoxSource::Inherited: return { fault(texts::bleedBoxInherited) };
-    case BoxSource::Own: break;
+    case BoxSource::Missing:
+        return { fault(texts::bleedBoxMissing) };
+    case BoxSource::Invalid:
+        return { fault(texts::bleedBoxInvalid) };
+    case BoxSource::Inherited:
+        return { fault(texts::bleedBoxInherited) };
+    case BoxSource::Own:
+        break;
     }
     std::vector<Finding> findings;
     for (const SideOf &side : kSides) {

@@ -109,16 +109,15 @@ void boxRules(Report &report, const FileStructure &s, const Conditions &c)
     }
     for (int n = rules::file; n <= rules::trimSize; ++n) {
         const Verdict clean = n == rules::trimSize && c.layout != Layout::Magazine ? Verdict::Advice
-                                                                                    : Verdict::Passed;
+                                                                                   : Verdict::Passed;
         report.rules.push_back(std::move(collect[n]).result(n, texts::ruleNames[n - 1], clean));
     }
 }
 
 // Rules 6 to 10, the information and the advice, from every page's ink and
 // content.
-void pageRules(Report &report, const FileStructure &s, const Conditions &c,
-               const std::vector<InkFindings> &ink, const std::vector<PageContent> &content,
-               const std::string &press)
+void pageRules(Report &report, const FileStructure &s, const Conditions &c, const std::vector<InkFindings> &ink,
+               const std::vector<PageContent> &content, const std::string &press)
 {
     Collector bleed, bands, printable, text, marks, fonts, colours, totalInk, resolution;
     for (std::size_t i = 0; i < s.pages.size(); ++i) {
@@ -185,8 +184,7 @@ void pageRules(Report &report, const FileStructure &s, const Conditions &c,
 }
 
 // The report's head, and the structure, or the sentence that refuses it.
-bool begin(Report &report, const std::filesystem::path &file, const Selection &selection,
-           FileStructure &structure)
+bool begin(Report &report, const std::filesystem::path &file, const Selection &selection, FileStructure &structure)
 {
     report.file = file.native();
     report.selection = describeSelection(selection);
@@ -208,13 +206,11 @@ std::string describeSelection(const Selection &s)
     const int pressCount = int(std::size(layout_rules::pressNames));
     const int formatCount = int(std::size(layout_rules::formatNames));
     const layout_rules::RollWidths rolls = layout_rules::rollWidthsOf(s.press);
-    std::string out = s.press >= 0 && s.press < pressCount ? layout_rules::pressNames[s.press]
-                                                           : texts::noEntry;
+    std::string out = s.press >= 0 && s.press < pressCount ? layout_rules::pressNames[s.press] : texts::noEntry;
     out += ", ";
     out += s.rollWidth >= 0 && s.rollWidth < rolls.count ? rolls.names[s.rollWidth] : texts::noEntry;
     out += ", ";
-    out += s.format >= 0 && s.format < formatCount ? layout_rules::formatNames[s.format]
-                                                   : texts::noEntry;
+    out += s.format >= 0 && s.format < formatCount ? layout_rules::formatNames[s.format] : texts::noEntry;
     if (layout_rules::conditionsOf(s).magazine) {
         using layout_rules::Binding;
         using layout_rules::MagazineType;
@@ -233,10 +229,14 @@ std::string describeSelection(const Selection &s)
 std::string selectionRefusal(const Selection &selection)
 {
     switch (layout_rules::conditionsOf(selection).refusal) {
-    case Refusal::None: return {};
-    case Refusal::NoEntry: return texts::chooseFromLists;
-    case Refusal::FormatRefused: return layout_rules::refusalPrompt;
-    case Refusal::MagazineIncomplete: return texts::chooseMagazine;
+    case Refusal::None:
+        return {};
+    case Refusal::NoEntry:
+        return texts::chooseFromLists;
+    case Refusal::FormatRefused:
+        return layout_rules::refusalPrompt;
+    case Refusal::MagazineIncomplete:
+        return texts::chooseMagazine;
     }
     return texts::chooseFromLists;
 }
@@ -252,9 +252,8 @@ Report checkBoxes(const std::filesystem::path &file, const Selection &selection)
     return report;
 }
 
-Report check(const std::filesystem::path &file, const Selection &selection,
-             const CheckOptions &options, const Progress &progress,
-             const std::atomic<bool> *cancel)
+Report check(const std::filesystem::path &file, const Selection &selection, const CheckOptions &options,
+             const Progress &progress, const std::atomic<bool> *cancel)
 {
     Report report;
     FileStructure structure;
@@ -316,8 +315,7 @@ Report check(const std::filesystem::path &file, const Selection &selection,
     }
 
     boxRules(report, structure, conditions);
-    pageRules(report, structure, conditions, inks, pages,
-              layout_rules::pressNames[selection.press]);
+    pageRules(report, structure, conditions, inks, pages, layout_rules::pressNames[selection.press]);
     report.checked = true;
     return report;
 }

@@ -19,12 +19,11 @@ namespace pdf_check {
 
 // Where ink and content come from: render.h's functions unless set, so that
 // a test can hand over facts of its own.
-using InkSource = std::function<bool(const std::filesystem::path &, int pageCount,
-                                     const RenderOptions &, const InkCallback &,
-                                     const std::atomic<bool> *cancel, RenderError *)>;
-using ContentSource = std::function<bool(const std::filesystem::path &, int pageCount,
-                                         const RenderOptions &, std::vector<PageContent> *,
-                                         const std::atomic<bool> *cancel, RenderError *)>;
+using InkSource = std::function<bool(const std::filesystem::path &, int pageCount, const RenderOptions &,
+                                     const InkCallback &, const std::atomic<bool> *cancel, RenderError *)>;
+using ContentSource
+    = std::function<bool(const std::filesystem::path &, int pageCount, const RenderOptions &,
+                         std::vector<PageContent> *, const std::atomic<bool> *cancel, RenderError *)>;
 
 struct CheckOptions {
     RenderOptions render;

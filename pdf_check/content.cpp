@@ -43,7 +43,7 @@ struct Matrix {
 
     Matrix then(const Matrix &m) const
     {
-        return { a * m.a + b * m.c, a * m.b + b * m.d, c * m.a + d * m.c,
+        return { a * m.a + b * m.c, a * m.b + b * m.d,       c * m.a + d * m.c,
                  c * m.b + d * m.d, e * m.a + f * m.c + m.e, e * m.b + f * m.d + m.f };
     }
     void apply(double x, double y, double *ox, double *oy) const
@@ -122,7 +122,7 @@ struct PageGeometry {
     // The displayed bounds of a rectangle of a space that m maps to user space.
     RectMm box(const Matrix &m, double x0, double y0, double x1, double y1) const
     {
-        RectMm r{ 1e300, 1e300, -1e300, -1e300 };
+        RectMm r { 1e300, 1e300, -1e300, -1e300 };
         const double corners[4][2] = { { x0, y0 }, { x1, y0 }, { x0, y1 }, { x1, y1 } };
         for (const auto &p : corners) {
             double ux, uy, mx, my;
@@ -203,7 +203,7 @@ public:
     {
         QPDFObjectHandle resources = page.getAttribute("/Resources", false);
         groupColour(page.getObjectHandle().getKey("/Group"), "группа прозрачности страницы", resources);
-        walk(page.getObjectHandle().getKey("/Contents"), resources, Matrix{}, true);
+        walk(page.getObjectHandle().getKey("/Contents"), resources, Matrix {}, true);
         walkAnnotations(page);
     }
 
@@ -236,12 +236,12 @@ private:
     {
         if (m_depth >= kMaxDepth || contents.isNull())
             return;
-        Saved saved{ std::move(m_operands), m_gs, std::move(m_stack), m_tm, m_tlm, m_resources,
-                     std::move(m_marked), m_hidden, m_withGeometry };
+        Saved saved { std::move(m_operands), m_gs,     std::move(m_stack), m_tm, m_tlm, m_resources,
+                      std::move(m_marked),   m_hidden, m_withGeometry };
         m_operands.clear();
         m_stack.clear();
         m_marked.clear();
-        m_gs = GraphicsState{};
+        m_gs = GraphicsState {};
         m_gs.ctm = ctm;
         m_resources = resources;
         m_withGeometry = geometry && saved.geometry;
@@ -281,22 +281,24 @@ private:
             if (appearance.isDictionary() && !appearance.isStream())
                 appearance = appearance.getKey(nameOf(annot.getKey("/AS")));
             double rect[4], bbox[4];
-            if (!appearance.isStream() || !rectOf(annot.getKey("/Rect"), rect) ||
-                !rectOf(appearance.getDict().getKey("/BBox"), bbox))
+            if (!appearance.isStream() || !rectOf(annot.getKey("/Rect"), rect)
+                || !rectOf(appearance.getDict().getKey("/BBox"), bbox))
                 continue;
             // The appearance's box, through its matrix, is fitted onto /Rect.
             const Matrix m = matrixOf(appearance.getDict().getKey("/Matrix"));
-            RectMm shown{ 1e300, 1e300, -1e300, -1e300 };
-            const double corners[4][2] = { { bbox[0], bbox[1] }, { bbox[2], bbox[1] }, { bbox[0], bbox[3] }, { bbox[2], bbox[3] } };
+            RectMm shown { 1e300, 1e300, -1e300, -1e300 };
+            const double corners[4][2]
+                = { { bbox[0], bbox[1] }, { bbox[2], bbox[1] }, { bbox[0], bbox[3] }, { bbox[2], bbox[3] } };
             for (const auto &p : corners) {
                 double x, y;
                 m.apply(p[0], p[1], &x, &y);
-                shown = { std::min(shown.left, x), std::min(shown.bottom, y), std::max(shown.right, x), std::max(shown.top, y) };
+                shown = { std::min(shown.left, x), std::min(shown.bottom, y), std::max(shown.right, x),
+                          std::max(shown.top, y) };
             }
             if (shown.width() <= 0 || shown.height() <= 0)
                 continue;
             const double sx = (rect[2] - rect[0]) / shown.width(), sy = (rect[3] - rect[1]) / shown.height();
-            const Matrix fit{ sx, 0, 0, sy, rect[0] - shown.left * sx, rect[1] - shown.bottom * sy };
+            const Matrix fit { sx, 0, 0, sy, rect[0] - shown.left * sx, rect[1] - shown.bottom * sy };
             form(appearance, "аннотация", fit);
         }
     }
@@ -305,7 +307,8 @@ private:
     // the ones whose program is missing.
     void noteFonts(QPDFObjectHandle resources)
     {
-        QPDFObjectHandle fonts = resources.isDictionary() ? resources.getKey("/Font") : QPDFObjectHandle::newNull();
+        QPDFObjectHandle fonts = resources.isDictionary() ? resources.getKey("/Font")
+                                                          : QPDFObjectHandle::newNull();
         if (!fonts.isDictionary())
             return;
         for (const std::string &key : fonts.getKeys()) {
@@ -314,8 +317,9 @@ private:
                 continue;
             auto metrics = m_fonts.get(font);
             const std::string name = metrics->name().empty() ? key.substr(1) : metrics->name();
-            if (!metrics->isEmbedded() &&
-                std::find(m_out->fontsNotEmbedded.begin(), m_out->fontsNotEmbedded.end(), name) == m_out->fontsNotEmbedded.end())
+            if (!metrics->isEmbedded()
+                && std::find(m_out->fontsNotEmbedded.begin(), m_out->fontsNotEmbedded.end(), name)
+                    == m_out->fontsNotEmbedded.end())
                 m_out->fontsNotEmbedded.push_back(name);
         }
     }
@@ -444,7 +448,7 @@ private:
 
     void moveText(double tx, double ty)
     {
-        m_tlm = Matrix{ 1, 0, 0, 1, tx, ty }.then(m_tlm);
+        m_tlm = Matrix { 1, 0, 0, 1, tx, ty }.then(m_tlm);
         m_tm = m_tlm;
     }
 
@@ -481,7 +485,7 @@ private:
             m_out->text.push_back({ m_geometry.box(toUser, run.minX, std::min(y0, y1), run.maxX, std::max(y0, y1)),
                                     std::move(run.text) });
         }
-        m_tm = Matrix{ 1, 0, 0, 1, run.x, 0 }.then(m_tm);
+        m_tm = Matrix { 1, 0, 0, 1, run.x, 0 }.then(m_tm);
     }
 
     void image(const std::string &name, double width, double height, bool mask)
@@ -567,7 +571,8 @@ private:
         (fill ? m_gs.fillPattern : m_gs.strokePattern) = isPatternSpace(space);
         const std::string kind = rgbKind(space);
         if (!kind.empty())
-            noteRgb(std::string(fill ? "заливка" : "обводка") + " в " + kind + (fill ? " (оператор cs)" : " (оператор CS)"));
+            noteRgb(std::string(fill ? "заливка" : "обводка") + " в " + kind
+                    + (fill ? " (оператор cs)" : " (оператор CS)"));
     }
 
     void shading(const std::string &name, const std::string &what)
@@ -599,7 +604,7 @@ private:
             // fonts are taken.
             QPDFObjectHandle resources = dict.getKey("/Resources");
             m_active.insert(p.getObjGen());
-            walk(p, resources.isDictionary() ? resources : m_resources, Matrix{}, false);
+            walk(p, resources.isDictionary() ? resources : m_resources, Matrix {}, false);
             m_active.erase(p.getObjGen());
         }
     }
@@ -639,7 +644,7 @@ private:
 bool readContent(const std::filesystem::path &file, int pageCount, const RenderOptions &,
                  std::vector<PageContent> *pages, const std::atomic<bool> *cancel, RenderError *error)
 {
-    pages->assign(std::size_t(std::max(pageCount, 0)), PageContent{});
+    pages->assign(std::size_t(std::max(pageCount, 0)), PageContent {});
     QPDF pdf;
     pdf.setSuppressWarnings(true);
     try {

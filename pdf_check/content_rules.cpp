@@ -52,14 +52,13 @@ std::vector<TextBox> runs(const std::vector<TextBox> &text)
             const double height = std::min(a.height(), b.height());
             const double shared = std::min(a.top, b.top) - std::max(a.bottom, b.bottom);
             const double gap = b.left - a.right;
-            if (height > 0 && shared >= 0.5 * height && gap >= -0.2 * height
-                && gap <= 0.6 * height) {
-                if (gap > 0.15 * height && !run.text.empty() && run.text.back() != ' '
-                    && !next.text.empty() && next.text.front() != ' ')
+            if (height > 0 && shared >= 0.5 * height && gap >= -0.2 * height && gap <= 0.6 * height) {
+                if (gap > 0.15 * height && !run.text.empty() && run.text.back() != ' ' && !next.text.empty()
+                    && next.text.front() != ' ')
                     run.text += ' ';
                 run.text += next.text;
-                run.box = { std::min(a.left, b.left), std::min(a.bottom, b.bottom),
-                            std::max(a.right, b.right), std::max(a.top, b.top) };
+                run.box = { std::min(a.left, b.left), std::min(a.bottom, b.bottom), std::max(a.right, b.right),
+                            std::max(a.top, b.top) };
                 continue;
             }
         }
@@ -85,9 +84,8 @@ std::vector<Finding> safeTextRule(const PageBoxes &b, const PageContent &content
             { texts::top, t.top - box.top },
             { texts::bottom, box.bottom - t.bottom },
         };
-        const auto nearest = *std::min_element(
-            std::begin(distances), std::end(distances),
-            [](const auto &x, const auto &y) { return x.second < y.second; });
+        const auto nearest = *std::min_element(std::begin(distances), std::end(distances),
+                                               [](const auto &x, const auto &y) { return x.second < y.second; });
         if (nearest.second >= safeTextMm - kBoxEpsilon)
             continue;
         if (++tooClose > kMaxTextFindings)
@@ -116,8 +114,8 @@ std::vector<Finding> pinHoleInformation(const Conditions &c, const std::string &
         return {};
     const char *pattern = c.pinHoleStrip == PinHoleStrip::Vertical ? texts::pinHolesVertical
                                                                    : texts::pinHolesHorizontal;
-    Finding f = told(texts::fill(
-        pattern, { std::to_string(c.pinHolesFrom), std::to_string(c.pinHolesTo), press }));
+    Finding f = told(
+        texts::fill(pattern, { std::to_string(c.pinHolesFrom), std::to_string(c.pinHolesTo), press }));
     f.side = c.pinHoleStrip == PinHoleStrip::Vertical ? texts::right : texts::bottom;
     return { f };
 }
@@ -153,8 +151,7 @@ std::vector<Finding> resolutionAdvice(const PageContent &content, const Conditio
     std::vector<Finding> findings;
     for (const ImageUse &image : content.images) {
         const double effective = std::min(image.ppiX, image.ppiY);
-        Finding f = told(texts::fill(c.magazine ? texts::imageResolutionMagazine
-                                                : texts::imageResolutionNewspaper,
+        Finding f = told(texts::fill(c.magazine ? texts::imageResolutionMagazine : texts::imageResolutionNewspaper,
                                      { image.name }));
         f.found = effective;
         f.required = resolutionReference(c);

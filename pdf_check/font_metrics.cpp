@@ -81,7 +81,8 @@ std::vector<Token> tokenize(const std::string &data)
             while (i < n && !std::isspace(static_cast<unsigned char>(data[i])) && !isDelimiter(data[i]))
                 ++i;
             const std::string word = data.substr(start, i - start);
-            const bool numeric = !word.empty() && (std::isdigit(static_cast<unsigned char>(word[0])) || word[0] == '-');
+            const bool numeric = !word.empty()
+                && (std::isdigit(static_cast<unsigned char>(word[0])) || word[0] == '-');
             tokens.push_back({ numeric ? Token::Number : Token::Word, word });
         }
     }
@@ -119,11 +120,11 @@ std::string utf16ToUtf8(const std::string &bytes)
 {
     std::string out;
     for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
-        std::uint32_t u = (std::uint32_t(static_cast<unsigned char>(bytes[i])) << 8) |
-                          static_cast<unsigned char>(bytes[i + 1]);
+        std::uint32_t u = (std::uint32_t(static_cast<unsigned char>(bytes[i])) << 8)
+            | static_cast<unsigned char>(bytes[i + 1]);
         if (u >= 0xD800 && u < 0xDC00 && i + 3 < bytes.size()) {
-            const std::uint32_t low = (std::uint32_t(static_cast<unsigned char>(bytes[i + 2])) << 8) |
-                                      static_cast<unsigned char>(bytes[i + 3]);
+            const std::uint32_t low = (std::uint32_t(static_cast<unsigned char>(bytes[i + 2])) << 8)
+                | static_cast<unsigned char>(bytes[i + 3]);
             u = 0x10000 + ((u - 0xD800) << 10) + (low - 0xDC00);
             i += 2;
         }
@@ -146,8 +147,8 @@ std::string streamText(QPDFObjectHandle stream)
 
 bool hasFontFile(QPDFObjectHandle descriptor)
 {
-    return descriptor.isDictionary() &&
-           (descriptor.hasKey("/FontFile") || descriptor.hasKey("/FontFile2") || descriptor.hasKey("/FontFile3"));
+    return descriptor.isDictionary()
+        && (descriptor.hasKey("/FontFile") || descriptor.hasKey("/FontFile2") || descriptor.hasKey("/FontFile3"));
 }
 
 // The standard fonts a reader supplies: a file may omit their widths. These
@@ -277,16 +278,18 @@ void FontMetrics::readComposite(QPDFObjectHandle font)
                 continue;
             if (t[i].text == "begincodespacerange") {
                 for (++i; i + 1 < t.size() && t[i].kind == Token::Hex && t[i + 1].kind == Token::Hex; i += 2)
-                    m_codespace.push_back({ codeValue(t[i].text), codeValue(t[i + 1].text), int(t[i].text.size()) });
+                    m_codespace.push_back(
+                        { codeValue(t[i].text), codeValue(t[i + 1].text), int(t[i].text.size()) });
             } else if (t[i].text == "begincidrange") {
                 for (++i; i + 2 < t.size() && t[i].kind == Token::Hex && t[i + 2].kind == Token::Number; i += 3)
-                    m_cidRanges.push_back({ { codeValue(t[i].text), codeValue(t[i + 1].text), int(t[i].text.size()) },
-                                            std::uint32_t(std::stoul(t[i + 2].text)) });
+                    m_cidRanges.push_back(
+                        { { codeValue(t[i].text), codeValue(t[i + 1].text), int(t[i].text.size()) },
+                          std::uint32_t(std::stoul(t[i + 2].text)) });
             } else if (t[i].text == "begincidchar") {
                 for (++i; i + 1 < t.size() && t[i].kind == Token::Hex && t[i + 1].kind == Token::Number; i += 2) {
                     const std::uint32_t code = codeValue(t[i].text);
-                    m_cidRanges.push_back({ { code, code, int(t[i].text.size()) },
-                                            std::uint32_t(std::stoul(t[i + 1].text)) });
+                    m_cidRanges.push_back(
+                        { { code, code, int(t[i].text.size()) }, std::uint32_t(std::stoul(t[i + 1].text)) });
                 }
             }
         }
@@ -298,8 +301,8 @@ void FontMetrics::readComposite(QPDFObjectHandle font)
 
     QPDFObjectHandle descendants = font.getKey("/DescendantFonts");
     QPDFObjectHandle cidFont = descendants.isArray() && descendants.getArrayNItems() > 0
-                                   ? descendants.getArrayItem(0)
-                                   : QPDFObjectHandle::newNull();
+        ? descendants.getArrayItem(0)
+        : QPDFObjectHandle::newNull();
     if (!cidFont.isDictionary())
         return;
     QPDFObjectHandle descriptor = cidFont.getKey("/FontDescriptor");

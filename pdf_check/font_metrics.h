@@ -46,7 +46,7 @@ private:
     std::string m_name;
     bool m_embedded = false;
     bool m_composite = false;
-    double m_scale = 0.001;           // glyph space to text space
+    double m_scale = 0.001; // glyph space to text space
     std::map<std::uint32_t, double> m_widths; // code (simple) or CID, in glyph units
     struct WidthRange {
         std::uint32_t first, last;
@@ -56,7 +56,7 @@ private:
     double m_defaultWidth = 0;
     double m_ascent = 0.8;
     double m_descent = -0.2;
-    std::vector<Range> m_codespace;   // composite fonts: how codes are read
+    std::vector<Range> m_codespace; // composite fonts: how codes are read
     std::vector<std::pair<Range, std::uint32_t>> m_cidRanges; // code range to first CID
     bool m_identity = true;
     std::map<std::uint32_t, std::string> m_unicode; // code to UTF-8

@@ -74,8 +74,7 @@ public:
         ::kill(-m_pid, SIGKILL);
         if (!m_reaped) {
             int status = 0;
-            while (::waitpid(m_pid, &status, 0) < 0 && errno == EINTR) {
-            }
+            while (::waitpid(m_pid, &status, 0) < 0 && errno == EINTR) {}
             m_reaped = true;
         }
     }
@@ -180,8 +179,8 @@ std::string linkInput(const PrivateFolder &folder, const fs::path &file)
     return ec ? std::string() : std::string(kInputName);
 }
 
-JobResult runJob(const fs::path &executable, const PrivateFolder &folder, const Job &job,
-                 const PageFile &onPage, const std::function<bool()> &shouldStop)
+JobResult runJob(const fs::path &executable, const PrivateFolder &folder, const Job &job, const PageFile &onPage,
+                 const std::function<bool()> &shouldStop)
 {
     using Clock = std::chrono::steady_clock;
     JobResult result;
@@ -263,7 +262,8 @@ JobResult runJob(const fs::path &executable, const PrivateFolder &folder, const 
             result.outcome = Outcome::Cancelled;
             return result;
         }
-        pollfd fds[3] = { { readEnd.get(), POLLIN, 0 }, { exited.get(), POLLIN, 0 }, { created.get(), POLLIN, 0 } };
+        pollfd fds[3]
+            = { { readEnd.get(), POLLIN, 0 }, { exited.get(), POLLIN, 0 }, { created.get(), POLLIN, 0 } };
         if (::poll(fds, 3, kPollMs) > 0) {
             if (fds[0].revents) {
                 char buffer[4096];
@@ -278,8 +278,7 @@ JobResult runJob(const fs::path &executable, const PrivateFolder &folder, const 
             }
             if (fds[2].revents) {
                 char events[4096];
-                while (::read(created.get(), events, sizeof events) > 0) {
-                }
+                while (::read(created.get(), events, sizeof events) > 0) {}
             }
         }
 

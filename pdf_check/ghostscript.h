@@ -56,8 +56,8 @@ struct Job {
 struct JobResult {
     Outcome outcome = Outcome::Done;
     int pagesDone = 0;
-    int exitCode = 0;   // when Failed
-    int signal = 0;     // when Crashed
+    int exitCode = 0; // when Failed
+    int signal = 0; // when Crashed
     std::string output; // the end of what the process printed, for diagnosis
 };
 
@@ -69,7 +69,7 @@ using PageFile = std::function<bool(int page, const std::filesystem::path &file)
 // soon as the next one is begun or the process has ended; shouldStop is asked
 // every few tens of milliseconds. Returns, or throws what onPage throws, only
 // when no process of the group is left running.
-JobResult runJob(const std::filesystem::path &executable, const PrivateFolder &folder,
-                 const Job &job, const PageFile &onPage, const std::function<bool()> &shouldStop);
+JobResult runJob(const std::filesystem::path &executable, const PrivateFolder &folder, const Job &job,
+                 const PageFile &onPage, const std::function<bool()> &shouldStop);
 
 } // namespace pdf_check::gs

@@ -30,7 +30,7 @@ struct PixelRange {
 
 class Raster {
 public:
-    explicit Raster(const InkMap &ink) : m_ink(ink), m_ppm(ink.pixelsPerMm) { }
+    explicit Raster(const InkMap &ink) : m_ink(ink), m_ppm(ink.pixelsPerMm) {}
 
     double ppm() const { return m_ppm; }
     double pixel() const { return 1 / m_ppm; }
@@ -45,8 +45,7 @@ public:
     // Columns and rows whose centres lie in [from, to] mm.
     PixelRange columns(double from, double to) const
     {
-        return clamp({ int(std::ceil(from * m_ppm - 0.5)), int(std::floor(to * m_ppm - 0.5)) },
-                     m_ink.width);
+        return clamp({ int(std::ceil(from * m_ppm - 0.5)), int(std::floor(to * m_ppm - 0.5)) }, m_ink.width);
     }
     PixelRange rows(double from, double to) const
     {
@@ -87,8 +86,8 @@ struct Edge {
     const char *side;
     PixelRange along;
     bool alongColumns; // positions are columns (top, bottom) or rows (left, right)
-    int insideLine;    // the column or row just inside the trim line
-    int outward;       // -1 or +1, in pixel index
+    int insideLine; // the column or row just inside the trim line
+    int outward; // -1 or +1, in pixel index
 };
 
 std::vector<Edge> edges(const Raster &raster, const RectMm &trim)
@@ -179,8 +178,7 @@ std::vector<Finding> bleedArtworkRule(const PageBoxes &b, const InkMap &ink)
     return findings;
 }
 
-std::vector<Finding> unprintableBandsRule(const PageBoxes &b, const InkMap &ink,
-                                          const Conditions &c)
+std::vector<Finding> unprintableBandsRule(const PageBoxes &b, const InkMap &ink, const Conditions &c)
 {
     std::vector<Finding> findings;
     if (!usable(ink))
@@ -243,8 +241,7 @@ std::vector<Finding> unprintableBandsRule(const PageBoxes &b, const InkMap &ink,
             }
             blobs.push_back(blob);
         }
-        std::sort(blobs.begin(), blobs.end(),
-                  [](const Blob &x, const Blob &y) { return x.pixels > y.pixels; });
+        std::sort(blobs.begin(), blobs.end(), [](const Blob &x, const Blob &y) { return x.pixels > y.pixels; });
         for (std::size_t i = 0; i < blobs.size() && i < kMaxFindings; ++i) {
             const Blob &blob = blobs[i];
             Finding f;
@@ -328,11 +325,11 @@ CropMarks cropMarksRule(const PageBoxes &b, const InkMap &ink)
 
     struct Mark {
         const char *vertical, *horizontal; // the corner
-        bool alongX;                       // the mark runs along x (a horizontal mark)
-        double line;                       // the trim line it extends: y for horizontal marks
-        double from;                       // the trim corner, along the mark
-        int direction;                     // outward along the mark, in mm
-        double limit;                      // the page edge it runs to
+        bool alongX; // the mark runs along x (a horizontal mark)
+        double line; // the trim line it extends: y for horizontal marks
+        double from; // the trim corner, along the mark
+        int direction; // outward along the mark, in mm
+        double limit; // the page edge it runs to
     };
     // clang-format off
     const Mark marks[] = {
@@ -421,8 +418,7 @@ CropMarks cropMarksRule(const PageBoxes &b, const InkMap &ink)
     }
     Finding summary;
     summary.fault = false;
-    summary.text = texts::fill(texts::marksFound,
-                               { std::to_string(found), found ? mm(smallestGap) : "—" });
+    summary.text = texts::fill(texts::marksFound, { std::to_string(found), found ? mm(smallestGap) : "—" });
     result.findings.insert(result.findings.begin(), summary);
     return result;
 }

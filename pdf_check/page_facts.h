@@ -36,7 +36,7 @@ struct PageBoxes {
     BoxSource cropSource = BoxSource::Missing;
     BoxSource bleedSource = BoxSource::Missing;
     BoxSource trimSource = BoxSource::Missing;
-    int rotate = 0;        // 0, 90, 180 or 270
+    int rotate = 0; // 0, 90, 180 or 270
     double userUnit = 1.0; // points per unit
     std::vector<std::string> notes; // reversed or indirect boxes and the like
 };
@@ -93,7 +93,7 @@ struct PageContent {
     std::vector<TextBox> text;
     std::vector<ImageUse> images;
     std::vector<std::string> fontsNotEmbedded; // font names
-    std::vector<std::string> rgbUses;          // where RGB is used, one phrase each
+    std::vector<std::string> rgbUses; // where RGB is used, one phrase each
 };
 
 } // namespace pdf_check

@@ -43,20 +43,20 @@ std::string pagesAccusative(int first, int last)
 
 std::string crashedSentence(int first, int last, int signal)
 {
-    return "Ghostscript аварийно завершился (сигнал " + std::to_string(signal) + ") при отрисовке " +
-           pagesGenitive(first, last) + ".";
+    return "Ghostscript аварийно завершился (сигнал " + std::to_string(signal) + ") при отрисовке "
+        + pagesGenitive(first, last) + ".";
 }
 
 std::string failedSentence(int first, int last, int code)
 {
-    return "Ghostscript не смог отрисовать " + pagesAccusative(first, last) + " (код завершения " +
-           std::to_string(code) + ").";
+    return "Ghostscript не смог отрисовать " + pagesAccusative(first, last) + " (код завершения "
+        + std::to_string(code) + ").";
 }
 
 std::string timedOutSentence(int page, int seconds)
 {
-    return "Ghostscript не отрисовал страницу " + std::to_string(page) + " за " +
-           std::to_string(seconds) + " с и был остановлен.";
+    return "Ghostscript не отрисовал страницу " + std::to_string(page) + " за " + std::to_string(seconds)
+        + " с и был остановлен.";
 }
 
 std::string noPageSentence(int page)
@@ -66,8 +66,8 @@ std::string noPageSentence(int page)
 
 std::string badPageSentence(int page)
 {
-    return "Ghostscript выдал страницу " + std::to_string(page) +
-           " в непонятном виде или слишком большой для проверки.";
+    return "Ghostscript выдал страницу " + std::to_string(page)
+        + " в непонятном виде или слишком большой для проверки.";
 }
 
 std::string resolution(double pixelsPerMm)
@@ -81,9 +81,13 @@ std::string resolution(double pixelsPerMm)
 // linkInput, after -f so that it is a file even if it looked like an option.
 std::vector<std::string> commonArguments(const std::string &device, double pixelsPerMm, bool printed)
 {
-    return { "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE",
+    return { "-q",
+             "-dSAFER",
+             "-dBATCH",
+             "-dNOPAUSE",
              printed ? "-dPrinted" : "-dPrinted=false",
-             "-sDEVICE=" + device, resolution(pixelsPerMm) };
+             "-sDEVICE=" + device,
+             resolution(pixelsPerMm) };
 }
 
 // Reads the header of a netpbm file (P6 or P7) up to its pixel data.
@@ -155,8 +159,7 @@ bool readHeader(std::FILE *f, RasterHeader *h)
 }
 
 // Reads a raster of the given depth (bytes a pixel) and deletes its file.
-bool readRaster(const fs::path &file, int depth, int *width, int *height,
-                std::vector<std::uint8_t> *pixels)
+bool readRaster(const fs::path &file, int depth, int *width, int *height, std::vector<std::uint8_t> *pixels)
 {
     struct Closer {
         void operator()(std::FILE *f) const { std::fclose(f); }
@@ -165,8 +168,8 @@ bool readRaster(const fs::path &file, int depth, int *width, int *height,
     {
         std::unique_ptr<std::FILE, Closer> f(std::fopen(file.c_str(), "rb"));
         RasterHeader h;
-        if (f && readHeader(f.get(), &h) && h.depth == depth && h.maxval == 255 &&
-            std::int64_t(h.width) * h.height <= kMaxPixels) {
+        if (f && readHeader(f.get(), &h) && h.depth == depth && h.maxval == 255
+            && std::int64_t(h.width) * h.height <= kMaxPixels) {
             const std::size_t size = std::size_t(h.width) * std::size_t(h.height) * std::size_t(depth);
             pixels->resize(size);
             if (std::fread(pixels->data(), 1, size, f.get()) == size) {
@@ -242,8 +245,8 @@ std::string printedInput(const gs::PrivateFolder &folder, const fs::path &file, 
 
 } // namespace
 
-bool renderInk(const fs::path &file, int pageCount, const RenderOptions &options,
-               const InkCallback &onPage, const std::atomic<bool> *cancel, RenderError *error)
+bool renderInk(const fs::path &file, int pageCount, const RenderOptions &options, const InkCallback &onPage,
+               const std::atomic<bool> *cancel, RenderError *error)
 {
     const auto executable = gs::findGhostscript();
     if (!executable)
@@ -278,7 +281,7 @@ bool renderInk(const fs::path &file, int pageCount, const RenderOptions &options
         job.arguments.push_back(input);
     }
 
-    std::atomic<bool> stop{ false };
+    std::atomic<bool> stop { false };
     std::mutex mutex; // guards the fields below
     std::string firstError;
     bool cancelled = false;
@@ -351,8 +354,8 @@ bool renderInk(const fs::path &file, int pageCount, const RenderOptions &options
     return true;
 }
 
-bool renderRgb(const fs::path &file, int page, double pixelsPerMm, const RenderOptions &options,
-               RgbImage *image, const std::atomic<bool> *cancel, RenderError *error)
+bool renderRgb(const fs::path &file, int page, double pixelsPerMm, const RenderOptions &options, RgbImage *image,
+               const std::atomic<bool> *cancel, RenderError *error)
 {
     const auto executable = gs::findGhostscript();
     if (!executable)

@@ -24,9 +24,9 @@
 namespace pdf_check {
 
 struct RenderOptions {
-    double pixelsPerMm = 5;    // 0.2 mm a pixel: the 0.5 mm allowance spans 2.5 pixels
-    int jobs = 0;              // processes at once; 0 is the number of cores
-    int niceness = 0;          // added to each process's nice value
+    double pixelsPerMm = 5; // 0.2 mm a pixel: the 0.5 mm allowance spans 2.5 pixels
+    int jobs = 0; // processes at once; 0 is the number of cores
+    int niceness = 0; // added to each process's nice value
     int pageTimeoutSeconds = 60;
 };
 
@@ -58,16 +58,14 @@ struct RgbImage {
     std::vector<std::uint8_t> rgb;
 };
 // The resolution is pixelsPerMm; of options, the niceness and the time limit.
-bool renderRgb(const std::filesystem::path &file, int page, double pixelsPerMm,
-               const RenderOptions &options, RgbImage *image, const std::atomic<bool> *cancel,
-               RenderError *error);
+bool renderRgb(const std::filesystem::path &file, int page, double pixelsPerMm, const RenderOptions &options,
+               RgbImage *image, const std::atomic<bool> *cancel, RenderError *error);
 
 // Text places, images, fonts and colour spaces of every page (index 0 is
 // page 1), in the page coordinates of page_facts.h. Read with qpdf in the
 // calling thread, no process; options are not used yet. Content that
 // cannot be parsed is skipped: what came before it stands.
 bool readContent(const std::filesystem::path &file, int pageCount, const RenderOptions &options,
-                 std::vector<PageContent> *pages, const std::atomic<bool> *cancel,
-                 RenderError *error);
+                 std::vector<PageContent> *pages, const std::atomic<bool> *cancel, RenderError *error);
 
 } // namespace pdf_check

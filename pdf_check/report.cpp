@@ -9,11 +9,16 @@ namespace pdf_check {
 const char *verdictWord(Verdict verdict)
 {
     switch (verdict) {
-    case Verdict::Passed: return texts::passed;
-    case Verdict::Failed: return texts::failed;
-    case Verdict::NotApplicable: return texts::notApplicable;
-    case Verdict::Advice: return texts::advice;
-    case Verdict::Info: return "";
+    case Verdict::Passed:
+        return texts::passed;
+    case Verdict::Failed:
+        return texts::failed;
+    case Verdict::NotApplicable:
+        return texts::notApplicable;
+    case Verdict::Advice:
+        return texts::advice;
+    case Verdict::Info:
+        return "";
     }
     return "";
 }

@@ -25,20 +25,20 @@ enum class Unit { Mm, Percent, Ppi };
 enum class Bound { About, AtLeast, AtMost, Reference };
 
 struct Finding {
-    int page = 0;             // 1-based; 0 for the whole file
-    std::string side;         // "слева", "справа", "сверху", "снизу" or empty
-    std::string text;         // one Russian sentence, without the figures below
-    bool fault = true;        // breaks the rule's condition; false for what is only told
-    std::optional<double> found;    // in unit, one decimal when shown
+    int page = 0; // 1-based; 0 for the whole file
+    std::string side; // "слева", "справа", "сверху", "снизу" or empty
+    std::string text; // one Russian sentence, without the figures below
+    bool fault = true; // breaks the rule's condition; false for what is only told
+    std::optional<double> found; // in unit, one decimal when shown
     std::optional<double> required;
     Bound bound = Bound::About;
     Unit unit = Unit::Mm;
-    std::optional<RectMm> where;    // on the page, for drawing
+    std::optional<RectMm> where; // on the page, for drawing
     double areaMm2 = 0;
 };
 
 struct RuleResult {
-    int number = 0;   // 1..10 for the rules; 0 for information and advice
+    int number = 0; // 1..10 for the rules; 0 for information and advice
     std::string name; // "Файл", "Обрезной формат задан", ...
     Verdict verdict = Verdict::NotApplicable;
     std::vector<int> pages; // pages concerned: those with a fault

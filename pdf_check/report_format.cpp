@@ -13,9 +13,11 @@ std::size_t sequenceAt(const std::string &text, std::size_t i)
 {
     const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
     const unsigned char lead = byte(i);
-    std::size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3
-        : (lead >> 3) == 0x1E                                   ? 4
-                                                                : 0;
+    std::size_t length = lead < 0x80 ? 1
+        : (lead >> 5) == 0x6         ? 2
+        : (lead >> 4) == 0xE         ? 3
+        : (lead >> 3) == 0x1E        ? 4
+                                     : 0;
     if (length == 0 || i + length > text.size())
         return 0;
     char32_t code = length == 1 ? lead : lead & (0x3F >> (length - 1));
@@ -104,14 +106,13 @@ std::vector<Group> groupByPage(const std::vector<Finding> &findings)
         auto value = [](const std::optional<double> &v, Unit u) {
             return v ? std::optional<double>(rounded(*v, u)) : std::nullopt;
         };
-        return a.side == b.side && a.text == b.text && a.fault == b.fault && a.bound == b.bound
-            && a.unit == b.unit && value(a.found, a.unit) == value(b.found, b.unit)
+        return a.side == b.side && a.text == b.text && a.fault == b.fault && a.bound == b.bound && a.unit == b.unit
+            && value(a.found, a.unit) == value(b.found, b.unit)
             && value(a.required, a.unit) == value(b.required, b.unit);
     };
     std::vector<Group> groups;
     for (const Finding &f : findings) {
-        auto it = std::find_if(groups.begin(), groups.end(),
-                               [&](const Group &g) { return same(*g.finding, f); });
+        auto it = std::find_if(groups.begin(), groups.end(), [&](const Group &g) { return same(*g.finding, f); });
         if (it == groups.end())
             groups.push_back({ &f, { f.page } });
         else if (std::find(it->pages.begin(), it->pages.end(), f.page) == it->pages.end())

@@ -72,8 +72,7 @@ public:
     {
         comma();
         char text[32];
-        const auto end = std::to_chars(text, text + sizeof text, v, std::chars_format::fixed,
-                                       decimals).ptr;
+        const auto end = std::to_chars(text, text + sizeof text, v, std::chars_format::fixed, decimals).ptr;
         m_out.append(text, end);
         return *this;
     }
@@ -104,11 +103,21 @@ private:
         for (const char ch : text) {
             const unsigned char c = static_cast<unsigned char>(ch);
             switch (c) {
-            case '"': m_out += "\\\""; break;
-            case '\\': m_out += "\\\\"; break;
-            case '\n': m_out += "\\n"; break;
-            case '\r': m_out += "\\r"; break;
-            case '\t': m_out += "\\t"; break;
+            case '"':
+                m_out += "\\\"";
+                break;
+            case '\\':
+                m_out += "\\\\";
+                break;
+            case '\n':
+                m_out += "\\n";
+                break;
+            case '\r':
+                m_out += "\\r";
+                break;
+            case '\t':
+                m_out += "\\t";
+                break;
             default:
                 if (c < 0x20 || c == 0x7F) {
                     char escape[8];
@@ -129,11 +138,16 @@ private:
 const char *verdictKey(Verdict v)
 {
     switch (v) {
-    case Verdict::Passed: return "passed";
-    case Verdict::Failed: return "failed";
-    case Verdict::NotApplicable: return "not-applicable";
-    case Verdict::Advice: return "advice";
-    case Verdict::Info: return "info";
+    case Verdict::Passed:
+        return "passed";
+    case Verdict::Failed:
+        return "failed";
+    case Verdict::NotApplicable:
+        return "not-applicable";
+    case Verdict::Advice:
+        return "advice";
+    case Verdict::Info:
+        return "info";
     }
     return "";
 }
@@ -141,10 +155,14 @@ const char *verdictKey(Verdict v)
 const char *sourceKey(BoxSource s)
 {
     switch (s) {
-    case BoxSource::Own: return "own";
-    case BoxSource::Inherited: return "inherited";
-    case BoxSource::Missing: return "missing";
-    case BoxSource::Invalid: return "invalid";
+    case BoxSource::Own:
+        return "own";
+    case BoxSource::Inherited:
+        return "inherited";
+    case BoxSource::Missing:
+        return "missing";
+    case BoxSource::Invalid:
+        return "invalid";
     }
     return "";
 }
@@ -152,10 +170,14 @@ const char *sourceKey(BoxSource s)
 const char *boundKey(Bound b)
 {
     switch (b) {
-    case Bound::About: return "about";
-    case Bound::AtLeast: return "at-least";
-    case Bound::AtMost: return "at-most";
-    case Bound::Reference: return "reference";
+    case Bound::About:
+        return "about";
+    case Bound::AtLeast:
+        return "at-least";
+    case Bound::AtMost:
+        return "at-most";
+    case Bound::Reference:
+        return "reference";
     }
     return "";
 }
@@ -163,9 +185,12 @@ const char *boundKey(Bound b)
 const char *unitKey(Unit u)
 {
     switch (u) {
-    case Unit::Mm: return "mm";
-    case Unit::Percent: return "%";
-    case Unit::Ppi: return "ppi";
+    case Unit::Mm:
+        return "mm";
+    case Unit::Percent:
+        return "%";
+    case Unit::Ppi:
+        return "ppi";
     }
     return "";
 }

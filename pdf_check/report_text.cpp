@@ -17,9 +17,12 @@ namespace {
 const char *unitName(Unit unit)
 {
     switch (unit) {
-    case Unit::Mm: return "мм";
-    case Unit::Percent: return "%";
-    case Unit::Ppi: return "ppi";
+    case Unit::Mm:
+        return "мм";
+    case Unit::Percent:
+        return "%";
+    case Unit::Ppi:
+        return "ppi";
     }
     return "";
 }
@@ -33,10 +36,14 @@ std::string value(double v, Unit unit)
 const char *boundWord(Bound bound)
 {
     switch (bound) {
-    case Bound::About: return texts::requiredAbout;
-    case Bound::AtLeast: return texts::requiredAtLeast;
-    case Bound::AtMost: return texts::requiredAtMost;
-    case Bound::Reference: return texts::reference;
+    case Bound::About:
+        return texts::requiredAbout;
+    case Bound::AtLeast:
+        return texts::requiredAtLeast;
+    case Bound::AtMost:
+        return texts::requiredAtMost;
+    case Bound::Reference:
+        return texts::reference;
     }
     return "";
 }
@@ -59,8 +66,7 @@ std::string findingLine(const Finding &f, const std::vector<int> &pages)
     if (f.found) {
         if (!line.empty() && line.back() == '.')
             line.pop_back();
-        line += std::string(" — ") + texts::foundWord + " " + value(*f.found, f.unit) + " "
-            + unitName(f.unit);
+        line += std::string(" — ") + texts::foundWord + " " + value(*f.found, f.unit) + " " + unitName(f.unit);
         if (f.required)
             line += std::string(", ") + boundWord(f.bound) + " " + value(*f.required, f.unit) + " "
                 + unitName(f.unit);

@@ -34,9 +34,9 @@ enum Number {
 inline constexpr int count = cropMarks;
 
 // Allowances, in mm.
-inline constexpr double kSizeAllowance = 0.5;  // sizes, and ink at the printable field's edge
-inline constexpr double kBoxEpsilon = 0.01;    // arithmetic of boxes given in points
-inline constexpr double kMarkGap = 1.5;        // from the trim line to a crop mark
+inline constexpr double kSizeAllowance = 0.5; // sizes, and ink at the printable field's edge
+inline constexpr double kBoxEpsilon = 0.01; // arithmetic of boxes given in points
+inline constexpr double kMarkGap = 1.5; // from the trim line to a crop mark
 
 // Whether a rule is judged for the selection: the bleed and the safe-text
 // rules where the schematic shows their samples, the bands where it shows
@@ -56,10 +56,8 @@ std::vector<Finding> bleedBoxRule(const PageBoxes &boxes);
 
 // Rules that read the ink (each pixel's four separations).
 std::vector<Finding> bleedArtworkRule(const PageBoxes &boxes, const InkMap &ink);
-std::vector<Finding> unprintableBandsRule(const PageBoxes &boxes, const InkMap &ink,
-                                          const Conditions &conditions);
-std::vector<Finding> printableFieldRule(const PageBoxes &boxes, const InkMap &ink,
-                                        const Conditions &conditions);
+std::vector<Finding> unprintableBandsRule(const PageBoxes &boxes, const InkMap &ink, const Conditions &conditions);
+std::vector<Finding> printableFieldRule(const PageBoxes &boxes, const InkMap &ink, const Conditions &conditions);
 struct CropMarks {
     std::vector<Finding> findings;
     std::vector<RectMm> marks; // where the marks found lie
@@ -74,8 +72,8 @@ std::vector<Finding> pinHoleInformation(const Conditions &conditions, const std:
 std::vector<Finding> fontAdvice(const PageContent &content);
 std::vector<Finding> colourAdvice(const PageContent &content);
 // The largest total of the four inks inside the BleedBox, marks left out.
-Finding totalInkAdvice(const PageBoxes &boxes, const InkMap &ink,
-                       const std::vector<RectMm> &marks, const Conditions &conditions);
+Finding totalInkAdvice(const PageBoxes &boxes, const InkMap &ink, const std::vector<RectMm> &marks,
+                       const Conditions &conditions);
 std::vector<Finding> resolutionAdvice(const PageContent &content, const Conditions &conditions);
 int totalInkReference(const Conditions &conditions);
 int resolutionReference(const Conditions &conditions);

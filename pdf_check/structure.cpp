@@ -126,8 +126,7 @@ FoundBox readBox(QPDFObjectHandle page, const std::string &key)
             return box;
     }
     box.reversed = v[0] > v[2] || v[1] > v[3];
-    box.rect = { std::min(v[0], v[2]), std::min(v[1], v[3]), std::max(v[0], v[2]),
-                 std::max(v[1], v[3]) };
+    box.rect = { std::min(v[0], v[2]), std::min(v[1], v[3]), std::max(v[0], v[2]), std::max(v[1], v[3]) };
     box.state = box.rect.width() > 0 && box.rect.height() > 0 ? Rect::Ok : Rect::NoArea;
     return box;
 }
@@ -145,16 +144,20 @@ struct Displayed {
         auto point = [&](double x, double y) {
             const double u = x - media.left, v = y - media.bottom;
             switch (rotate) {
-            case 90: return std::pair { v, w - u };
-            case 180: return std::pair { w - u, h - v };
-            case 270: return std::pair { h - v, u };
-            default: return std::pair { u, v };
+            case 90:
+                return std::pair { v, w - u };
+            case 180:
+                return std::pair { w - u, h - v };
+            case 270:
+                return std::pair { h - v, u };
+            default:
+                return std::pair { u, v };
             }
         };
         const auto [x1, y1] = point(r.left, r.bottom);
         const auto [x2, y2] = point(r.right, r.top);
-        return { std::min(x1, x2) * mmPerUnit, std::min(y1, y2) * mmPerUnit,
-                 std::max(x1, x2) * mmPerUnit, std::max(y1, y2) * mmPerUnit };
+        return { std::min(x1, x2) * mmPerUnit, std::min(y1, y2) * mmPerUnit, std::max(x1, x2) * mmPerUnit,
+                 std::max(y1, y2) * mmPerUnit };
     }
 };
 
@@ -209,10 +212,14 @@ const char *readPage(QPDFObjectHandle page, PageBoxes &boxes)
 {
     const FoundBox media = readBox(page, "/MediaBox");
     switch (media.state) {
-    case Rect::Missing: return texts::mediaBoxMissing;
-    case Rect::NotNumbers: return texts::mediaBoxNotNumbers;
-    case Rect::NoArea: return texts::mediaBoxNoArea;
-    case Rect::Ok: break;
+    case Rect::Missing:
+        return texts::mediaBoxMissing;
+    case Rect::NotNumbers:
+        return texts::mediaBoxNotNumbers;
+    case Rect::NoArea:
+        return texts::mediaBoxNoArea;
+    case Rect::Ok:
+        break;
     }
     if (media.rect.width() > kMaxPageUnits || media.rect.height() > kMaxPageUnits)
         return texts::pageTooLarge;
@@ -220,17 +227,15 @@ const char *readPage(QPDFObjectHandle page, PageBoxes &boxes)
     noteBox(media, "MediaBox", boxes.notes);
     boxes.rotate = readRotate(page, boxes.notes);
     boxes.userUnit = readUserUnit(page, boxes.notes);
-    const Displayed displayed { media.rect, boxes.rotate,
-                                boxes.userUnit * kMmPerInch / kUnitsPerInch };
+    const Displayed displayed { media.rect, boxes.rotate, boxes.userUnit * kMmPerInch / kUnitsPerInch };
     boxes.media = displayed(media.rect);
 
     // Missing or broken boxes fall back as the PDF standard says: the
     // CropBox to the MediaBox, the BleedBox and the TrimBox to the CropBox.
-    auto take = [&](const char *key, const char *name, BoxSource &source, RectMm &rect,
-                    const RectMm &fallback) {
+    auto take = [&](const char *key, const char *name, BoxSource &source, RectMm &rect, const RectMm &fallback) {
         const FoundBox box = readBox(page, key);
         noteBox(box, name, boxes.notes);
-        source = box.state == Rect::Ok ? box.source
+        source = box.state == Rect::Ok         ? box.source
             : box.source == BoxSource::Missing ? BoxSource::Missing
                                                : BoxSource::Invalid;
         rect = box.state == Rect::Ok ? displayed(box.rect) : fallback;
@@ -291,8 +296,7 @@ std::string readPages(QPDF &pdf, std::vector<PageBoxes> &pages)
 
 } // namespace
 
-bool readStructure(const std::filesystem::path &file, FileStructure *structure,
-                   std::string *refusal)
+bool readStructure(const std::filesystem::path &file, FileStructure *structure, std::string *refusal)
 {
     *structure = {};
     int fd = -1;

@@ -20,7 +20,6 @@ struct FileStructure {
 };
 
 // Fills structure and returns true, or returns false with the refusal.
-bool readStructure(const std::filesystem::path &file, FileStructure *structure,
-                   std::string *refusal);
+bool readStructure(const std::filesystem::path &file, FileStructure *structure, std::string *refusal);
 
 } // namespace pdf_check

@@ -190,8 +190,7 @@ TemplateBoxes templateBoxes(const Conditions &c, TrimSize trim)
 {
     const auto &margin = c.pdfMargin;
     TemplateBoxes boxes;
-    boxes.media = { 0, 0, margin.left + trim.width + margin.right,
-                    margin.bottom + trim.height + margin.top };
+    boxes.media = { 0, 0, margin.left + trim.width + margin.right, margin.bottom + trim.height + margin.top };
     boxes.trim = { double(margin.left), double(margin.bottom), margin.left + trim.width,
                    margin.bottom + trim.height };
     boxes.bleed = inset(boxes.trim, -bleedMm, -bleedMm, -bleedMm, -bleedMm);
@@ -219,10 +218,9 @@ std::string templatePdf(const Conditions &conditions, TrimSize trim)
     guides.replaceKey("/Name", QPDFObjectHandle::newUnicodeString(guidesGroupName));
     QPDFObjectHandle groups = QPDFObjectHandle::newArray();
     groups.appendItem(guides);
-    QPDFObjectHandle config = QPDFObjectHandle::parse(
-        "<< /BaseState /ON /OFF [] /AS ["
-        " << /Event /View /Category [ /View ] >>"
-        " << /Event /Print /Category [ /Print ] >> ] >>");
+    QPDFObjectHandle config = QPDFObjectHandle::parse("<< /BaseState /ON /OFF [] /AS ["
+                                                      " << /Event /View /Category [ /View ] >>"
+                                                      " << /Event /Print /Category [ /Print ] >> ] >>");
     config.replaceKey("/Name", QPDFObjectHandle::newUnicodeString(guidesGroupName));
     config.replaceKey("/ON", groups);
     config.replaceKey("/Order", groups);
@@ -238,8 +236,7 @@ std::string templatePdf(const Conditions &conditions, TrimSize trim)
     // annotation without the print flag. Locked and read-only, so that a
     // viewer does not offer to move or edit it.
     QPDFObjectHandle appearance = QPDFObjectHandle::newStream(&pdf, guideMarks.text());
-    appearance.replaceDict(QPDFObjectHandle::parse(
-        "<< /Type /XObject /Subtype /Form /Resources << >> >>"));
+    appearance.replaceDict(QPDFObjectHandle::parse("<< /Type /XObject /Subtype /Form /Resources << >> >>"));
     appearance.getDict().replaceKey("/BBox", boxArray(boxes.media));
     QPDFObjectHandle annotation = QPDFObjectHandle::parse(
         "<< /Type /Annot /Subtype /Square /F 192 /Border [ 0 0 0 ] /AP << >> >>");

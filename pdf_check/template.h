@@ -15,7 +15,7 @@
 
 namespace pdf_check {
 
-inline constexpr double cropMarkGapMm = 3;  // marks begin this far outside the trim
+inline constexpr double cropMarkGapMm = 3; // marks begin this far outside the trim
 inline constexpr char guidesGroupName[] = "Направляющие";
 
 struct TrimSize {
@@ -31,10 +31,10 @@ TrimSize proposedTrim(const layout_rules::Conditions &conditions);
 
 // The zones a selection marks on a page with this trim, in page millimetres.
 struct GuideZones {
-    std::vector<RectMm> bands;   // unprintable bands, inward from the trim line
+    std::vector<RectMm> bands; // unprintable bands, inward from the trim line
     std::optional<RectMm> pinHoleStrip; // the band that carries the pin holes
-    bool safeText = false;       // the ring layout_rules::safeTextMm inside the trim line
-    RectMm safeTextInner;        // its inner edge
+    bool safeText = false; // the ring layout_rules::safeTextMm inside the trim line
+    RectMm safeTextInner; // its inner edge
 };
 GuideZones guideZones(const layout_rules::Conditions &conditions, const RectMm &trim);
 

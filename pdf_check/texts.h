@@ -43,8 +43,7 @@ inline constexpr char withPinHoles[] = "с графейками";
 inline constexpr char staple[] = "на скрепку";
 inline constexpr char glue[] = "на клей";
 inline constexpr char noEntry[] = "не выбрано";
-inline constexpr char chooseFromLists[]
-    = "Выберите печатную машину, ширину роля и формат из списков.";
+inline constexpr char chooseFromLists[] = "Выберите печатную машину, ширину роля и формат из списков.";
 inline constexpr char chooseMagazine[] = "Выберите вид журнала и вид скрепления.";
 
 // Files that cannot be checked.
@@ -69,8 +68,7 @@ inline constexpr char outOfMemory[] = "Для проверки файла не �
 
 // Notes: checked, but told.
 inline constexpr char repaired[] = "Файл был повреждён и восстановлен при чтении.";
-inline constexpr char ownerPassword[]
-    = "Файл защищён паролем на изменение; проверен без пароля.";
+inline constexpr char ownerPassword[] = "Файл защищён паролем на изменение; проверен без пароля.";
 inline constexpr char reversedBox[] = "{} задан с переставленными углами.";
 inline constexpr char indirectBox[] = "{} задан косвенным объектом.";
 inline constexpr char invalidBox[] = "{} — не прямоугольник; взят заменяющий.";
@@ -146,12 +144,9 @@ inline constexpr char rgbUsed[] = "RGB: {}.";
 inline constexpr char noRgb[] = "RGB не используется.";
 inline constexpr char maxInkNewsprint[]
     = "Наибольшее суммарное покрытие красок; ориентир для газетной бумаги по ISO 12647-3.";
-inline constexpr char maxInkMagazine[]
-    = "Наибольшее суммарное покрытие красок; ориентир для журнальной бумаги.";
-inline constexpr char imageResolutionNewspaper[]
-    = "Эффективное разрешение изображения {}; ориентир для газеты.";
-inline constexpr char imageResolutionMagazine[]
-    = "Эффективное разрешение изображения {}; ориентир для журнала.";
+inline constexpr char maxInkMagazine[] = "Наибольшее суммарное покрытие красок; ориентир для журнальной бумаги.";
+inline constexpr char imageResolutionNewspaper[] = "Эффективное разрешение изображения {}; ориентир для газеты.";
+inline constexpr char imageResolutionMagazine[] = "Эффективное разрешение изображения {}; ориентир для журнала.";
 inline constexpr char noImages[] = "Изображений нет.";
 
 // Report.

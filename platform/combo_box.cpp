@@ -7,8 +7,7 @@
 
 namespace platform {
 
-ComboBox::ComboBox(QWidget *parent, const QString &name, TwipsRect place, const QFont &font)
-    : QComboBox(parent)
+ComboBox::ComboBox(QWidget *parent, const QString &name, TwipsRect place, const QFont &font) : QComboBox(parent)
 {
     setObjectName(name);
     setFont(font);

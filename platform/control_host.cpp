@@ -111,8 +111,7 @@ qint16 virtualKeyCode(int qtKey)
     return 0;
 }
 
-ControlHost::ControlHost(QWidget *parent, const QString &displayName)
-    : QWidget(parent), m_displayName(displayName)
+ControlHost::ControlHost(QWidget *parent, const QString &displayName) : QWidget(parent), m_displayName(displayName)
 {
     pointerTracker();
     setMouseTracking(true);
@@ -199,8 +198,8 @@ void ControlHost::setAccessKeys(const QString &keys)
     m_accessKeys = keys;
     for (QChar key : keys) {
         const int code = key.toUpper().unicode();
-        auto *shortcut = new QShortcut(QKeySequence(QKeyCombination(Qt::AltModifier, Qt::Key(code))),
-                                       this, nullptr, nullptr, Qt::WindowShortcut);
+        auto *shortcut = new QShortcut(QKeySequence(QKeyCombination(Qt::AltModifier, Qt::Key(code))), this,
+                                       nullptr, nullptr, Qt::WindowShortcut);
         // Two controls with one key still reach theirs: the one focused last wins.
         connect(shortcut, &QShortcut::activated, this, [this, key] { onAccessKeyPress(key); });
         connect(shortcut, &QShortcut::activatedAmbiguously, this, [this, key] { onAccessKeyPress(key); });
@@ -264,8 +263,7 @@ void ControlHost::mousePressEvent(QMouseEvent *event)
     // the first move after the press would never be seen leaving.
     m_pressCapture = true;
     const QPointF p = event->position();
-    onMouseDown(mouseButtonMask(event->button()), shiftMask(event->modifiers()), float(p.x()),
-                float(p.y()));
+    onMouseDown(mouseButtonMask(event->button()), shiftMask(event->modifiers()), float(p.x()), float(p.y()));
 }
 
 void ControlHost::mouseMoveEvent(QMouseEvent *event)
@@ -275,8 +273,7 @@ void ControlHost::mouseMoveEvent(QMouseEvent *event)
     if (!receivesPointer(event))
         return;
     const QPointF p = event->position();
-    onMouseMove(mouseButtonMask(event->buttons()), shiftMask(event->modifiers()), float(p.x()),
-                float(p.y()));
+    onMouseMove(mouseButtonMask(event->buttons()), shiftMask(event->modifiers()), float(p.x()), float(p.y()));
 }
 
 void ControlHost::mouseReleaseEvent(QMouseEvent *event)
@@ -287,8 +284,7 @@ void ControlHost::mouseReleaseEvent(QMouseEvent *event)
     if (!receives)
         return;
     const QPointF p = event->position();
-    onMouseUp(mouseButtonMask(event->button()), shiftMask(event->modifiers()), float(p.x()),
-              float(p.y()));
+    onMouseUp(mouseButtonMask(event->button()), shiftMask(event->modifiers()), float(p.x()), float(p.y()));
 }
 
 void ControlHost::keyPressEvent(QKeyEvent *event)

@@ -55,7 +55,7 @@ bool stampable(const QImage &surface)
 // coverage, which only the painter itself can blend.
 TextStamp renderStamp(const QImage &surface, const TextLayout &layout, const Rect &rect, bool centred)
 {
-    TextStamp stamp {surface.size(), surface.devicePixelRatio(), rect, centred, true, {}};
+    TextStamp stamp { surface.size(), surface.devicePixelRatio(), rect, centred, true, {} };
     QImage mask(surface.size(), surface.format());
     mask.setDotsPerMeterX(surface.dotsPerMeterX());
     mask.setDotsPerMeterY(surface.dotsPerMeterY());
@@ -77,7 +77,7 @@ TextStamp renderStamp(const QImage &surface, const TextLayout &layout, const Rec
             const int from = x;
             while (x < mask.width() && row[x] == 0xffffffffu)
                 ++x;
-            stamp.runs.push_back({y, from, x});
+            stamp.runs.push_back({ y, from, x });
         }
     }
     return stamp;

@@ -8,8 +8,7 @@
 
 namespace platform {
 
-Frame::Frame(QWidget *parent, const QString &name, TwipsRect place, const QString &caption,
-             const QFont &font)
+Frame::Frame(QWidget *parent, const QString &name, TwipsRect place, const QString &caption, const QFont &font)
     : QGroupBox(caption, parent)
 {
     setObjectName(name);
@@ -29,8 +28,7 @@ void Frame::paintEvent(QPaintEvent *event)
     initStyleOption(&option);
     // The gap in the border is measured with the widened advances.
     option.fontMetrics = QFontMetrics(drawnFont(font()), this);
-    const QRect titleRect = style()->subControlRect(QStyle::CC_GroupBox, &option,
-                                                QStyle::SC_GroupBoxLabel, this);
+    const QRect titleRect = style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, this);
     option.subControls &= ~QStyle::SC_GroupBoxLabel;
     painter.drawComplexControl(QStyle::CC_GroupBox, option);
     QColor ink = option.textColor.isValid() ? option.textColor : palette().color(QPalette::WindowText);

@@ -11,8 +11,7 @@ namespace platform {
 class Frame : public QGroupBox {
     Q_OBJECT
 public:
-    Frame(QWidget *parent, const QString &name, TwipsRect place, const QString &caption,
-          const QFont &font);
+    Frame(QWidget *parent, const QString &name, TwipsRect place, const QString &caption, const QFont &font);
 
     QString Caption() const { return title(); }
     bool Visible() const { return !isHidden(); }

@@ -18,8 +18,7 @@ namespace {
 struct FreeReply {
     void operator()(void *reply) const { std::free(reply); }
 };
-template <typename T>
-using Reply = std::unique_ptr<T, FreeReply>;
+template<typename T> using Reply = std::unique_ptr<T, FreeReply>;
 
 struct Disconnect {
     void operator()(xcb_connection_t *connection) const { xcb_disconnect(connection); }
@@ -33,8 +32,7 @@ struct Atoms {
 
 Atoms internAtoms(xcb_connection_t *c)
 {
-    const char *names[] = { "_NET_SUPPORTING_WM_CHECK", "_NET_REQUEST_FRAME_EXTENTS",
-                            "_NET_FRAME_EXTENTS" };
+    const char *names[] = { "_NET_SUPPORTING_WM_CHECK", "_NET_REQUEST_FRAME_EXTENTS", "_NET_FRAME_EXTENTS" };
     xcb_intern_atom_cookie_t cookies[3];
     for (int i = 0; i < 3; ++i)
         cookies[i] = xcb_intern_atom(c, 0, uint16_t(std::strlen(names[i])), names[i]);
@@ -84,16 +82,14 @@ void sendRequest(xcb_connection_t *c, xcb_window_t root, xcb_window_t window, co
     event.format = 32;
     event.window = window;
     event.type = atoms.requestFrameExtents;
-    xcb_send_event(c, 0, root,
-                   XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+    xcb_send_event(c, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
                    reinterpret_cast<const char *>(&event));
     xcb_flush(c);
 }
 
 // Waits for the window manager to set the property, reading only the events
 // of this connection of our own, never Qt's.
-bool awaitPropertyChange(xcb_connection_t *c, xcb_window_t window, xcb_atom_t atom,
-                         std::chrono::milliseconds wait)
+bool awaitPropertyChange(xcb_connection_t *c, xcb_window_t window, xcb_atom_t atom, std::chrono::milliseconds wait)
 {
     using Clock = std::chrono::steady_clock;
     const Clock::time_point deadline = Clock::now() + wait;
@@ -148,8 +144,7 @@ std::optional<QMargins> requestFrameExtents(QWidget &window)
     // manager: a round trip on Qt's connection sees to that.
     const auto id = xcb_window_t(window.winId());
     xcb_connection_t *qt = x11->connection();
-    Reply<xcb_get_geometry_reply_t> geometry(
-        xcb_get_geometry_reply(qt, xcb_get_geometry(qt, id), nullptr));
+    Reply<xcb_get_geometry_reply_t> geometry(xcb_get_geometry_reply(qt, xcb_get_geometry(qt, id), nullptr));
     if (!geometry)
         return std::nullopt;
 

@@ -15,7 +15,7 @@ class QWidget;
 namespace platform {
 
 // How long start-up waits for the window manager's answer.
-inline constexpr std::chrono::milliseconds frameExtentsWait {200};
+inline constexpr std::chrono::milliseconds frameExtentsWait { 200 };
 
 // Asks the window manager for the frame of a top-level window not shown yet,
 // creating its native window for that, and waits at most frameExtentsWait;

@@ -35,10 +35,10 @@ void frameRect(QImage &surface, const Rect &r, BgrColor color)
 {
     if (r.right <= r.left || r.bottom <= r.top)
         return;
-    fillRect(surface, {r.left, r.top, r.right, r.top + 1}, color);
-    fillRect(surface, {r.left, r.bottom - 1, r.right, r.bottom}, color);
-    fillRect(surface, {r.left, r.top, r.left + 1, r.bottom}, color);
-    fillRect(surface, {r.right - 1, r.top, r.right, r.bottom}, color);
+    fillRect(surface, { r.left, r.top, r.right, r.top + 1 }, color);
+    fillRect(surface, { r.left, r.bottom - 1, r.right, r.bottom }, color);
+    fillRect(surface, { r.left, r.top, r.left + 1, r.bottom }, color);
+    fillRect(surface, { r.right - 1, r.top, r.right, r.bottom }, color);
 }
 
 void drawLine(QImage &surface, int x1, int y1, int x2, int y2, BgrColor color)
@@ -47,12 +47,12 @@ void drawLine(QImage &surface, int x1, int y1, int x2, int y2, BgrColor color)
     // end excluded, whichever way the line runs.
     if (y1 == y2) {
         const int from = x1 < x2 ? x1 : x2 + 1, to = x1 < x2 ? x2 : x1 + 1;
-        fillRect(surface, {from, y1, to, y1 + 1}, color);
+        fillRect(surface, { from, y1, to, y1 + 1 }, color);
         return;
     }
     if (x1 == x2) {
         const int from = y1 < y2 ? y1 : y2 + 1, to = y1 < y2 ? y2 : y1 + 1;
-        fillRect(surface, {x1, from, x1 + 1, to}, color);
+        fillRect(surface, { x1, from, x1 + 1, to }, color);
         return;
     }
     // Bresenham from the start point; the end point itself is never painted.
@@ -76,8 +76,7 @@ void drawLine(QImage &surface, int x1, int y1, int x2, int y2, BgrColor color)
 
 void drawBlock(QImage &surface, int x1, int y1, int x2, int y2, BgrColor color)
 {
-    fillRect(surface, {std::min(x1, x2), std::min(y1, y2), std::max(x1, x2) + 1, std::max(y1, y2) + 1},
-             color);
+    fillRect(surface, { std::min(x1, x2), std::min(y1, y2), std::max(x1, x2) + 1, std::max(y1, y2) + 1 }, color);
 }
 
 void setPixel(QImage &surface, int x, int y, BgrColor color)
@@ -113,7 +112,7 @@ void drawStateDisabled(QImage &surface, const QImage &image, int x, int y)
         const QRgb p = source.pixel(i, j);
         return qAlpha(p) >= 128 && (p & 0x00FFFFFFu) != 0x00FFFFFFu;
     };
-    for (const auto &[dx, colour] : {std::pair {1, highlight}, std::pair {0, shadow}}) {
+    for (const auto &[dx, colour] : { std::pair { 1, highlight }, std::pair { 0, shadow } }) {
         for (int j = 0; j < source.height(); ++j)
             for (int i = 0; i < source.width(); ++i)
                 if (ink(i, j))

@@ -9,14 +9,10 @@
 
 namespace platform {
 
-Label::Label(QWidget *parent, const QString &name, TwipsRect place, const QString &caption,
-             BgrColor backColor, BgrColor foreColor, const QFont &font, bool centred)
-    : QLabel(parent)
-    , m_place(place)
-    , m_caption(caption)
-    , m_backColor(backColor)
-    , m_foreColor(foreColor)
-    , m_centred(centred)
+Label::Label(QWidget *parent, const QString &name, TwipsRect place, const QString &caption, BgrColor backColor,
+             BgrColor foreColor, const QFont &font, bool centred)
+    : QLabel(parent), m_place(place), m_caption(caption), m_backColor(backColor), m_foreColor(foreColor),
+      m_centred(centred)
 {
     setObjectName(name);
     setFont(font);

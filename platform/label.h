@@ -17,8 +17,8 @@ namespace platform {
 class Label : public QLabel {
     Q_OBJECT
 public:
-    Label(QWidget *parent, const QString &name, TwipsRect place, const QString &caption,
-          BgrColor backColor, BgrColor foreColor, const QFont &font, bool centred);
+    Label(QWidget *parent, const QString &name, TwipsRect place, const QString &caption, BgrColor backColor,
+          BgrColor foreColor, const QFont &font, bool centred);
 
     QString Caption() const { return m_caption; }
     void setCaption(const QString &caption);

@@ -27,8 +27,7 @@ void messageBox(QWidget *owner, const QString &prompt, int style, const QString 
     box.setWindowTitle(title);
     box.setText(prompt);
     box.setTextFormat(Qt::PlainText);
-    box.setIcon((style & 0x70) == MessageStop ? QMessageBox::Critical
-                                              : QMessageBox::Information);
+    box.setIcon((style & 0x70) == MessageStop ? QMessageBox::Critical : QMessageBox::Information);
     box.setStandardButtons(QMessageBox::Ok);
     box.setWindowModality(Qt::WindowModal);
     box.exec();

@@ -90,8 +90,7 @@ int outerHeightTwips(QWidget &window)
 
 void moveTwips(QWidget &window, int left, int top)
 {
-    const QPoint place(int(roundHalfEven(left / twipsPerPixelX())),
-                       int(roundHalfEven(top / twipsPerPixelY())));
+    const QPoint place(int(roundHalfEven(left / twipsPerPixelX())), int(roundHalfEven(top / twipsPerPixelY())));
     window.move(place);
     // Moved before it exists, a window places its frame's corner; one created
     // already (to ask for its frame) would place its client area there.

@@ -6,8 +6,8 @@
 
 namespace platform {
 
-OptionButton::OptionButton(QWidget *frame, const QString &name, TwipsRect place,
-                           const QString &caption, const QFont &font)
+OptionButton::OptionButton(QWidget *frame, const QString &name, TwipsRect place, const QString &caption,
+                           const QFont &font)
     : QRadioButton(frame)
 {
     setObjectName(name);

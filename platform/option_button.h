@@ -18,8 +18,7 @@ namespace platform {
 class OptionButton : public QRadioButton {
     Q_OBJECT
 public:
-    OptionButton(QWidget *frame, const QString &name, TwipsRect place, const QString &caption,
-                 const QFont &font);
+    OptionButton(QWidget *frame, const QString &name, TwipsRect place, const QString &caption, const QFont &font);
 
     bool Value() const { return isChecked(); }
     void setValue(bool value);

@@ -23,7 +23,7 @@ public:
 
     Type type() const { return m_type; }
     bool isNone() const { return m_type == None; }
-    int Width() const { return m_himetric.width(); }   // 0.01 mm
+    int Width() const { return m_himetric.width(); } // 0.01 mm
     int Height() const { return m_himetric.height(); } // 0.01 mm
     QSize pixelSize() const { return m_pixelSize; }
     const QImage &bitmap() const { return m_bitmap; }

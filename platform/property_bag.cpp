@@ -22,8 +22,7 @@ void PropertyBag::write(const QString &key, const QVariant &value, const QVarian
 
 bool PropertyBag::contains(const QString &key) const
 {
-    return std::any_of(m_entries.begin(), m_entries.end(),
-                       [&](const auto &entry) { return entry.first == key; });
+    return std::any_of(m_entries.begin(), m_entries.end(), [&](const auto &entry) { return entry.first == key; });
 }
 
 QStringList PropertyBag::keys() const

@@ -32,8 +32,7 @@ void desktopOpen(const ShellOpenCall &call)
         warn(QStringLiteral("cannot open %1: no xdg-open on PATH").arg(quoted(target)));
         return;
     }
-    const QByteArray failure = warningPrefix()
-        + QStringLiteral("xdg-open %1").arg(quoted(target)).toLocal8Bit();
+    const QByteArray failure = warningPrefix() + QStringLiteral("xdg-open %1").arg(quoted(target)).toLocal8Bit();
     if (!startWatched(QFile::encodeName(opener), { call.target }, failure))
         warn(QStringLiteral("cannot start %1 for %2").arg(quoted(opener), quoted(target)));
 }
@@ -42,8 +41,7 @@ void desktopOpen(const ShellOpenCall &call)
 
 void shellOpen(const QString &target)
 {
-    const ShellOpenCall call { QByteArrayLiteral("Open"), target.toLocal8Bit(), QByteArray(),
-                               QByteArray(), 1 };
+    const ShellOpenCall call { QByteArrayLiteral("Open"), target.toLocal8Bit(), QByteArray(), QByteArray(), 1 };
     if (const ShellOpener &opener = openerSlot()) {
         opener(call);
         return;

@@ -86,7 +86,8 @@ QString displaysTried()
             const QString display = qEnvironmentVariable("WAYLAND_DISPLAY", QStringLiteral("wayland-0"));
             name = QStringLiteral("the Wayland display %1").arg(quoted(display));
         } else {
-            name = QStringLiteral("a display through Qt's %1 platform").arg(quoted(QString::fromLocal8Bit(platform)));
+            name = QStringLiteral("a display through Qt's %1 platform")
+                       .arg(quoted(QString::fromLocal8Bit(platform)));
         }
         if (!names.contains(name))
             names.append(name);
@@ -116,8 +117,8 @@ void holdMessage(QtMsgType type, const QMessageLogContext &context, const QStrin
         ::_exit(1);
     }
     const std::lock_guard lock(heldMutex);
-    heldMessages.append({ type, QByteArray(context.file), context.line, QByteArray(context.function),
-                          context.category, text });
+    heldMessages.append(
+        { type, QByteArray(context.file), context.line, QByteArray(context.function), context.category, text });
 }
 
 } // namespace
@@ -135,8 +136,7 @@ std::unique_ptr<QApplication> openApplication(int &argc, char **argv)
         held.swap(heldMessages);
     }
     for (const HeldMessage &message : held) {
-        const QMessageLogContext context(message.file.isNull() ? nullptr : message.file.constData(),
-                                         message.line,
+        const QMessageLogContext context(message.file.isNull() ? nullptr : message.file.constData(), message.line,
                                          message.function.isNull() ? nullptr : message.function.constData(),
                                          message.category);
         previous(message.type, context, message.text);

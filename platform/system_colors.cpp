@@ -42,12 +42,12 @@ QPalette standardPalette()
 {
     QPalette palette;
     for (const SchemeRow &row : kScheme) {
-        for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        for (auto group : { QPalette::Active, QPalette::Inactive, QPalette::Disabled })
             palette.setColor(group, row.role, toQColor(row.value));
     }
     const QColor face = toQColor(0x00C8D0D4);
     const QColor black = Qt::black;
-    for (auto group : {QPalette::Active, QPalette::Inactive}) {
+    for (auto group : { QPalette::Active, QPalette::Inactive }) {
         palette.setColor(group, QPalette::Window, face);
         palette.setColor(group, QPalette::Text, black);
         palette.setColor(group, QPalette::Highlight, toQColor(0x006A240A));

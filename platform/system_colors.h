@@ -23,7 +23,10 @@ enum SystemColor : int {
     System3DLight = 22,
 };
 
-constexpr BgrColor systemColorRef(int index) { return 0x80000000u | BgrColor(index); }
+constexpr BgrColor systemColorRef(int index)
+{
+    return 0x80000000u | BgrColor(index);
+}
 
 // The one conversion between 0x00BBGGRR and Qt's 0xAARRGGBB.
 constexpr QRgb toRgb(BgrColor c)

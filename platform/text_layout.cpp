@@ -51,7 +51,7 @@ struct Entry {
 };
 
 // Added application fonts change what a font resolves to.
-std::atomic<int> g_fontGeneration {0};
+std::atomic<int> g_fontGeneration { 0 };
 
 int fontGeneration()
 {
@@ -104,22 +104,22 @@ TextLayout computeLayout(const QImage &device, const Key &key)
 
 } // namespace
 
-TextLayout &textLayout(const QImage &device, const QFont &font, const QString &text, int width,
-                       unsigned format, const DrawTextParams *params)
+TextLayout &textLayout(const QImage &device, const QFont &font, const QString &text, int width, unsigned format,
+                       const DrawTextParams *params)
 {
     // A dozen buttons with a measured and a drawn layout each fit.
     constexpr std::size_t Capacity = 32;
     thread_local std::vector<std::unique_ptr<Entry>> cache; // most recent first
 
-    Key key {text,
-             font,
-             width,
-             format & LayoutFlags,
-             params ? params->iLeftMargin : 0,
-             params ? params->iRightMargin : 0,
-             device.dotsPerMeterX(),
-             device.dotsPerMeterY(),
-             fontGeneration()};
+    Key key { text,
+              font,
+              width,
+              format & LayoutFlags,
+              params ? params->iLeftMargin : 0,
+              params ? params->iRightMargin : 0,
+              device.dotsPerMeterX(),
+              device.dotsPerMeterY(),
+              fontGeneration() };
     const auto hit = std::find_if(cache.begin(), cache.end(), [&](const auto &e) { return e->key == key; });
     if (hit != cache.end()) {
         std::rotate(cache.begin(), hit, hit + 1);

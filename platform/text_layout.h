@@ -52,7 +52,7 @@ struct TextLayout {
 
 // The layout of text in a rectangle width pixels wide on the device; reused
 // from earlier calls with the same inputs. Valid until the next call.
-TextLayout &textLayout(const QImage &device, const QFont &font, const QString &text, int width,
-                       unsigned format, const DrawTextParams *params);
+TextLayout &textLayout(const QImage &device, const QFont &font, const QString &text, int width, unsigned format,
+                       const DrawTextParams *params);
 
 } // namespace platform

@@ -54,9 +54,9 @@ void closeOtherDescriptors(const Prepared &p)
     // The display connection and every other descriptor would keep their
     // peers open for as long as the helper runs.
     const unsigned keep = unsigned(p.devNull);
-    const bool closed = keep < 3 ? ::close_range(3, ~0u, 0) == 0
-                                 : (keep == 3 || ::close_range(3, keep - 1, 0) == 0)
-                                       && ::close_range(keep + 1, ~0u, 0) == 0;
+    const bool closed = keep < 3
+        ? ::close_range(3, ~0u, 0) == 0
+        : (keep == 3 || ::close_range(3, keep - 1, 0) == 0) && ::close_range(keep + 1, ~0u, 0) == 0;
     if (closed)
         return;
     for (long fd = 3; fd < p.maxFd; ++fd)
@@ -88,8 +88,7 @@ void closeOtherDescriptors(const Prepared &p)
         at = put(p.line, at, " could not be started");
     } else {
         int status = 0;
-        while (::waitpid(helper, &status, 0) < 0 && errno == EINTR) {
-        }
+        while (::waitpid(helper, &status, 0) < 0 && errno == EINTR) {}
         if (WIFEXITED(status) && WEXITSTATUS(status) == 0)
             ::_exit(0);
         if (WIFSIGNALED(status)) {
@@ -109,8 +108,7 @@ void closeOtherDescriptors(const Prepared &p)
 
 } // namespace
 
-bool startWatched(const QByteArray &program, const QList<QByteArray> &arguments,
-                  const QByteArray &failureText)
+bool startWatched(const QByteArray &program, const QList<QByteArray> &arguments, const QByteArray &failureText)
 {
     Prepared p;
     p.strings.push_back(program);
@@ -139,8 +137,7 @@ bool startWatched(const QByteArray &program, const QList<QByteArray> &arguments,
     if (middle < 0)
         return false;
     int status = 0;
-    while (::waitpid(middle, &status, 0) < 0 && errno == EINTR) {
-    }
+    while (::waitpid(middle, &status, 0) < 0 && errno == EINTR) {}
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 

@@ -15,7 +15,6 @@
 namespace platform {
 
 // False when not even the watcher could be started.
-bool startWatched(const QByteArray &program, const QList<QByteArray> &arguments,
-                  const QByteArray &failureText);
+bool startWatched(const QByteArray &program, const QList<QByteArray> &arguments, const QByteArray &failureText);
 
 } // namespace platform

@@ -23,7 +23,8 @@ std::string folded(std::string_view text)
     for (std::size_t i = 0; i < text.size(); ++i) {
         const unsigned char c = static_cast<unsigned char>(text[i]);
         if (c == 0xD0 && i + 1 < text.size()
-            && (static_cast<unsigned char>(text[i + 1]) == 0x90 || static_cast<unsigned char>(text[i + 1]) == 0xB0)) {
+            && (static_cast<unsigned char>(text[i + 1]) == 0x90
+                || static_cast<unsigned char>(text[i + 1]) == 0xB0)) {
             out += 'a';
             ++i;
         } else if (c == ' ' || c == '_') {
@@ -55,8 +56,7 @@ constexpr Name<Binding> kBindings[] = {
 };
 // clang-format on
 
-template<typename T, std::size_t N>
-std::optional<T> lookUp(const Name<T> (&names)[N], std::string_view text)
+template<typename T, std::size_t N> std::optional<T> lookUp(const Name<T> (&names)[N], std::string_view text)
 {
     for (const Name<T> &name : names)
         if (folded(name.text) == folded(text))
@@ -147,11 +147,11 @@ Invocation parseArguments(int argc, char **argv)
             hasValue = true;
         }
         std::optional<std::string> *slot = name == "--press" ? &press
-            : name == "--roll"                                ? &roll
-            : name == "--format"                              ? &format
-            : name == "--magazine"                            ? &magazine
-            : name == "--binding"                             ? &binding
-                                                              : nullptr;
+            : name == "--roll"                               ? &roll
+            : name == "--format"                             ? &format
+            : name == "--magazine"                           ? &magazine
+            : name == "--binding"                            ? &binding
+                                                             : nullptr;
         const bool numeric = name == "--jobs" || name == "--timeout";
         if (!slot && !numeric)
             return refuse("неизвестный параметр " + inQuotes(arg) + ".");
@@ -216,8 +216,7 @@ Invocation parseArguments(int argc, char **argv)
         if (magazine) {
             const auto type = lookUp(kMagazines, *magazine);
             if (!type)
-                return refuse("--magazine: " + inQuotes(*magazine)
-                              + " — нужно без-графеек или с-графейками.");
+                return refuse("--magazine: " + inQuotes(*magazine) + " — нужно без-графеек или с-графейками.");
             s.magazineType = *type;
         }
         if (binding) {

@@ -40,13 +40,18 @@ int main(int argc, char **argv)
     using prepress_check::Invocation;
     const Invocation invocation = prepress_check::parseArguments(argc, argv);
     switch (invocation.action) {
-    case Invocation::Help: std::cout << prepress_check::usage(); return 0;
-    case Invocation::Version: std::cout << "prepress-check " PR_VERSION "\n"; return 0;
+    case Invocation::Help:
+        std::cout << prepress_check::usage();
+        return 0;
+    case Invocation::Version:
+        std::cout << "prepress-check " PR_VERSION "\n";
+        return 0;
     case Invocation::Refuse:
         std::cerr << "prepress-check: " << invocation.error << "\n"
                   << "Подробнее: prepress-check --help\n";
         return 2;
-    case Invocation::Check: break;
+    case Invocation::Check:
+        break;
     }
     onSignals();
 
@@ -67,8 +72,8 @@ int main(int argc, char **argv)
                              pdf_check::format::oneLine(file.filename().native()).c_str(), done, count);
                 std::fflush(stderr);
             };
-        const pdf_check::Report report
-            = pdf_check::check(file, invocation.selection, options, progress, &g_cancel);
+        const pdf_check::Report report = pdf_check::check(file, invocation.selection, options, progress,
+                                                          &g_cancel);
         if (terminal)
             std::fputs("\r\033[K", stderr);
         if (invocation.json)

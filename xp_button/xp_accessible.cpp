@@ -41,7 +41,7 @@ public:
 
     QStringList actionNames() const override
     {
-        return button()->isEnabled() ? QStringList {pressAction()} : QStringList {};
+        return button()->isEnabled() ? QStringList { pressAction() } : QStringList {};
     }
 
     void doAction(const QString &actionName) override
@@ -55,7 +55,7 @@ public:
     QStringList keyBindingsForAction(const QString &actionName) const override
     {
         if (actionName == pressAction() && !button()->accessKeysForAccessibility().isEmpty())
-            return {QStringLiteral("Alt+") + button()->accessKeysForAccessibility().toUpper()};
+            return { QStringLiteral("Alt+") + button()->accessKeysForAccessibility().toUpper() };
         return {};
     }
 };

@@ -31,13 +31,13 @@ constexpr int PictureGap = 4;
 // A side under MinimumSide pixels grows to MinimumTwips.
 constexpr int MinimumSide = 10, MinimumTwips = 150;
 constexpr unsigned MeasureFlags = DT_CALCRECT | DT_WORDBREAK | DT_VCENTER | DT_CENTER; // 0x415
-constexpr unsigned DrawFlags = DT_WORDBREAK | DT_VCENTER | DT_CENTER;                  // 0x15
+constexpr unsigned DrawFlags = DT_WORDBREAK | DT_VCENTER | DT_CENTER; // 0x15
 // Every measure and draw of the caption: one average character of margin each side.
 constexpr DrawTextParams TextParams {};
 
 Rect shifted(const Rect &r, int by)
 {
-    return {r.left + by, r.top + by, r.right + by, r.bottom + by};
+    return { r.left + by, r.top + by, r.right + by, r.bottom + by };
 }
 
 int r(double v)
@@ -112,7 +112,7 @@ void XpB::CalcLayout()
     if (m_Caption.isEmpty()) {
         const int L = r((freeW - pw) * 0.5 + CR.left);
         const int T = r((freeH - ph) * 0.5 + CR.top);
-        PictureRect = {L, T, L + pw, T + ph};
+        PictureRect = { L, T, L + pw, T + ph };
         return;
     }
     CaptionRect = ContentRect;
@@ -151,19 +151,19 @@ void XpB::CalcLayout()
     default: // the picture stays where the previous layout put it
         return;
     }
-    PictureRect = {pl, pt, pl + pw, pt + ph};
-    CaptionRect = {cl, ct, cl + cw, ct + ch};
+    PictureRect = { pl, pt, pl + pw, pt + ph };
+    CaptionRect = { cl, ct, cl + cw, ct + ch };
 }
 
 void XpB::MeasureCaption()
 {
-    drawTextEx(surfaceImage(), font(), TranslateColor(ButtonText), m_Caption, CaptionRect,
-               MeasureFlags, &TextParams);
+    drawTextEx(surfaceImage(), font(), TranslateColor(ButtonText), m_Caption, CaptionRect, MeasureFlags,
+               &TextParams);
     const Rect &CR = ContentRect;
     const int mw = CaptionRect.width(), mh = CaptionRect.height();
     const int left = r((CR.right - CR.left - mw) * 0.5 + CR.left);
     const int top = r((CR.bottom - CR.top - mh) * 0.5 + CR.top);
-    CaptionRect = {left, top, left + mw, top + mh};
+    CaptionRect = { left, top, left + mw, top + mh };
 }
 
 void XpB::DrawCaption()
@@ -208,8 +208,8 @@ void XpB::DrawPicture()
         // The one yield of a repaint: handlers may run nested here.
         QCoreApplication::processEvents();
         QImage &target = surfaceImage(); // a nested resize may have replaced it
-        transparentBlt(target, PictureRect.left, PictureRect.top, PictureRect.width(),
-                       PictureRect.height(), Picture1, 0, 0, m_MaskColor);
+        transparentBlt(target, PictureRect.left, PictureRect.top, PictureRect.width(), PictureRect.height(),
+                       Picture1, 0, 0, m_MaskColor);
         requestRepaint();
     } else if (type == platform::Picture::Icon) {
         QPainter painter(&surface);
@@ -221,7 +221,7 @@ void XpB::DrawPicture()
 
 void XpB::DrawBox(int left, int top, int right, int bottom, BgrColor colour, bool fill)
 {
-    const Rect box {left, top, right, bottom};
+    const Rect box { left, top, right, bottom };
     if (fill)
         fillRect(surfaceImage(), box, TranslateColor(colour));
     else

@@ -39,8 +39,8 @@ void generate(const std::filesystem::path &file)
     pdf.emptyPDF();
     QPDFObjectHandle pages = pdf.makeIndirectObject(
         QPDFObjectHandle::parse("<< /Type /Pages /Kids [] /Count 0 >>"));
-    QPDFObjectHandle font = pdf.makeIndirectObject(QPDFObjectHandle::parse(
-        "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"));
+    QPDFObjectHandle font = pdf.makeIndirectObject(
+        QPDFObjectHandle::parse("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"));
     for (int i = 0; i < kPages; ++i) {
         QPDFObjectHandle page = pdf.makeIndirectObject(QPDFObjectHandle::parse(
             "<< /Type /Page /MediaBox [0 0 632.126 827.717] /CropBox [0 0 632.126 827.717]"
@@ -78,9 +78,9 @@ void pdfinfo(benchmark::State &state)
 {
     const std::string last = std::to_string(kPages);
     const std::string file = g_file.string();
-    char *const argv[] = { const_cast<char *>("pdfinfo"), const_cast<char *>("-box"),
-                           const_cast<char *>("-f"), const_cast<char *>("1"),
-                           const_cast<char *>("-l"), const_cast<char *>(last.c_str()),
+    char *const argv[] = { const_cast<char *>("pdfinfo"),    const_cast<char *>("-box"),
+                           const_cast<char *>("-f"),         const_cast<char *>("1"),
+                           const_cast<char *>("-l"),         const_cast<char *>(last.c_str()),
                            const_cast<char *>(file.c_str()), nullptr };
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -88,8 +88,8 @@ void pdfinfo(benchmark::State &state)
     for (auto _ : state) {
         pid_t pid = 0;
         int status = 0;
-        if (posix_spawnp(&pid, "pdfinfo", &actions, nullptr, argv, environ) != 0
-            || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        if (posix_spawnp(&pid, "pdfinfo", &actions, nullptr, argv, environ) != 0 || waitpid(pid, &status, 0) != pid
+            || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
             state.SkipWithError("pdfinfo failed (is poppler-utils installed?)");
             break;
         }

@@ -52,10 +52,13 @@ struct Publication {
     int pages;
     layout_rules::Selection selection;
 };
-const Publication kNewspaper{ "newspaper", 420, 578, 24, { 0, 0, 1 } };
-const Publication kMagazine{ "magazine", 203, 272, 16,
-                             { 0, 0, 3, layout_rules::MagazineType::WithoutPinHoles,
-                               layout_rules::Binding::Staple } };
+const Publication kNewspaper { "newspaper", 420, 578, 24, { 0, 0, 1 } };
+const Publication kMagazine { "magazine",
+                              203,
+                              272,
+                              16,
+                              { 0, 0, 3, layout_rules::MagazineType::WithoutPinHoles,
+                                layout_rules::Binding::Staple } };
 
 std::string num(double v)
 {
@@ -90,7 +93,8 @@ std::string photoJpeg(int width, int height, int seed)
 // Text columns of 9 pt lines on 11 pt over the lower half of the trim.
 std::string textColumns(const Publication &p)
 {
-    const char *words[] = { "printing", "newsprint", "roll", "press", "margin", "bleed", "trim", "plate", "ink", "column" };
+    const char *words[] = { "printing", "newsprint", "roll",  "press", "margin",
+                            "bleed",    "trim",      "plate", "ink",   "column" };
     const int columns = std::max(1, int(p.trimWidth / 65));
     const double columnWidth = (p.trimWidth - 10) / columns;
     const int charsPerLine = int(columnWidth * kPtPerMm / 4.6);
@@ -98,8 +102,8 @@ std::string textColumns(const Publication &p)
     std::string s = "0 0 0 1 k BT /F1 9 Tf 11 TL ";
     std::uint32_t n = 7;
     for (int c = 0; c < columns; ++c) {
-        s += "1 0 0 1 " + num((kMargin + 5 + c * columnWidth) * kPtPerMm) + " " +
-             num((kMargin + p.trimHeight / 2 - 8) * kPtPerMm) + " Tm ";
+        s += "1 0 0 1 " + num((kMargin + 5 + c * columnWidth) * kPtPerMm) + " "
+            + num((kMargin + p.trimHeight / 2 - 8) * kPtPerMm) + " Tm ";
         for (int l = 0; l < lines; ++l) {
             std::string line;
             while (int(line.size()) < charsPerLine) {
@@ -141,12 +145,13 @@ fs::path makePublication(const Publication &p, const fs::path &folder)
     const std::string text = textColumns(p);
     const double w = (p.trimWidth + 2 * kMargin) * kPtPerMm, h = (p.trimHeight + 2 * kMargin) * kPtPerMm;
     for (int n = 0; n < p.pages; ++n) {
-        const std::string photo = "q " + num(p.trimWidth * kPtPerMm) + " 0 0 " + num(p.trimHeight / 2 * kPtPerMm) + " " +
-                                  num(kMargin * kPtPerMm) + " " + num((kMargin + p.trimHeight / 2) * kPtPerMm) +
-                                  " cm /Photo Do Q ";
+        const std::string photo = "q " + num(p.trimWidth * kPtPerMm) + " 0 0 " + num(p.trimHeight / 2 * kPtPerMm)
+            + " " + num(kMargin * kPtPerMm) + " " + num((kMargin + p.trimHeight / 2) * kPtPerMm)
+            + " cm /Photo Do Q ";
         QPDFObjectHandle page = QPDFObjectHandle::parse(
-            "<< /Type /Page /MediaBox [0 0 " + num(w) + " " + num(h) + "] /TrimBox [" + num(kMargin * kPtPerMm) + " " +
-            num(kMargin * kPtPerMm) + " " + num(w - kMargin * kPtPerMm) + " " + num(h - kMargin * kPtPerMm) + "] >>");
+            "<< /Type /Page /MediaBox [0 0 " + num(w) + " " + num(h) + "] /TrimBox [" + num(kMargin * kPtPerMm)
+            + " " + num(kMargin * kPtPerMm) + " " + num(w - kMargin * kPtPerMm) + " " + num(h - kMargin * kPtPerMm)
+            + "] >>");
         QPDFObjectHandle resources = QPDFObjectHandle::parse("<< /Font << >> /XObject << >> >>");
         resources.getKey("/Font").replaceKey("/F1", font);
         resources.getKey("/XObject").replaceKey("/Photo", photos[std::size_t(n % 4)]);
@@ -173,7 +178,7 @@ fs::path fixtureFolder()
 
 double pixelsPerMm()
 {
-    return pdf_check::RenderOptions{}.pixelsPerMm;
+    return pdf_check::RenderOptions {}.pixelsPerMm;
 }
 
 // Ghostscript alone, with the arguments renderInk gives it, on the same page
@@ -187,11 +192,20 @@ void ghostscriptAlone(const fs::path &file, int pageCount, int jobs)
     std::vector<pid_t> pids;
     for (int j = 0; j < jobs; ++j) {
         const int first = 1 + pageCount * j / jobs, last = pageCount * (j + 1) / jobs;
-        std::vector<std::string> args = { "gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-dPrinted",
-                                          "-sDEVICE=pamcmyk32", resolution,
-                                          "-dFirstPage=" + std::to_string(first), "-dLastPage=" + std::to_string(last),
-                                          "-sOutputFile=" + (out / ("ref-" + std::to_string(j) + "-%d.pam")).string(),
-                                          "-f", file.string() };
+        std::vector<std::string> args = { "gs",
+                                          "-q",
+                                          "-dSAFER",
+                                          "-dBATCH",
+                                          "-dNOPAUSE",
+                                          "-dPrinted",
+                                          "-sDEVICE=pamcmyk32",
+                                          resolution,
+                                          "-dFirstPage=" + std::to_string(first),
+                                          "-dLastPage=" + std::to_string(last),
+                                          "-sOutputFile="
+                                              + (out / ("ref-" + std::to_string(j) + "-%d.pam")).string(),
+                                          "-f",
+                                          file.string() };
         std::vector<char *> argv;
         for (auto &a : args)
             argv.push_back(a.data());
@@ -230,8 +244,7 @@ void resetPeakMemory()
 std::map<std::string, std::vector<double>> g_seconds;
 std::map<std::string, double> g_peakMiB;
 
-template <typename F>
-double seconds(F &&work)
+template<typename F> double seconds(F &&work)
 {
     const auto start = std::chrono::steady_clock::now();
     work();
@@ -357,8 +370,9 @@ void printRatios()
     for (const Publication *p : { &kNewspaper, &kMagazine }) {
         const double ratio = pairedRatio(key(*p, "ours", 8), key(*p, "gs", 8));
         if (ratio > 0)
-            std::printf("pdf %s check over Ghostscript alone ratio %.2f (medians %.2f s and %.2f s, 8 processes)\n",
-                        p->name, ratio, m(key(*p, "ours", 8)), m(key(*p, "gs", 8)));
+            std::printf(
+                "pdf %s check over Ghostscript alone ratio %.2f (medians %.2f s and %.2f s, 8 processes)\n",
+                p->name, ratio, m(key(*p, "ours", 8)), m(key(*p, "gs", 8)));
     }
     const double speedUp = pairedRatio(key(kNewspaper, "ours", 1), key(kNewspaper, "ours-scaling", 8));
     if (speedUp > 0)
@@ -370,18 +384,30 @@ void printRatios()
         const auto peak = g_peakMiB.find(key(kNewspaper, "ours", jobs));
         if (peak != g_peakMiB.end() && onePage > 0)
             // Each process's page being read or scanned bounds what is held.
-            std::printf("pdf newspaper peak memory over pages in flight ratio %.2f (%d processes: %.0f MiB above the "
-                        "start; %d pages %.0f MiB, all %d pages %.0f MiB)\n",
-                        peak->second / (jobs * onePage), jobs, peak->second, jobs, jobs * onePage,
-                        kNewspaper.pages, kNewspaper.pages * onePage);
+            std::printf(
+                "pdf newspaper peak memory over pages in flight ratio %.2f (%d processes: %.0f MiB above the "
+                "start; %d pages %.0f MiB, all %d pages %.0f MiB)\n",
+                peak->second / (jobs * onePage), jobs, peak->second, jobs, jobs * onePage, kNewspaper.pages,
+                kNewspaper.pages * onePage);
     }
 }
 
 } // namespace
 
-BENCHMARK_CAPTURE(againstGhostscript, newspaper, &kNewspaper)->Arg(8)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
-BENCHMARK_CAPTURE(againstGhostscript, magazine, &kMagazine)->Arg(8)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
-BENCHMARK_CAPTURE(oneAgainstEight, newspaper, &kNewspaper)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(againstGhostscript, newspaper, &kNewspaper)
+    ->Arg(8)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(againstGhostscript, magazine, &kMagazine)
+    ->Arg(8)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(oneAgainstEight, newspaper, &kNewspaper)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
 
 int main(int argc, char **argv)
 {

@@ -28,8 +28,7 @@ protected:
             QTimer::singleShot(0, qApp, [] {
                 timespec now {};
                 clock_gettime(CLOCK_MONOTONIC, &now);
-                std::printf("first-frame %lld\n",
-                            static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec);
+                std::printf("first-frame %lld\n", static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec);
                 std::fflush(stdout);
                 QCoreApplication::quit();
             });

@@ -88,15 +88,14 @@ std::optional<Sample> runOnce(const char *program)
 
     int status = 0;
     rusage usage {};
-    while (wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) { }
+    while (wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {}
     if (timedOut) {
         std::fprintf(stderr, "startup-driver: %s did not finish in time\n", program);
         return std::nullopt;
     }
     const size_t at = output.find("first-frame ");
     if (at == std::string::npos || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        std::fprintf(stderr, "startup-driver: %s reported no first frame (status %d)\n", program,
-                     status);
+        std::fprintf(stderr, "startup-driver: %s reported no first frame (status %d)\n", program, status);
         return std::nullopt;
     }
     const long long frame = std::atoll(output.c_str() + at + 12);
@@ -139,8 +138,8 @@ int main(int argc, char *argv[])
             ms[i].push_back(sample->startupMs);
             mib[i].push_back(sample->peakRssMiB);
             char cell[96];
-            std::snprintf(cell, sizeof cell, "  %s %6.1f ms %5.1f MiB", nameOf(i),
-                          sample->startupMs, sample->peakRssMiB);
+            std::snprintf(cell, sizeof cell, "  %s %6.1f ms %5.1f MiB", nameOf(i), sample->startupMs,
+                          sample->peakRssMiB);
             line += cell;
         }
         if (round >= 0)
@@ -151,8 +150,7 @@ int main(int argc, char *argv[])
     for (size_t i = 2; i < programs.size(); ++i)
         std::printf("median of %s: start-up %.1f ms, peak resident memory %.1f MiB;"
                     " program over it %.2f and %.2f\n",
-                    programs[i], median(ms[i]), median(mib[i]), pMs / median(ms[i]),
-                    pMiB / median(mib[i]));
+                    programs[i], median(ms[i]), median(mib[i]), pMs / median(ms[i]), pMiB / median(mib[i]));
     std::printf("median start-up to first frame: program %.1f ms, empty window %.1f ms\n", pMs, rMs);
     std::printf("median peak resident memory: program %.1f MiB, empty window %.1f MiB\n", pMiB, rMiB);
     std::printf("start-up ratio %.2f\n", pMs / rMs);

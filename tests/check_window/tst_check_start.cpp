@@ -84,7 +84,7 @@ QString writeFile(const QTemporaryDir &folder, const QString &name, const QByteA
 
 struct Drag {
     bool entered = false; // what the cursor shows on entering
-    bool moved = false;   // and on a move after it
+    bool moved = false; // and on a move after it
 };
 
 // Drags the files onto the window at a point of its client area and drops
@@ -214,16 +214,19 @@ private slots:
         QTest::addColumn<QStringList>("checked");
         QTest::addColumn<QString>("message");
         const QStringList none;
-        QTest::newRow("a PDF on the schematic") << QStringList { "a.pdf" } << false << true << QStringList { "a.pdf" } << QString();
-        QTest::newRow("a PDF on the press list") << QStringList { "a.pdf" } << true << true << QStringList { "a.pdf" } << QString();
-        QTest::newRow("a PDF named otherwise") << QStringList { "scan.bin" } << false << true << QStringList { "scan.bin" } << QString();
+        QTest::newRow("a PDF on the schematic")
+            << QStringList { "a.pdf" } << false << true << QStringList { "a.pdf" } << QString();
+        QTest::newRow("a PDF on the press list")
+            << QStringList { "a.pdf" } << true << true << QStringList { "a.pdf" } << QString();
+        QTest::newRow("a PDF named otherwise")
+            << QStringList { "scan.bin" } << false << true << QStringList { "scan.bin" } << QString();
         QTest::newRow("a text file") << QStringList { "notes.txt" } << false << false << none << QString();
-        QTest::newRow("a text file on the press list") << QStringList { "notes.txt" } << true << false << none << QString();
+        QTest::newRow("a text file on the press list")
+            << QStringList { "notes.txt" } << true << false << none << QString();
         QTest::newRow("a PDF renamed .pdf") << QStringList { "fake.pdf" } << false << false << none << QString();
         QTest::newRow("two PDFs and two others")
             << QStringList { "a.pdf", "notes.txt", "b.pdf", "fake.pdf" } << false << true
-            << QStringList { "a.pdf", "b.pdf" }
-            << u"Эти файлы не PDF и не проверены:\nnotes.txt\nfake.pdf"_qs;
+            << QStringList { "a.pdf", "b.pdf" } << u"Эти файлы не PDF и не проверены:\nnotes.txt\nfake.pdf"_qs;
     }
     void drops()
     {
@@ -234,7 +237,7 @@ private slots:
         QFETCH(QString, message);
         QTemporaryDir folder;
         const QMap<QString, QByteArray> contents = {
-            { "a.pdf", "%PDF-1.4\n" }, { "b.pdf", "%PDF-1.7\n" }, { "scan.bin", "%PDF-1.6\n" },
+            { "a.pdf", "%PDF-1.4\n" },    { "b.pdf", "%PDF-1.7\n" },    { "scan.bin", "%PDF-1.6\n" },
             { "notes.txt", "%PD notes" }, { "fake.pdf", "PK\x03\x04" },
         };
         QStringList paths;
@@ -274,8 +277,11 @@ private slots:
         QTest::addColumn<QString>("script");
         QTest::addColumn<QString>("prompt");
         QTest::addColumn<QString>("title");
-        QTest::newRow("typed text in the press list") << "type" << u"Выберите из списков печатную машину, формат роля и формат изделия."_qs << u"Проверка PDF-файла"_qs;
-        QTest::newRow("RondoSet-170 with А4") << "rondo a4" << u"Этот формат на печатной машине не печатается"_qs << u"Вы не правы"_qs;
+        QTest::newRow("typed text in the press list")
+            << "type" << u"Выберите из списков печатную машину, формат роля и формат изделия."_qs
+            << u"Проверка PDF-файла"_qs;
+        QTest::newRow("RondoSet-170 with А4")
+            << "rondo a4" << u"Этот формат на печатной машине не печатается"_qs << u"Вы не правы"_qs;
     }
     void refusedSelections()
     {

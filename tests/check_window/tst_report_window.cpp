@@ -176,8 +176,7 @@ private slots:
         QTest::addColumn<QString>("line");
         QTest::newRow("two failed") << failing() << u"Не выполнено условий: 2"_qs;
         QTest::newRow("all passed") << passing() << u"Все условия выполнены"_qs;
-        QTest::newRow("refused") << refused()
-                                 << u"Файл не проверен: файл повреждён и не восстанавливается."_qs;
+        QTest::newRow("refused") << refused() << u"Файл не проверен: файл повреждён и не восстанавливается."_qs;
     }
     void verdictLine()
     {
@@ -333,7 +332,7 @@ private slots:
         auto sawCancel = std::make_shared<std::atomic<bool>>(false);
         check_window::setEngine(
             { [sawCancel](const std::filesystem::path &, const layout_rules::Selection &,
-                                   const pdf_check::Progress &progress, const std::atomic<bool> *cancel) {
+                          const pdf_check::Progress &progress, const std::atomic<bool> *cancel) {
                  progress(0, 10);
                  while (!cancel->load())
                      std::this_thread::sleep_for(std::chrono::milliseconds(5));

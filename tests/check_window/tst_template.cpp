@@ -222,14 +222,14 @@ private slots:
         // As printed: the crop marks and nothing else
         const QString printedFile = folder.filePath(QStringLiteral("printed.ppm"));
         const QImage printed = render({ "gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-dPrinted",
-                                        "-sDEVICE=ppmraw", QStringLiteral("-r%1").arg(pixelsPerMm * 25.4),
-                                        "-o", printedFile, file },
+                                        "-sDEVICE=ppmraw", QStringLiteral("-r%1").arg(pixelsPerMm * 25.4), "-o",
+                                        printedFile, file },
                                       printedFile);
         // On screen, as a viewer shows it: the guides too
         const QString screenBase = folder.filePath(QStringLiteral("screen"));
-        const QImage screen = render({ "pdftoppm", "-r", QString::number(pixelsPerMm * 25.4),
-                                       "-singlefile", file, screenBase },
-                                     screenBase + QStringLiteral(".ppm"));
+        const QImage screen = render(
+            { "pdftoppm", "-r", QString::number(pixelsPerMm * 25.4), "-singlefile", file, screenBase },
+            screenBase + QStringLiteral(".ppm"));
         QVERIFY(!printed.isNull());
         QVERIFY(!screen.isNull());
 
@@ -252,8 +252,10 @@ private slots:
         const double midX = 10 + w / 2, midY = 10 + h / 2;
         QVERIFY(white(screen.pixel(pixel(screen, midX, midY))));
         const std::pair<double, double> bandProbes[] = {
-            { 10 + expected.left / 2.0, midY },  { w + 10 - expected.right / 2.0, midY },
-            { midX, h + 10 - expected.top / 2.0 }, { midX, 10 + expected.bottom / 2.0 },
+            { 10 + expected.left / 2.0, midY },
+            { w + 10 - expected.right / 2.0, midY },
+            { midX, h + 10 - expected.top / 2.0 },
+            { midX, 10 + expected.bottom / 2.0 },
         };
         if (expected.left > 0) {
             for (const auto &[x, y] : bandProbes)
@@ -277,8 +279,8 @@ private slots:
         }
 
         // The check of the file for its own selection
-        const pdf_check::Report report
-            = pdf_check::check(file.toStdString(), selection, pdf_check::CheckOptions {});
+        const pdf_check::Report report = pdf_check::check(file.toStdString(), selection,
+                                                          pdf_check::CheckOptions {});
         QVERIFY2(report.checked, report.refusal.c_str());
         for (const pdf_check::RuleResult &rule : report.rules)
             QVERIFY2(rule.verdict != pdf_check::Verdict::Failed, rule.name.c_str());

@@ -61,19 +61,45 @@ void TestAccessibility::descriptionTellsWhatTheButtonOpens_data()
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QString>("description");
     QTest::addColumn<bool>("opensMessage");
-    QTest::newRow("XpB1") << "XpB1" << "Что это?" << "Размер PDF-файла" << true;
-    QTest::newRow("XpB2") << "XpB2" << "Что это?" << "Обрезной формат" << true;
-    QTest::newRow("XpB3") << "XpB3" << "Что это?" << "Запечатываемое поле" << true;
-    QTest::newRow("XpB4") << "XpB4" << "?" << "Метки реза" << true;
-    QTest::newRow("XpB5") << "XpB5" << "?" << "Метки реза" << true;
-    QTest::newRow("XpB6") << "XpB6" << "?" << "Метки реза" << true;
-    QTest::newRow("XpB7") << "XpB7" << "?" << "Метки реза" << true;
-    QTest::newRow("XpB8") << "XpB8" << "?" << "Незапечатываемое поле" << true;
-    QTest::newRow("XpB9") << "XpB9" << "?" << "Графеечное поле" << true;
-    QTest::newRow("XpB10") << "XpB10" << "?" << "Значимые элементы текста" << true;
-    QTest::newRow("XpB11") << "XpB11" << "Что это?" << "Вылет за линию реза (Bleed)" << true;
-    QTest::newRow("XpB12") << "XpB12" << "Письмо" << "Письмо" << false;
-    QTest::newRow("XpB13") << "XpB13" << "Сайт" << "Сайт" << false;
+    QTest::newRow("XpB1") << "XpB1"
+                          << "Что это?"
+                          << "Размер PDF-файла" << true;
+    QTest::newRow("XpB2") << "XpB2"
+                          << "Что это?"
+                          << "Обрезной формат" << true;
+    QTest::newRow("XpB3") << "XpB3"
+                          << "Что это?"
+                          << "Запечатываемое поле" << true;
+    QTest::newRow("XpB4") << "XpB4"
+                          << "?"
+                          << "Метки реза" << true;
+    QTest::newRow("XpB5") << "XpB5"
+                          << "?"
+                          << "Метки реза" << true;
+    QTest::newRow("XpB6") << "XpB6"
+                          << "?"
+                          << "Метки реза" << true;
+    QTest::newRow("XpB7") << "XpB7"
+                          << "?"
+                          << "Метки реза" << true;
+    QTest::newRow("XpB8") << "XpB8"
+                          << "?"
+                          << "Незапечатываемое поле" << true;
+    QTest::newRow("XpB9") << "XpB9"
+                          << "?"
+                          << "Графеечное поле" << true;
+    QTest::newRow("XpB10") << "XpB10"
+                           << "?"
+                           << "Значимые элементы текста" << true;
+    QTest::newRow("XpB11") << "XpB11"
+                           << "Что это?"
+                           << "Вылет за линию реза (Bleed)" << true;
+    QTest::newRow("XpB12") << "XpB12"
+                           << "Письмо"
+                           << "Письмо" << false;
+    QTest::newRow("XpB13") << "XpB13"
+                           << "Сайт"
+                           << "Сайт" << false;
 }
 
 void TestAccessibility::descriptionTellsWhatTheButtonOpens()
@@ -118,10 +144,12 @@ void TestAccessibility::checkButtonsOpenTheirDialogs_data()
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QString>("description");
     QTest::addColumn<QString>("dialog");
-    QTest::newRow("XpB14") << "XpB14" << "Проверить PDF…"
+    QTest::newRow("XpB14") << "XpB14"
+                           << "Проверить PDF…"
                            << "Проверить PDF-файлы по техническим условиям выбранного издания"
                            << "Выберите PDF-файлы для проверки";
-    QTest::newRow("XpB15") << "XpB15" << "Шаблон PDF…"
+    QTest::newRow("XpB15") << "XpB15"
+                           << "Шаблон PDF…"
                            << "Сохранить пустой PDF-файл с форматом и направляющими выбранного издания"
                            << "Шаблон PDF-файла";
 }

@@ -120,8 +120,7 @@ void TestAppIdentity::desktopEntryMatchesProgram_data()
     QTest::newRow("StartupWMClass") << "StartupWMClass" << QCoreApplication::applicationName();
     QTest::newRow("Exec") << "Exec" << QStringLiteral(PR_EXECUTABLE_FILE);
     QTest::newRow("Name") << "Name" << QStringLiteral("Справочная система по допечатной подготовке");
-    QTest::newRow("Comment") << "Comment"
-                             << QStringLiteral("Технические условия допечатной подготовки файлов");
+    QTest::newRow("Comment") << "Comment" << QStringLiteral("Технические условия допечатной подготовки файлов");
     QTest::newRow("Name[en]") << "Name[en]" << QStringLiteral("Prepress Reference");
     QTest::newRow("Type") << "Type" << QStringLiteral("Application");
     QTest::newRow("Terminal") << "Terminal" << QStringLiteral("false");
@@ -158,8 +157,7 @@ void TestAppIdentity::windowIconHasEachSize()
     const QImage installed(QStringLiteral(PR_ICON_DIR "/%1x%1/apps/%2.png").arg(size).arg(expectedId));
     QVERIFY(!installed.isNull());
     QCOMPARE(carried.size(), QSize(size, size));
-    QCOMPARE(carried.convertToFormat(QImage::Format_ARGB32),
-             installed.convertToFormat(QImage::Format_ARGB32));
+    QCOMPARE(carried.convertToFormat(QImage::Format_ARGB32), installed.convertToFormat(QImage::Format_ARGB32));
 }
 
 QTEST_MAIN(TestAppIdentity)

@@ -104,9 +104,9 @@ void TestDarkTheme::groundsKeepTheirColours()
 void TestDarkTheme::figuresContrast_data()
 {
     QTest::addColumn<QString>("control");
-    for (const char *name : { "Label11", "Label12", "Label13", "Label14", "Label15", "Label16", "Label17",
-                              "Label18", "Label19", "Label20", "Label21", "Label4", "Label5", "Label2",
-                              "Label44" })
+    for (const char *name :
+         { "Label11", "Label12", "Label13", "Label14", "Label15", "Label16", "Label17", "Label18", "Label19",
+           "Label20", "Label21", "Label4", "Label5", "Label2", "Label44" })
         QTest::newRow(name) << QString::fromLatin1(name);
     QTest::newRow("Line22 dimension line") << "Line22";
     QTest::newRow("Line8 crop mark") << "Line8";

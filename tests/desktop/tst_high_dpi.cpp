@@ -252,7 +252,8 @@ void TestHighDpi::controlCaptionsFit()
     }
     for (platform::Frame *frame : window()->findChildren<platform::Frame *>()) {
         // Qt's group box puts its title a few pixels in from each side.
-        const int title = QFontMetrics(platform::drawnFont(frame->font()), frame).horizontalAdvance(frame->Caption());
+        const int title
+            = QFontMetrics(platform::drawnFont(frame->font()), frame).horizontalAdvance(frame->Caption());
         QVERIFY2(title + 16 <= frame->width(), qPrintable(frame->objectName()));
     }
     for (XpB *button : window()->findChildren<XpB *>()) {
@@ -285,7 +286,8 @@ void TestHighDpi::linesStayCrisp()
     const bool vertical = painted.width() < painted.height();
     const QPoint middle = painted.center();
     const QRgb ground = image.pixel(vertical ? QPoint(painted.left() - 3, middle.y())
-                                             : QPoint(middle.x(), painted.top() - 3)) & 0xffffff;
+                                             : QPoint(middle.x(), painted.top() - 3))
+        & 0xffffff;
     QVERIFY(ground != 0x000000);
     int black = 0;
     for (int d = -3; d <= 3 + (vertical ? painted.width() : painted.height()); ++d) {
@@ -326,8 +328,9 @@ void TestHighDpi::linesAreEquallyThick()
         while (black(last + 1))
             ++last;
         QVERIFY2(std::abs(first - start) <= 1, qPrintable(shape->objectName()));
-        QVERIFY2(last - first + 1 == expected,
-                 qPrintable(QStringLiteral("%1: %2 device pixels").arg(shape->objectName()).arg(last - first + 1)));
+        QVERIFY2(
+            last - first + 1 == expected,
+            qPrintable(QStringLiteral("%1: %2 device pixels").arg(shape->objectName()).arg(last - first + 1)));
         ++measured;
     }
     QVERIFY(measured >= 10);

@@ -13,9 +13,9 @@ namespace {
 
 // The window's focus order with the option groups in their group order.
 const char *const kFocusOrder[] = {
-    "Combo1", "Combo2", "XpB1", "XpB2", "XpB3", "XpB4", "XpB5", "XpB6", "XpB7", "XpB8", "XpB9",
-    "Combo3", "Option2", "Option1", "Option4", "Option3", "Option6", "Option5",
-    "XpB10", "XpB11", "XpB14", "XpB15", "XpB12", "XpB13",
+    "Combo1",  "Combo2",  "XpB1",  "XpB2",   "XpB3",    "XpB4",    "XpB5",    "XpB6",
+    "XpB7",    "XpB8",    "XpB9",  "Combo3", "Option2", "Option1", "Option4", "Option3",
+    "Option6", "Option5", "XpB10", "XpB11",  "XpB14",   "XpB15",   "XpB12",   "XpB13",
 };
 
 // The control of the focus order that holds the keyboard focus (a list's
@@ -106,10 +106,9 @@ void TestKeyboard::tabWalksTheFocusOrder_data()
     // the stops the walk must make, from Combo1 round to Combo1.
     QTest::addColumn<int>("format");
     QTest::addColumn<QStringList>("expected");
-    QTest::newRow("start-up") << -1
-                              << QStringList { "Combo1", "Combo2", "XpB1", "XpB2", "XpB3", "XpB4", "XpB5",
-                                               "XpB6", "XpB7", "XpB8", "XpB9", "Combo3", "Option1", "XpB14",
-                                               "XpB15", "XpB12", "XpB13" };
+    QTest::newRow("start-up") << -1 << QStringList { "Combo1",  "Combo2", "XpB1",  "XpB2",  "XpB3", "XpB4",
+                                                     "XpB5",    "XpB6",   "XpB7",  "XpB8",  "XpB9", "Combo3",
+                                                     "Option1", "XpB14",  "XpB15", "XpB12", "XpB13" };
     // The magazine groups are shown, "Без графеек" and "На скрепку" selected.
     QTest::newRow("A4 magazine") << 3 << QStringList();
     QTest::newRow("A5") << 4 << QStringList();

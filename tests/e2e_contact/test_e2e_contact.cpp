@@ -21,7 +21,7 @@ const QString windowTitle = QStringLiteral("Технические услови�
 struct Place {
     const char *name;
     int left, top, width, height; // twips, in the window's client area
-    int fromRight = 0;            // pixels left of the right edge to aim at; 0 aims at the middle
+    int fromRight = 0; // pixels left of the right edge to aim at; 0 aims at the middle
 };
 // clang-format off
 constexpr Place letterButton   = { "XpB12",        90, 8100, 1050, 330 };
@@ -55,12 +55,18 @@ QString siteText()
 QString helpTitle(int n)
 {
     switch (n) {
-    case 1: return expected::pdfSize().title;
-    case 2: return expected::trimFormat().title;
-    case 3: return expected::printableField().title;
-    case 8: return expected::unprintableField().title;
-    case 9: return expected::pinHole(0).title;
-    default: return expected::cropMarks(siteText()).title;
+    case 1:
+        return expected::pdfSize().title;
+    case 2:
+        return expected::trimFormat().title;
+    case 3:
+        return expected::printableField().title;
+    case 8:
+        return expected::unprintableField().title;
+    case 9:
+        return expected::pinHole(0).title;
+    default:
+        return expected::cropMarks(siteText()).title;
     }
 }
 
@@ -96,8 +102,7 @@ QList<QByteArray> visibleWindows(qint64 pid)
 {
     const QByteArray out = xdotool({ QStringLiteral("search"), QStringLiteral("--all"),
                                      QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
-                                     QString::number(pid), QStringLiteral("--name"),
-                                     QStringLiteral(".*") });
+                                     QString::number(pid), QStringLiteral("--name"), QStringLiteral(".*") });
     return out.isEmpty() ? QList<QByteArray>() : out.split('\n');
 }
 
@@ -216,10 +221,9 @@ bool TestE2eContact::startProgram(const QByteArray &path)
     if (!m_program.waitForStarted(waitMs))
         return false;
     bool ok = false;
-    m_window = xdotool({ QStringLiteral("search"), QStringLiteral("--sync"),
-                         QStringLiteral("--all"), QStringLiteral("--onlyvisible"),
-                         QStringLiteral("--pid"), QString::number(m_program.processId()),
-                         QStringLiteral("--name"),
+    m_window = xdotool({ QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--all"),
+                         QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
+                         QString::number(m_program.processId()), QStringLiteral("--name"),
                          exactName(windowTitle) },
                        &ok)
                    .split('\n')
@@ -274,8 +278,7 @@ void TestE2eContact::click(const Place &place)
     const QPoint at = spot(place);
     bool ok = false;
     xdotool({ QStringLiteral("mousemove"), QStringLiteral("--window"), QString::fromLatin1(m_window),
-              QString::number(at.x()), QString::number(at.y()), QStringLiteral("click"),
-              QStringLiteral("1") },
+              QString::number(at.x()), QString::number(at.y()), QStringLiteral("click"), QStringLiteral("1") },
             &ok);
     QVERIFY2(ok, place.name);
 }
@@ -362,11 +365,9 @@ void TestE2eContact::helpButtonShowsItsBoxUntilClosed()
     if (QTest::currentTestFailed())
         return;
     bool found = false;
-    const QByteArray box = xdotool({ QStringLiteral("search"), QStringLiteral("--sync"),
-                                     QStringLiteral("--all"), QStringLiteral("--onlyvisible"),
-                                     QStringLiteral("--pid"),
-                                     QString::number(m_program.processId()),
-                                     QStringLiteral("--name"),
+    const QByteArray box = xdotool({ QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--all"),
+                                     QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
+                                     QString::number(m_program.processId()), QStringLiteral("--name"),
                                      exactName(title) },
                                    &found);
     QVERIFY2(found && !box.isEmpty() && !box.contains('\n'), qPrintable(title));
@@ -378,13 +379,11 @@ void TestE2eContact::helpButtonShowsItsBoxUntilClosed()
 
     // Without a window manager the box gets the keyboard only when given it.
     bool closed = false;
-    xdotool({ QStringLiteral("windowfocus"), QStringLiteral("--sync"), QString::fromLatin1(box) },
-            &closed);
+    xdotool({ QStringLiteral("windowfocus"), QStringLiteral("--sync"), QString::fromLatin1(box) }, &closed);
     QVERIFY(closed);
     xdotool({ QStringLiteral("key"), QStringLiteral("Return") }, &closed);
     QVERIFY(closed);
-    QTRY_COMPARE_WITH_TIMEOUT(visibleWindows(m_program.processId()),
-                              QList<QByteArray> { m_window }, waitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(visibleWindows(m_program.processId()), QList<QByteArray> { m_window }, waitMs);
     QCOMPARE(m_program.state(), QProcess::Running);
 
     // Input works again, and the site click made while the box was open was
@@ -406,20 +405,17 @@ void TestE2eContact::eachClickAfterAJumpReachesTheControlUnderThePointer_data()
     const Step typedPress = typeText(QStringLiteral("q"));
     const Step noPinHoleBox = clickOn(pinHoleButton); // typed text selects no press
     QTest::newRow("button to button") << Steps { opensSite(), opensLetter() };
-    QTest::newRow("button to list") << Steps { opensSite(), opensPopup(), pressKey("Escape"),
-                                               opensLetter() };
+    QTest::newRow("button to list") << Steps { opensSite(), opensPopup(), pressKey("Escape"), opensLetter() };
     QTest::newRow("list to button") << Steps { opensSite(), clickOn(pressListText), opensLetter() };
     QTest::newRow("outside to button") << Steps { opensSite(), jumpOutside(), opensLetter() };
-    QTest::newRow("window background to button") << Steps { opensSite(), clickOn(background),
-                                                            opensLetter() };
+    QTest::newRow("window background to button") << Steps { opensSite(), clickOn(background), opensLetter() };
     QTest::newRow("after a click that opened no box, to a button")
         << Steps { clickOn(pressListText), typedPress, noPinHoleBox, opensSite() };
     QTest::newRow("after a click that opened no box, to a list")
-        << Steps { clickOn(pressListText), typedPress, noPinHoleBox, opensPopup(),
-                   pressKey("Escape"), opensLetter() };
+        << Steps { clickOn(pressListText), typedPress,         noPinHoleBox,
+                   opensPopup(),           pressKey("Escape"), opensLetter() };
     QTest::newRow("after a box was closed with the keyboard, no move")
-        << Steps { opensHelp(1), closeBoxWithReturn(), clickAgain(Step::Box, helpTitle(1)),
-                   closeBoxWithReturn() };
+        << Steps { opensHelp(1), closeBoxWithReturn(), clickAgain(Step::Box, helpTitle(1)), closeBoxWithReturn() };
     QTest::newRow("after a box was closed with the keyboard, to a button")
         << Steps { opensHelp(5), closeBoxWithReturn(), opensLetter() };
     Steps everyHelpButton;
@@ -460,8 +456,7 @@ void TestE2eContact::eachClickAfterAJumpReachesTheControlUnderThePointer()
     QCOMPARE(m_program.state(), QProcess::Running);
 }
 
-void TestE2eContact::runStep(const Step &step, const XdgOpenStandIn &standIn,
-                             QList<QByteArray> &opened)
+void TestE2eContact::runStep(const Step &step, const XdgOpenStandIn &standIn, QList<QByteArray> &opened)
 {
     bool ok = false;
     switch (step.action) {
@@ -489,8 +484,7 @@ void TestE2eContact::runStep(const Step &step, const XdgOpenStandIn &standIn,
         const QList<QByteArray> shown = visibleWindows(m_program.processId());
         QCOMPARE(shown.size(), 2);
         const QByteArray box = shown[0] == m_window ? shown[1] : shown[0];
-        xdotool({ QStringLiteral("windowfocus"), QStringLiteral("--sync"), QString::fromLatin1(box) },
-                &ok);
+        xdotool({ QStringLiteral("windowfocus"), QStringLiteral("--sync"), QString::fromLatin1(box) }, &ok);
         QVERIFY(ok);
         xdotool({ QStringLiteral("key"), QStringLiteral("Return") }, &ok);
         QVERIFY(ok);
@@ -510,8 +504,7 @@ void TestE2eContact::runStep(const Step &step, const XdgOpenStandIn &standIn,
     case Step::Box: {
         const QByteArray box = xdotool({ QStringLiteral("search"), QStringLiteral("--sync"),
                                          QStringLiteral("--all"), QStringLiteral("--onlyvisible"),
-                                         QStringLiteral("--pid"),
-                                         QString::number(m_program.processId()),
+                                         QStringLiteral("--pid"), QString::number(m_program.processId()),
                                          QStringLiteral("--name"), exactName(step.text) },
                                        &ok);
         QVERIFY2(ok && !box.isEmpty() && !box.contains('\n'), qPrintable(step.text));
@@ -522,8 +515,7 @@ void TestE2eContact::runStep(const Step &step, const XdgOpenStandIn &standIn,
         QTRY_COMPARE_WITH_TIMEOUT(visibleWindows(m_program.processId()).size(), 2, waitMs);
         break;
     case Step::OnlyTheWindow:
-        QTRY_COMPARE_WITH_TIMEOUT(visibleWindows(m_program.processId()),
-                                  QList<QByteArray> { m_window }, waitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(visibleWindows(m_program.processId()), QList<QByteArray> { m_window }, waitMs);
         break;
     }
 }

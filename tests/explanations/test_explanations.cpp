@@ -150,8 +150,7 @@ void TestExplanations::letterAndSiteReachTheOpener()
 void TestExplanations::everyClickIsANewRequest()
 {
     QList<QByteArray> targets;
-    platform::setShellOpener(
-        [&](const platform::ShellOpenCall &call) { targets.append(call.target); });
+    platform::setShellOpener([&](const platform::ShellOpenCall &call) { targets.append(call.target); });
     for (int i = 0; i < 2; ++i) {
         platform::shellOpen(explanations::letterTarget());
         platform::shellOpen(siteSetting);
@@ -174,8 +173,7 @@ void TestExplanations::hostileSettingsStayOneUnchangedTarget()
     QVERIFY(explanations::message(Topic::CropMarks, value).prompt.endsWith(QChar::Space + value));
 
     QList<QByteArray> targets;
-    platform::setShellOpener(
-        [&](const platform::ShellOpenCall &call) { targets.append(call.target); });
+    platform::setShellOpener([&](const platform::ShellOpenCall &call) { targets.append(call.target); });
     platform::shellOpen(explanations::letterTarget(value));
     platform::shellOpen(value);
     QCOMPARE(targets, (QList<QByteArray> { expected::letter(value).toUtf8(), value.toUtf8() }));

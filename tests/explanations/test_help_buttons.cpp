@@ -32,14 +32,13 @@ constexpr std::pair<const char *, ButtonMember> buttons[] = {
 // Everything a rule or handler could write, one line per control.
 QStringList snapshot(const Glavn &window)
 {
-    QStringList state { QStringLiteral("window %1 %2")
-                            .arg(window.windowTitle())
-                            .arg(QVariant(window.geometry()).toString()) };
+    QStringList state {
+        QStringLiteral("window %1 %2").arg(window.windowTitle()).arg(QVariant(window.geometry()).toString())
+    };
     const QList<QWidget *> children = window.findChildren<QWidget *>();
     for (const QWidget *child : children) {
         QString line = QStringLiteral("%1 %2 hidden=%3 enabled=%4 %5,%6 %7x%8")
-                           .arg(QString::fromLatin1(child->metaObject()->className()),
-                                child->objectName())
+                           .arg(QString::fromLatin1(child->metaObject()->className()), child->objectName())
                            .arg(child->isHidden())
                            .arg(child->isEnabled())
                            .arg(child->x())
@@ -101,10 +100,8 @@ void TestHelpButtons::init()
 {
     m_messages.clear();
     m_opened.clear();
-    platform::setMessageBoxHandler(
-        [this](const platform::MessageCall &call) { m_messages.append(call); });
-    platform::setShellOpener(
-        [this](const platform::ShellOpenCall &call) { m_opened.append(call.target); });
+    platform::setMessageBoxHandler([this](const platform::MessageCall &call) { m_messages.append(call); });
+    platform::setShellOpener([this](const platform::ShellOpenCall &call) { m_opened.append(call.target); });
     m_window = std::make_unique<Glavn>();
     m_window->Form_Load();
     m_messages.clear();
@@ -197,8 +194,7 @@ void TestHelpButtons::footerButtonsOpenTheirTargets_data()
 {
     QTest::addColumn<ButtonMember>("button");
     QTest::addColumn<QString>("target");
-    QTest::newRow("XpB12 letter") << &Glavn::XpB12
-                                  << expected::letter(QString::fromUtf8(settings::salesEmail));
+    QTest::newRow("XpB12 letter") << &Glavn::XpB12 << expected::letter(QString::fromUtf8(settings::salesEmail));
     QTest::newRow("XpB13 site") << &Glavn::XpB13 << siteSetting;
 }
 
@@ -230,8 +226,7 @@ void TestHelpButtons::clicksChangeNothingInTheWindow_data()
     // clang-format on
     for (const auto &selection : selections) {
         for (const auto &[name, member] : buttons)
-            QTest::addRow("%s %s", selection.name, name)
-                << selection.format << selection.option << member;
+            QTest::addRow("%s %s", selection.name, name) << selection.format << selection.option << member;
     }
 }
 
@@ -243,8 +238,8 @@ void TestHelpButtons::clicksChangeNothingInTheWindow()
 
     if (format >= 0)
         m_window->Combo3->setListIndex(format);
-    platform::OptionButton *const options[] = { m_window->Option3, m_window->Option4,
-                                                m_window->Option5, m_window->Option6 };
+    platform::OptionButton *const options[] = { m_window->Option3, m_window->Option4, m_window->Option5,
+                                                m_window->Option6 };
     if (magazineOption >= 3)
         options[magazineOption - 3]->setValue(true);
     m_messages.clear();

@@ -145,8 +145,9 @@ void TestShellOpen::leavesNoZombieAndShowsNothing()
     QFETCH(int, exitCode);
     XdgOpenStandIn standIn(exitCode);
     QVERIFY(standIn.isValid());
-    qputenv("PATH", opener ? standIn.pathWithStandInFirst() : QFile::encodeName(
-                        QDir(standIn.binDirectory()).filePath(QStringLiteral("empty"))));
+    qputenv("PATH",
+            opener ? standIn.pathWithStandInFirst()
+                   : QFile::encodeName(QDir(standIn.binDirectory()).filePath(QStringLiteral("empty"))));
     int messages = 0;
     platform::setMessageBoxHandler([&](const platform::MessageCall &) { ++messages; });
 
@@ -176,7 +177,8 @@ void TestShellOpen::failureIsOneLineOnStandardError_data()
     QTest::newRow("opener fails") << true << 4 << failed + QStringLiteral("exited with status 4");
     QTest::newRow("opener killed") << true << -9 << failed + QStringLiteral("was ended by signal 9");
     QTest::newRow("no opener on PATH") << false << 0
-                                       << QStringLiteral("prepress-reference: cannot open \"%1\": no xdg-open on PATH");
+                                       << QStringLiteral(
+                                              "prepress-reference: cannot open \"%1\": no xdg-open on PATH");
 }
 
 // The letter's target, then one with a line feed, which must not break the
@@ -189,8 +191,9 @@ void TestShellOpen::failureIsOneLineOnStandardError()
     QFETCH(QString, line);
     XdgOpenStandIn standIn(exitCode);
     QVERIFY(standIn.isValid());
-    qputenv("PATH", opener ? standIn.pathWithStandInFirst() : QFile::encodeName(
-                        QDir(standIn.binDirectory()).filePath(QStringLiteral("empty"))));
+    qputenv("PATH",
+            opener ? standIn.pathWithStandInFirst()
+                   : QFile::encodeName(QDir(standIn.binDirectory()).filePath(QStringLiteral("empty"))));
     const QString letter = expected::letter(QString::fromUtf8(settings::salesEmail));
     const QString broken = QStringLiteral("https://example.ru/\nsecond line");
 
@@ -214,7 +217,8 @@ void TestShellOpen::failureIsOneLineOnStandardError()
     QByteArray expectedErr;
     if (!line.isEmpty())
         expectedErr = (line.arg(letter) + u'\n' + line.arg(QStringLiteral("https://example.ru/\\x0asecond line"))
-                       + u'\n').toUtf8();
+                       + u'\n')
+                          .toUtf8();
     // The two watchers end in either order.
     QList<QByteArray> lines = err.split('\n');
     QList<QByteArray> expectedLines = expectedErr.split('\n');

@@ -16,14 +16,12 @@ constexpr auto noType = MagazineType::None;
 constexpr auto S = Binding::Staple, G = Binding::Glue, noBinding = Binding::None;
 constexpr auto V = PinHoleStrip::Vertical, H = PinHoleStrip::Horizontal, noStrip = PinHoleStrip::None;
 
-Selection selection(int press, int roll, int format, MagazineType type = noType,
-                    Binding binding = noBinding)
+Selection selection(int press, int roll, int format, MagazineType type = noType, Binding binding = noBinding)
 {
     return { press, roll, format, type, binding };
 }
 
-Conditions newspaper(Sides bands, PinHoleStrip strip, int width, int height,
-                     Refusal refusal = Refusal::None)
+Conditions newspaper(Sides bands, PinHoleStrip strip, int width, int height, Refusal refusal = Refusal::None)
 {
     Conditions c;
     c.refusal = refusal;
@@ -177,11 +175,10 @@ private slots:
         QVERIFY(messages.calls.isEmpty());
 
         const std::pair<platform::Label *, int> figures[] = {
-            { w.Label11, c.pdfMargin.left }, { w.Label15, c.pdfMargin.right },
-            { w.Label16, c.pdfMargin.top },  { w.Label20, c.pdfMargin.bottom },
-            { w.Label12, c.bands.left },     { w.Label14, c.bands.right },
-            { w.Label17, c.bands.top },      { w.Label19, c.bands.bottom },
-            { w.Label13, c.widthFigure },    { w.Label18, c.heightFigure },
+            { w.Label11, c.pdfMargin.left },   { w.Label15, c.pdfMargin.right }, { w.Label16, c.pdfMargin.top },
+            { w.Label20, c.pdfMargin.bottom }, { w.Label12, c.bands.left },      { w.Label14, c.bands.right },
+            { w.Label17, c.bands.top },        { w.Label19, c.bands.bottom },    { w.Label13, c.widthFigure },
+            { w.Label18, c.heightFigure },
         };
         for (const auto &[label, figure] : figures)
             QCOMPARE(label->Caption(), QString::number(figure));

@@ -57,9 +57,15 @@ void run(Glavn &w, const QString &script)
     for (const QString &step : script.split(' ', Qt::SkipEmptyParts)) {
         const int n = step.mid(1).toInt();
         switch (step.at(0).toLatin1()) {
-        case 'p': w.Combo1->setListIndex(n); break;
-        case 'w': w.Combo2->setListIndex(n); break;
-        case 'f': w.Combo3->setListIndex(n); break;
+        case 'p':
+            w.Combo1->setListIndex(n);
+            break;
+        case 'w':
+            w.Combo2->setListIndex(n);
+            break;
+        case 'f':
+            w.Combo3->setListIndex(n);
+            break;
         case 'o':
             if (auto *option = control<platform::OptionButton>(w, "Option", n))
                 option->setValue(true);
@@ -143,10 +149,11 @@ private slots:
         QCOMPARE(shown(w, "Label9"), layout.printable);
         QCOMPARE(shown(w, "Label26"), layout.vertical);
         QCOMPARE(shown(w, "Label2"), layout.horizontal);
-        for (const char *name : { "Line5", "Line6", "Line18", "Line20", "Label12", "Label14", "Label17", "Label19" })
+        for (const char *name :
+             { "Line5", "Line6", "Line18", "Line20", "Label12", "Label14", "Label17", "Label19" })
             QVERIFY2(shown(w, name) == layout.bandGroup, name);
-        for (const char *name : { "Label27", "XpB11", "Label28", "Label29", "Label30", "Line23",
-                                  "Line24", "Line25", "Line26", "Line27", "Line28", "XpB10" })
+        for (const char *name : { "Label27", "XpB11", "Label28", "Label29", "Label30", "Line23", "Line24",
+                                  "Line25", "Line26", "Line27", "Line28", "XpB10" })
             QVERIFY2(shown(w, name) == layout.samples, name);
         QCOMPARE(shown(w, "XpB9"), layout.pinButton);
         QCOMPARE(shown(w, "XpB8"), layout.xpb8);
@@ -161,8 +168,8 @@ private slots:
                 options += QString::number(n);
         QCOMPARE(options, layout.options);
         // Never touched by any rule.
-        for (const char *name : { "Label10", "Line1", "Line2", "Line3", "Line4", "Line7", "Line8",
-                                  "Line15", "Line22", "XpB1", "XpB3", "XpB7" })
+        for (const char *name : { "Label10", "Line1", "Line2", "Line3", "Line4", "Line7", "Line8", "Line15",
+                                  "Line22", "XpB1", "XpB3", "XpB7" })
             QVERIFY2(shown(w, name), name);
     }
 
@@ -233,12 +240,17 @@ private slots:
         QTest::addColumn<QString>("then");
         QTest::addColumn<int>("messages");
         QTest::addColumn<QStringList>("changed");
-        QTest::newRow("press typed, width picked") << "t1" << "w1" << 0 << QStringList {};
-        QTest::newRow("press typed, format picked") << "t1" << "f1" << 0 << QStringList {};
-        QTest::newRow("width typed, format A2 picked") << "t2" << "f1"  << 0
-            << QStringList { "Label2.Visible", "Label26.Visible", "XpB9.Left", "XpB9.Top" };
-        QTest::newRow("format typed, width picked") << "t3" << "w1" << 1 << QStringList {};
-        QTest::newRow("press typed, roll option") << "t1" << "o1" << 0 << QStringList {};
+        QTest::newRow("press typed, width picked") << "t1"
+                                                   << "w1" << 0 << QStringList {};
+        QTest::newRow("press typed, format picked") << "t1"
+                                                    << "f1" << 0 << QStringList {};
+        QTest::newRow("width typed, format A2 picked")
+            << "t2"
+            << "f1" << 0 << QStringList { "Label2.Visible", "Label26.Visible", "XpB9.Left", "XpB9.Top" };
+        QTest::newRow("format typed, width picked") << "t3"
+                                                    << "w1" << 1 << QStringList {};
+        QTest::newRow("press typed, roll option") << "t1"
+                                                  << "o1" << 0 << QStringList {};
     }
     void typingThenPicking()
     {

@@ -129,7 +129,8 @@ private slots:
         QTest::newRow("adding keeps the selection") << "set1 add" << 1 << "800" << 1;
         QTest::newRow("typing: -1, no Click, text kept") << "set0 type:5" << -1 << "8405" << 1;
         QTest::newRow("typing an entry's text then Enter") << "set0 selectall type:700 enter" << -1 << "700" << 1;
-        QTest::newRow("typing an entry's text then leaving") << "set0 selectall type:700 leave" << -1 << "700" << 1;
+        QTest::newRow("typing an entry's text then leaving")
+            << "set0 selectall type:700 leave" << -1 << "700" << 1;
         QTest::newRow("typing never inserts") << "type:9 enter leave" << -1 << "9" << 0;
         QTest::newRow("arrow down: one Click per entry") << "set0 down down" << 2 << "700" << 3;
         QTest::newRow("arrow down at the last entry") << "set2 down" << 2 << "700" << 1;
@@ -164,8 +165,7 @@ private slots:
             else if (step.startsWith("alt:")) {
                 QKeyEvent press(QEvent::KeyPress, 0, Qt::AltModifier, step.mid(4));
                 QApplication::sendEvent(host.combo, &press);
-            }
-            else if (step == "enter")
+            } else if (step == "enter")
                 QTest::keyClick(host.combo, Qt::Key_Return);
             else if (step == "leave") {
                 host.other->setFocus();
@@ -188,17 +188,37 @@ private slots:
     {
         QTest::addColumn<QString>("steps");
         QTest::addColumn<QString>("selected"); // "a", "b" or "" for none
-        QTest::addColumn<QString>("clicks");   // the options' Click events, in order
-        QTest::newRow("code selects: Click") << "set:a" << "a" << "a";
-        QTest::newRow("selecting one clears the other, which raises nothing") << "set:a set:b" << "b" << "ab";
-        QTest::newRow("selecting the selected one raises Click again") << "set:a set:a" << "a" << "aa";
-        QTest::newRow("code clears: nothing raised") << "set:a clear:a" << "" << "a";
-        QTest::newRow("user click selects") << "click:b" << "b" << "b";
-        QTest::newRow("user click never clears") << "set:b click:b" << "b" << "bb";
-        QTest::newRow("space selects") << "space:a" << "a" << "a";
-        QTest::newRow("arrow moves within the group") << "set:a down:a" << "b" << "ab";
-        QTest::newRow("disabled: click does nothing") << "disable:b click:b" << "" << "";
-        QTest::newRow("disabled: arrow skips it") << "disable:b set:a down:a" << "a" << "a";
+        QTest::addColumn<QString>("clicks"); // the options' Click events, in order
+        QTest::newRow("code selects: Click") << "set:a"
+                                             << "a"
+                                             << "a";
+        QTest::newRow("selecting one clears the other, which raises nothing") << "set:a set:b"
+                                                                              << "b"
+                                                                              << "ab";
+        QTest::newRow("selecting the selected one raises Click again") << "set:a set:a"
+                                                                       << "a"
+                                                                       << "aa";
+        QTest::newRow("code clears: nothing raised") << "set:a clear:a"
+                                                     << ""
+                                                     << "a";
+        QTest::newRow("user click selects") << "click:b"
+                                            << "b"
+                                            << "b";
+        QTest::newRow("user click never clears") << "set:b click:b"
+                                                 << "b"
+                                                 << "bb";
+        QTest::newRow("space selects") << "space:a"
+                                       << "a"
+                                       << "a";
+        QTest::newRow("arrow moves within the group") << "set:a down:a"
+                                                      << "b"
+                                                      << "ab";
+        QTest::newRow("disabled: click does nothing") << "disable:b click:b"
+                                                      << ""
+                                                      << "";
+        QTest::newRow("disabled: arrow skips it") << "disable:b set:a down:a"
+                                                  << "a"
+                                                  << "a";
     }
     void optionGroup()
     {

@@ -27,10 +27,9 @@ private slots:
         fixture::Messages messages;
         w.Form_Load();
         const QStringList expected = {
-            "Form_Load",
-            "Combo3_Click", "FormatIzd",                 // no press yet: nothing applies
-            "Option1_Click", "Combo1_Click", "Combo2_Click", "FormatIzd", "VisibleMarka",
-            "FormatIzd", "VisibleMarka",
+            "Form_Load",     "Combo3_Click", "FormatIzd", // no press yet: nothing applies
+            "Option1_Click", "Combo1_Click", "Combo2_Click", "FormatIzd",
+            "VisibleMarka",  "FormatIzd",    "VisibleMarka",
         };
         QCOMPARE(trace.calls, expected);
         QVERIFY(messages.calls.isEmpty());
@@ -44,7 +43,9 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::newRow("Combo1") << "Combo1" << QStringList { "UniSet-70", "RondoSet-170" } << 0 << "UniSet-70";
         QTest::newRow("Combo2") << "Combo2" << QStringList { "840", "800", "700" } << 0 << "840";
-        QTest::newRow("Combo3") << "Combo3" << QStringList { "\u04101", "\u04102", "\u04103", "\u04104", "\u04105", "\u04106" } << 2 << "\u04103";
+        QTest::newRow("Combo3") << "Combo3"
+                                << QStringList { "\u04101", "\u04102", "\u04103", "\u04104", "\u04105", "\u04106" }
+                                << 2 << "\u04103";
     }
     void startUpLists()
     {
@@ -83,14 +84,13 @@ private slots:
         QCOMPARE(Glavn::leftTwips(w.XpB9), 6615);
         QCOMPARE(Glavn::topTwips(w.XpB9), 7560);
 
-        const QStringList shown = { "Label9", "Label2", "Line5", "Line6", "Line18", "Line20",
-                                    "Label12", "Label14", "Label17", "Label19", "XpB1", "XpB2",
-                                    "XpB3", "XpB4", "XpB5", "XpB6", "XpB7", "XpB8", "XpB9",
-                                    "XpB12", "XpB13", "XpB14", "XpB15", "Label7", "Label10",
-                                    "Label8", "Frame1" };
+        const QStringList shown = { "Label9",  "Label2",  "Line5",   "Line6",   "Line18", "Line20", "Label12",
+                                    "Label14", "Label17", "Label19", "XpB1",    "XpB2",   "XpB3",   "XpB4",
+                                    "XpB5",    "XpB6",    "XpB7",    "XpB8",    "XpB9",   "XpB12",  "XpB13",
+                                    "XpB14",   "XpB15",   "Label7",  "Label10", "Label8", "Frame1" };
         const QStringList hidden = { "Label26", "Label27", "Label28", "Label29", "Label30",
-                                     "Line23", "Line24", "Line25", "Line26", "Line27", "Line28",
-                                     "XpB10", "XpB11", "Frame2", "Frame3" };
+                                     "Line23",  "Line24",  "Line25",  "Line26",  "Line27",
+                                     "Line28",  "XpB10",   "XpB11",   "Frame2",  "Frame3" };
         for (const QString &name : shown + hidden) {
             const QWidget *control = fixture::control(w, name);
             QVERIFY(control);
@@ -111,18 +111,19 @@ private slots:
     {
         QTest::addColumn<QString>("action");
         QTest::addColumn<QStringList>("expected");
-        QTest::newRow("selects the roll option") << "click Option1"
-            << QStringList { "Option1_Click", "Combo1_Click", "Combo2_Click", "FormatIzd", "VisibleMarka", "FormatIzd", "VisibleMarka" };
+        QTest::newRow("selects the roll option")
+            << "click Option1" << QStringList { "Option1_Click", "Combo1_Click", "Combo2_Click", "FormatIzd",
+                                                "VisibleMarka",  "FormatIzd",    "VisibleMarka" };
         QTest::newRow("picks a press") << "down Combo1"
-            << QStringList { "Combo1_Click", "Combo2_Click", "FormatIzd", "FormatIzd" };
+                                       << QStringList { "Combo1_Click", "Combo2_Click", "FormatIzd", "FormatIzd" };
         QTest::newRow("picks a width") << "down Combo2"
-            << QStringList { "Combo2_Click", "FormatIzd", "VisibleMarka" };
-        QTest::newRow("picks a format (A4 magazine)") << "down Combo3"
-            << QStringList { "Combo3_Click", "FormatIzd", "A4Print", "VisibleMarka", "Option3_Click", "A4Print", "Option6_Click", "A4Print" };
-        QTest::newRow("picks a magazine type") << "A4 then click Option4"
-            << QStringList { "Option4_Click", "A4Print" };
-        QTest::newRow("picks a binding") << "A4 then click Option5"
-            << QStringList { "Option5_Click", "A4Print" };
+                                       << QStringList { "Combo2_Click", "FormatIzd", "VisibleMarka" };
+        QTest::newRow("picks a format (A4 magazine)")
+            << "down Combo3" << QStringList { "Combo3_Click",  "FormatIzd", "A4Print",       "VisibleMarka",
+                                              "Option3_Click", "A4Print",   "Option6_Click", "A4Print" };
+        QTest::newRow("picks a magazine type")
+            << "A4 then click Option4" << QStringList { "Option4_Click", "A4Print" };
+        QTest::newRow("picks a binding") << "A4 then click Option5" << QStringList { "Option5_Click", "A4Print" };
         QTest::newRow("types into a list") << "type Combo3" << QStringList {};
         QTest::newRow("clicks the sheet option") << "click Option2" << QStringList {};
         QTest::newRow("clicks the sheet option's text") << "click Label3" << QStringList {};
@@ -170,8 +171,8 @@ private slots:
         QFETCH(QSize, window);
         QFETCH(int, left);
         QFETCH(int, top);
-        const auto place = Module1::centredPlace(screen.width(), screen.height(), window.width(),
-                                                 window.height(), 15.0, 15.0);
+        const auto place = Module1::centredPlace(screen.width(), screen.height(), window.width(), window.height(),
+                                                 15.0, 15.0);
         QCOMPARE(place.left, left);
         QCOMPARE(place.top, top);
     }
@@ -179,15 +180,27 @@ private slots:
     void drawingOrder()
     {
         Glavn w;
-        QStringList expected = { "Label7", "Label11", "Label12", "Label13", "Label14", "Label15",
-                                 "Label10", "Label4", "Label5", "Label6", "Label8", "Label9" };
+        QStringList expected = { "Label7",  "Label11", "Label12", "Label13", "Label14", "Label15",
+                                 "Label10", "Label4",  "Label5",  "Label6",  "Label8",  "Label9" };
         for (int i = 1; i <= 22; ++i)
             expected << QString("Line%1").arg(i);
-        expected << "Label16" << "Label17" << "Label18" << "Label19" << "Label20" << "Label21"
-                 << "Label2" << "Label26" << "Label27" << "Label28";
+        expected << "Label16"
+                 << "Label17"
+                 << "Label18"
+                 << "Label19"
+                 << "Label20"
+                 << "Label21"
+                 << "Label2"
+                 << "Label26"
+                 << "Label27"
+                 << "Label28";
         for (int i = 23; i <= 28; ++i)
             expected << QString("Line%1").arg(i);
-        expected << "Label29" << "Label30" << "Label44" << "Label31" << "Label32";
+        expected << "Label29"
+                 << "Label30"
+                 << "Label44"
+                 << "Label31"
+                 << "Label32";
 
         // Siblings stack in creation order: drawn elements first, bottom up,
         // then every child window above them.
@@ -207,10 +220,10 @@ private slots:
         w.Combo3->setListIndex(3); // shows the magazine groups
         w.show();
         QVERIFY(QTest::qWaitForWindowActive(&w));
-        const QStringList order = { "Combo1", "Combo2", "XpB1", "XpB2", "XpB3", "XpB4", "XpB5",
-                                    "XpB6", "XpB7", "XpB8", "XpB9", "Combo3", "Option2",
-                                    "Option1", "Option4", "Option3", "Option6", "Option5",
-                                    "XpB10", "XpB11", "XpB14", "XpB15", "XpB12", "XpB13" };
+        const QStringList order = { "Combo1",  "Combo2",  "XpB1",    "XpB2",    "XpB3",    "XpB4",
+                                    "XpB5",    "XpB6",    "XpB7",    "XpB8",    "XpB9",    "Combo3",
+                                    "Option2", "Option1", "Option4", "Option3", "Option6", "Option5",
+                                    "XpB10",   "XpB11",   "XpB14",   "XpB15",   "XpB12",   "XpB13" };
         // Of each group the keyboard reaches only the selected option; the
         // disabled sheet option never.
         const QStringList unreachable = { "Option2", "Option4", "Option5" };
@@ -218,8 +231,7 @@ private slots:
         for (const QString &name : order) {
             const QWidget *control = fixture::control(w, name);
             QVERIFY(control);
-            if (!unreachable.contains(name) && control->isVisible()
-                && (control->focusPolicy() & Qt::TabFocus))
+            if (!unreachable.contains(name) && control->isVisible() && (control->focusPolicy() & Qt::TabFocus))
                 expected << name;
         }
         QVERIFY(expected.contains("Option1") && expected.contains("Option3") && expected.contains("Option6"));
@@ -345,14 +357,14 @@ private slots:
             const int gap = option->style()->pixelMetric(QStyle::PM_RadioButtonLabelSpacing, &opt, option);
             const QFontMetrics m(option->font());
             const int text = option->Caption().isEmpty() ? 0 : gap + m.horizontalAdvance(option->Caption());
-            QVERIFY2(mark + text <= option->width(),
-                     qPrintable(option->objectName()));
+            QVERIFY2(mark + text <= option->width(), qPrintable(option->objectName()));
             QVERIFY2(option->Caption().isEmpty() || m.height() <= option->height(),
                      qPrintable(option->objectName()));
         }
         for (auto *button : w.findChildren<XpB *>()) {
             const QFontMetrics m(platform::font(platform::FontKind::Regular));
-            QVERIFY2(m.horizontalAdvance(button->Caption()) + 4 <= button->width(), qPrintable(button->objectName()));
+            QVERIFY2(m.horizontalAdvance(button->Caption()) + 4 <= button->width(),
+                     qPrintable(button->objectName()));
         }
         QVERIFY(!platform::isOverstruck(w.Label21->font()));
         QVERIFY(!platform::isOverstruck(w.Label28->font()));
@@ -362,8 +374,9 @@ private slots:
         // The regular face is the bitmap strike the window was laid out for.
         QCOMPARE(QFontMetrics(w.Label21->font()).horizontalAdvance(w.Label21->Caption()), 90);
         // Bold window text is the strike overstruck; the big "M" a bold face.
-        for (QWidget *bold : std::initializer_list<QWidget *> { w.Label5, w.Label6, w.Label32, w.Label31, w.Label44,
-                                                                w.Label26, w.Label2, w.Frame1, w.Frame2, w.Frame3 })
+        for (QWidget *bold :
+             std::initializer_list<QWidget *> { w.Label5, w.Label6, w.Label32, w.Label31, w.Label44, w.Label26,
+                                                w.Label2, w.Frame1, w.Frame2, w.Frame3 })
             QVERIFY2(platform::isOverstruck(bold->font()), qPrintable(bold->objectName()));
     }
 

@@ -42,32 +42,36 @@ std::string pdfString(const std::string &text)
 // Writes the content and resources of one page, in units of the page.
 class Content {
 public:
-    explicit Content(QPDF &pdf, double userUnit) : m_pdf(pdf), m_scale(kPointsPerMm / userUnit) { }
+    explicit Content(QPDF &pdf, double userUnit) : m_pdf(pdf), m_scale(kPointsPerMm / userUnit) {}
 
     void add(const Item &item)
     {
         auto u = [&](double mm) { return number(mm * m_scale); };
         const RectMm &r = item.rect;
-        const std::string rect = u(r.left) + " " + u(r.bottom) + " " + u(r.width()) + " "
-            + u(r.height()) + " re f\n";
+        const std::string rect = u(r.left) + " " + u(r.bottom) + " " + u(r.width()) + " " + u(r.height())
+            + " re f\n";
         const Cmyk &k = item.cmyk;
         const std::string cmyk = number(k.c) + " " + number(k.m) + " " + number(k.y) + " " + number(k.k);
         switch (item.kind) {
-        case Item::Fill: m_stream += cmyk + " k " + rect; break;
-        case Item::RgbFill:
-            m_stream += number(item.rgb[0]) + " " + number(item.rgb[1]) + " " + number(item.rgb[2])
-                + " rg " + rect;
+        case Item::Fill:
+            m_stream += cmyk + " k " + rect;
             break;
-        case Item::Registration: m_stream += "/Reg cs 1 scn " + rect; break;
+        case Item::RgbFill:
+            m_stream += number(item.rgb[0]) + " " + number(item.rgb[1]) + " " + number(item.rgb[2]) + " rg "
+                + rect;
+            break;
+        case Item::Registration:
+            m_stream += "/Reg cs 1 scn " + rect;
+            break;
         case Item::Text:
             m_stream += "BT " + cmyk + " k /" + (item.embedded ? std::string("F2 ") : std::string("F1 "))
-                + number(item.size * m_scale / kPointsPerMm) + " Tf " + u(item.x) + " " + u(item.y)
-                + " Td " + pdfString(item.text) + " Tj ET\n";
+                + number(item.size * m_scale / kPointsPerMm) + " Tf " + u(item.x) + " " + u(item.y) + " Td "
+                + pdfString(item.text) + " Tj ET\n";
             break;
         case Item::Image: {
             const std::string name = "Im" + std::to_string(++m_images);
-            m_stream += "q " + u(r.width()) + " 0 0 " + u(r.height()) + " " + u(r.left) + " "
-                + u(r.bottom) + " cm /" + name + " Do Q\n";
+            m_stream += "q " + u(r.width()) + " 0 0 " + u(r.height()) + " " + u(r.left) + " " + u(r.bottom)
+                + " cm /" + name + " Do Q\n";
             m_xobjects.replaceKey("/" + name, imageObject(item));
             break;
         }
@@ -104,17 +108,16 @@ private:
         dict.replaceKey("/Width", QPDFObjectHandle::newInteger(item.pixelsWide));
         dict.replaceKey("/Height", QPDFObjectHandle::newInteger(item.pixelsHigh));
         dict.replaceKey("/BitsPerComponent", QPDFObjectHandle::newInteger(8));
-        dict.replaceKey("/ColorSpace",
-                        QPDFObjectHandle::newName(item.rgbImage ? "/DeviceRGB" : "/DeviceCMYK"));
+        dict.replaceKey("/ColorSpace", QPDFObjectHandle::newName(item.rgbImage ? "/DeviceRGB" : "/DeviceCMYK"));
         return image;
     }
 
     QPDFObjectHandle fonts()
     {
         QPDFObjectHandle fonts = QPDFObjectHandle::newDictionary();
-        fonts.replaceKey("/F1", QPDFObjectHandle::parse(
-                                    "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica "
-                                    "/Encoding /WinAnsiEncoding >>"));
+        fonts.replaceKey("/F1",
+                         QPDFObjectHandle::parse("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica "
+                                                 "/Encoding /WinAnsiEncoding >>"));
         // Every code draws one box, as wide as the glyph boxes text() reports.
         std::string differences = "[32", widths = "[";
         for (int code = 32; code <= 126; ++code) {
@@ -124,8 +127,7 @@ private:
         QPDFObjectHandle type3 = QPDFObjectHandle::parse(
             "<< /Type /Font /Subtype /Type3 /FontBBox [0 -200 600 800] "
             "/FontMatrix [0.001 0 0 0.001 0 0] /FirstChar 32 /LastChar 126 /Widths "
-            + widths + "] /Encoding << /Type /Encoding /Differences " + differences
-            + "] >> /Resources << >> >>");
+            + widths + "] /Encoding << /Type /Encoding /Differences " + differences + "] >> /Resources << >> >>");
         QPDFObjectHandle procs = QPDFObjectHandle::newDictionary();
         procs.replaceKey("/box", m_pdf.newStream("600 0 0 -200 600 800 d1 0 -200 600 1000 re f\n"));
         type3.replaceKey("/CharProcs", procs);
@@ -157,8 +159,8 @@ QPDFObjectHandle boxValue(QPDF &pdf, const Box &box, double userUnit)
     return box.where == Where::Indirect ? pdf.makeIndirectObject(array) : array;
 }
 
-void setBox(QPDF &pdf, QPDFObjectHandle page, QPDFObjectHandle parent, const char *key,
-            const Box &box, double userUnit)
+void setBox(QPDF &pdf, QPDFObjectHandle page, QPDFObjectHandle parent, const char *key, const Box &box,
+            double userUnit)
 {
     if (!box.rect && box.literal.empty())
         return;
@@ -194,10 +196,14 @@ RectMm displayed(const RectMm &r, const RectMm &media, int rotate)
     auto point = [&](double x, double y) {
         const double u = x - media.left, v = y - media.bottom;
         switch (rotate) {
-        case 90: return std::pair { v, w - u };
-        case 180: return std::pair { w - u, h - v };
-        case 270: return std::pair { h - v, u };
-        default: return std::pair { u, v };
+        case 90:
+            return std::pair { v, w - u };
+        case 180:
+            return std::pair { w - u, h - v };
+        case 270:
+            return std::pair { h - v, u };
+        default:
+            return std::pair { u, v };
         }
     };
     const auto [x1, y1] = point(r.left, r.bottom);
@@ -306,11 +312,9 @@ bool write(const Document &document, const std::filesystem::path &file, std::str
         writer.setStaticID(true);
         writer.setObjectStreamMode(qpdf_o_disable);
         if (!document.userPassword.empty() || !document.ownerPassword.empty())
-            writer.setR6EncryptionParameters(document.userPassword.c_str(),
-                                             document.ownerPassword.c_str(), true, true, true, true,
-                                             true, true,
-                                             document.allowPrint ? qpdf_r3p_full : qpdf_r3p_none,
-                                             true);
+            writer.setR6EncryptionParameters(document.userPassword.c_str(), document.ownerPassword.c_str(), true,
+                                             true, true, true, true, true,
+                                             document.allowPrint ? qpdf_r3p_full : qpdf_r3p_none, true);
         writer.write();
     } catch (const std::exception &e) {
         if (error)
@@ -348,8 +352,8 @@ Page conformingPage(const layout_rules::Conditions &c)
     page.bleed.rect = RectMm { trim.left - 3, trim.bottom - 3, trim.right + 3, trim.top + 3 };
     if (c.bandsShown) {
         const auto &b = c.bands;
-        page.items.push_back(fill({ trim.left + b.left + 1, trim.bottom + b.bottom + 1,
-                                    trim.right - b.right - 1, trim.top - b.top - 1 }));
+        page.items.push_back(fill({ trim.left + b.left + 1, trim.bottom + b.bottom + 1, trim.right - b.right - 1,
+                                    trim.top - b.top - 1 }));
     } else {
         page.items.push_back(fill(*page.bleed.rect));
     }
@@ -372,8 +376,8 @@ pdf_check::InkMap inkOf(const Page &page, double ppm)
         std::uint8_t colour[4] = {};
         const Cmyk k = item.kind == Item::Registration ? Cmyk { 1, 1, 1, 1 }
             : item.kind == Item::RgbFill ? Cmyk { 1 - item.rgb[0], 1 - item.rgb[1], 1 - item.rgb[2], 0 }
-            : item.kind == Item::Image ? kPhoto
-                                       : item.cmyk;
+            : item.kind == Item::Image   ? kPhoto
+                                         : item.cmyk;
         const double values[4] = { k.c, k.m, k.y, k.k };
         for (int i = 0; i < 4; ++i)
             colour[i] = std::uint8_t(std::lround(values[i] * 255));
@@ -418,18 +422,16 @@ pdf_check::PageContent contentOf(const Page &page)
 pdf_check::CheckOptions describedSources(const Document &document)
 {
     pdf_check::CheckOptions options;
-    options.ink = [document](const std::filesystem::path &, int pageCount,
-                             const pdf_check::RenderOptions &render,
+    options.ink = [document](const std::filesystem::path &, int pageCount, const pdf_check::RenderOptions &render,
                              const pdf_check::InkCallback &onPage, const std::atomic<bool> *,
                              pdf_check::RenderError *) {
         for (int i = 0; i < pageCount && i < int(document.pages.size()); ++i)
             onPage(i + 1, inkOf(document.pages[std::size_t(i)], render.pixelsPerMm));
         return true;
     };
-    options.content = [document](const std::filesystem::path &, int pageCount,
-                                 const pdf_check::RenderOptions &,
-                                 std::vector<pdf_check::PageContent> *pages,
-                                 const std::atomic<bool> *, pdf_check::RenderError *) {
+    options.content = [document](const std::filesystem::path &, int pageCount, const pdf_check::RenderOptions &,
+                                 std::vector<pdf_check::PageContent> *pages, const std::atomic<bool> *,
+                                 pdf_check::RenderError *) {
         pages->clear();
         for (int i = 0; i < pageCount && i < int(document.pages.size()); ++i)
             pages->push_back(contentOf(document.pages[std::size_t(i)]));
@@ -506,8 +508,8 @@ std::vector<Case> verdictCases()
     };
     // clang-format on
     for (const auto &row : every)
-        cases.push_back({ std::string("conforming ") + row.name, one(conforming(row.selection)),
-                          row.selection, row.verdicts, "" });
+        cases.push_back({ std::string("conforming ") + row.name, one(conforming(row.selection)), row.selection,
+                          row.verdicts, "" });
 
     const Selection a2 { 0, 0, 1 }, a3 { 0, 0, 2 }, rondoA3 { 1, 0, 2 }, a2on700 { 0, 2, 1 };
     Document noPrint = one(conforming(stapled));

@@ -30,12 +30,12 @@ inline constexpr Cmyk kPhoto { 0.4, 0.3, 0.3, 0.1 };
 
 struct Item {
     enum Kind { Fill, RgbFill, Registration, Text, Image } kind = Fill;
-    RectMm rect;          // fills and images; text: where its glyphs lie, filled in by text()
-    Cmyk cmyk;            // Fill and Text
-    double rgb[3] = {};   // RgbFill
-    double x = 0, y = 0;  // Text: the baseline's start
-    double size = 0;      // Text: points
-    std::string text;     // Text: ASCII
+    RectMm rect; // fills and images; text: where its glyphs lie, filled in by text()
+    Cmyk cmyk; // Fill and Text
+    double rgb[3] = {}; // RgbFill
+    double x = 0, y = 0; // Text: the baseline's start
+    double size = 0; // Text: points
+    std::string text; // Text: ASCII
     bool embedded = false; // Text: a Type 3 font instead of Helvetica
     int pixelsWide = 0, pixelsHigh = 0; // Image
     bool rgbImage = false;

@@ -53,11 +53,21 @@ QString verdictLetters(const pdf_check::Report &report)
         if (r.number == 0)
             continue;
         switch (r.verdict) {
-        case pdf_check::Verdict::Passed: out += 'P'; break;
-        case pdf_check::Verdict::Failed: out += 'F'; break;
-        case pdf_check::Verdict::NotApplicable: out += 'N'; break;
-        case pdf_check::Verdict::Advice: out += 'A'; break;
-        case pdf_check::Verdict::Info: out += 'I'; break;
+        case pdf_check::Verdict::Passed:
+            out += 'P';
+            break;
+        case pdf_check::Verdict::Failed:
+            out += 'F';
+            break;
+        case pdf_check::Verdict::NotApplicable:
+            out += 'N';
+            break;
+        case pdf_check::Verdict::Advice:
+            out += 'A';
+            break;
+        case pdf_check::Verdict::Info:
+            out += 'I';
+            break;
         }
     }
     return out;
@@ -90,8 +100,7 @@ class TestCheckFiles : public QObject {
         std::string error;
         if (!write(document, file, &error))
             qFatal("fixture not written: %s", error.c_str());
-        const pdf_check::CheckOptions options
-            = rendered ? pdf_check::CheckOptions {} : describedSources(document);
+        const pdf_check::CheckOptions options = rendered ? pdf_check::CheckOptions {} : describedSources(document);
         return pdf_check::check(file, selection, options);
     }
 
@@ -118,17 +127,13 @@ private slots:
         QTest::addColumn<QString>("expected");
         QTest::addColumn<QString>("note");
         for (const Case &c : verdictCases())
-            QTest::newRow(c.name.c_str()) << c.document << c.selection
-                                          << QString::fromStdString(c.verdicts)
+            QTest::newRow(c.name.c_str()) << c.document << c.selection << QString::fromStdString(c.verdicts)
                                           << QString::fromStdString(c.note);
     }
     void verdicts() { table(false); }
 
     void verdictsRendered_data() { verdicts_data(); }
-    void verdictsRendered()
-    {
-        table(true);
-    }
+    void verdictsRendered() { table(true); }
 
     // Which pages a rule concerns: those with a fault.
     void pagesConcerned()
@@ -183,34 +188,35 @@ private slots:
         d.pages[1].items.push_back(text(40, 200, 10, "Safe"));
         const pdf_check::Report report = checked(d, stapled, false);
         const QString text = QString::fromStdString(pdf_check::toText(report));
-        const QString expected = QString(
-            "Файл: %1\n"
-            "Издание: UniSet-70, 840, А4, без графеек, на скрепку\n"
-            "Страниц: 2\n"
-            " 1. Файл: выполнено\n"
-            "      Страниц: 2.\n"
-            " 2. Обрезной формат задан: выполнено\n"
-            " 3. Размер PDF-файла: не выполнено\n"
-            "      стр. 1, 2, слева: Поле PDF-файла за линией реза — найдено 8,0 мм, нужно 10,0 мм.\n"
-            " 4. Рамки страницы: выполнено\n"
-            " 5. Обрезной формат: выполнено\n"
-            " 6. Вылет за линию реза: выполнено\n"
-            " 7. Незапечатываемое поле: не относится к выбранному изданию\n"
-            " 8. Запечатываемое поле: выполнено\n"
-            " 9. Значимые элементы текста: выполнено\n"
-            "10. Метки реза: выполнено\n"
-            "      стр. 1, 2: Найдено меток реза: 8 из 8, отступ от линии реза от 3,0 мм.\n"
-            "Советы:\n"
-            "    Шрифты: совет\n"
-            "          стр. 2: Шрифт Helvetica не внедрён.\n"
-            "    Цветовое пространство: совет\n"
-            "          RGB не используется.\n"
-            "    Суммарное покрытие красок: совет\n"
-            "          стр. 1: Наибольшее суммарное покрытие красок; ориентир для журнальной бумаги — найдено 110 %, принято 300 %.\n"
-            "    Разрешение изображений: совет\n"
-            "          Изображений нет.\n"
-            "Не выполнено условий: 1\n")
-                                     .arg(QString::fromStdString(report.file));
+        const QString expected
+            = QString(
+                  "Файл: %1\n"
+                  "Издание: UniSet-70, 840, А4, без графеек, на скрепку\n"
+                  "Страниц: 2\n"
+                  " 1. Файл: выполнено\n"
+                  "      Страниц: 2.\n"
+                  " 2. Обрезной формат задан: выполнено\n"
+                  " 3. Размер PDF-файла: не выполнено\n"
+                  "      стр. 1, 2, слева: Поле PDF-файла за линией реза — найдено 8,0 мм, нужно 10,0 мм.\n"
+                  " 4. Рамки страницы: выполнено\n"
+                  " 5. Обрезной формат: выполнено\n"
+                  " 6. Вылет за линию реза: выполнено\n"
+                  " 7. Незапечатываемое поле: не относится к выбранному изданию\n"
+                  " 8. Запечатываемое поле: выполнено\n"
+                  " 9. Значимые элементы текста: выполнено\n"
+                  "10. Метки реза: выполнено\n"
+                  "      стр. 1, 2: Найдено меток реза: 8 из 8, отступ от линии реза от 3,0 мм.\n"
+                  "Советы:\n"
+                  "    Шрифты: совет\n"
+                  "          стр. 2: Шрифт Helvetica не внедрён.\n"
+                  "    Цветовое пространство: совет\n"
+                  "          RGB не используется.\n"
+                  "    Суммарное покрытие красок: совет\n"
+                  "          стр. 1: Наибольшее суммарное покрытие красок; ориентир для журнальной бумаги — найдено 110 %, принято 300 %.\n"
+                  "    Разрешение изображений: совет\n"
+                  "          Изображений нет.\n"
+                  "Не выполнено условий: 1\n")
+                  .arg(QString::fromStdString(report.file));
         if (text != expected)
             qWarning("%s", qPrintable(text));
         QCOMPARE(text, expected);
@@ -218,17 +224,17 @@ private slots:
 
     void jsonReport()
     {
-        const pdf_check::Report report
-            = checked(changed(stapled, [](Page &p) { p.media.rect->left = 2; }), stapled, false);
+        const pdf_check::Report report = checked(changed(stapled, [](Page &p) { p.media.rect->left = 2; }),
+                                                 stapled, false);
         QJsonParseError error;
-        const QJsonDocument json = QJsonDocument::fromJson(QByteArray::fromStdString(pdf_check::toJson(report)), &error);
+        const QJsonDocument json = QJsonDocument::fromJson(QByteArray::fromStdString(pdf_check::toJson(report)),
+                                                           &error);
         QCOMPARE(error.error, QJsonParseError::NoError);
         const QJsonObject o = json.object();
         QCOMPARE(o["checked"].toBool(), true);
         QCOMPARE(o["failed"].toInt(), 1);
         QCOMPARE(o["selection"].toString(), QString("UniSet-70, 840, А4, без графеек, на скрепку"));
-        QCOMPARE(o["pages"].toArray()[0].toObject()["trimBox"].toArray(),
-                 QJsonArray({ 8.0, 10.0, 211.0, 282.0 }));
+        QCOMPARE(o["pages"].toArray()[0].toObject()["trimBox"].toArray(), QJsonArray({ 8.0, 10.0, 211.0, 282.0 }));
         const QJsonObject size = o["rules"].toArray()[2].toObject();
         QCOMPARE(size["name"].toString(), QString("Размер PDF-файла"));
         QCOMPARE(size["verdict"].toString(), QString("failed"));

@@ -82,10 +82,14 @@ std::vector<Finding> run(int rule, const Page &page, const Selection &s)
             f.push_back(x);
         return f;
     }
-    case rules::unprintableBands: return rules::unprintableBandsRule(b, ink, c);
-    case rules::printableField: return rules::printableFieldRule(b, ink, c);
-    case rules::safeText: return rules::safeTextRule(b, contentOf(page));
-    case rules::cropMarks: return rules::cropMarksRule(b, ink).findings;
+    case rules::unprintableBands:
+        return rules::unprintableBandsRule(b, ink, c);
+    case rules::printableField:
+        return rules::printableFieldRule(b, ink, c);
+    case rules::safeText:
+        return rules::safeTextRule(b, contentOf(page));
+    case rules::cropMarks:
+        return rules::cropMarksRule(b, ink).findings;
     }
     return {};
 }
@@ -158,8 +162,7 @@ private slots:
                                                      : rules::bleedBoxRule(boxes);
         QCOMPARE(faults(found), expected);
         if (!saying.isEmpty())
-            QVERIFY2(QString::fromStdString(found.front().text).contains(saying),
-                     found.front().text.c_str());
+            QVERIFY2(QString::fromStdString(found.front().text).contains(saying), found.front().text.c_str());
     }
 
     void cropBoxSmallerIsTold()
@@ -259,7 +262,8 @@ private slots:
         {
             std::vector<Item> seven = cropMarks(trim, media, 3);
             seven.erase(seven.begin());
-            QTest::newRow("marks: the top left horizontal one missing") << stapled << pageFor(stapled, seven) << 10 << QStringList { "" };
+            QTest::newRow("marks: the top left horizontal one missing")
+                << stapled << pageFor(stapled, seven) << 10 << QStringList { "" };
         }
         {
             std::vector<Item> black = cropMarks(trim, media, 3);
@@ -268,13 +272,15 @@ private slots:
                 mark.cmyk = kBlack;
             }
             black.insert(black.begin(), fill({ 7, 7, 216, 285 }));
-            QTest::newRow("marks: black hairlines past the bleed") << stapled << pageFor(stapled, black) << 10 << none;
+            QTest::newRow("marks: black hairlines past the bleed")
+                << stapled << pageFor(stapled, black) << 10 << none;
         }
         {
             // Marks drawn over the bleed right up to the trim corner.
             std::vector<Item> over = cropMarks(trim, media, 0);
             over.insert(over.begin(), fill({ 7, 7, 216, 285 }));
-            QTest::newRow("marks: registration from the trim corner over the bleed") << stapled << pageFor(stapled, over) << 10 << QStringList(8, "0.0/1.5");
+            QTest::newRow("marks: registration from the trim corner over the bleed")
+                << stapled << pageFor(stapled, over) << 10 << QStringList(8, "0.0/1.5");
         }
         {
             std::vector<Item> none8 = { fill({ 7, 7, 216, 285 }) };
@@ -301,8 +307,9 @@ private slots:
     {
         const Page paper = conformingPage(layout_rules::conditionsOf(uniSetA3));
         const RectMm t = *paper.trim.rect;
-        const Page page = pageFor(uniSetA3, { fill({ t.left + 2, 200, t.left + 6, 210 }),
-                                              fill({ t.right - 5, 300, t.right - 4, 301 }) });
+        const Page page = pageFor(
+            uniSetA3,
+            { fill({ t.left + 2, 200, t.left + 6, 210 }), fill({ t.right - 5, 300, t.right - 4, 301 }) });
         const std::vector<Finding> found = run(rules::unprintableBands, page, uniSetA3);
         QCOMPARE(found.size(), std::size_t(2));
         QCOMPARE(found[0].side, std::string("слева"));
@@ -331,11 +338,11 @@ private slots:
         const Page good = conformingPage(layout_rules::conditionsOf(stapled));
         const Cmyk rich { 0.8, 0.8, 0.8, 0.8 };
         QTest::newRow("photo colour, marks left out") << good << 110 << 300;
-        QTest::newRow("320 % inside the bleed") << withItems(good, { fill({ 50, 50, 60, 60 }, rich) }) << 320 << 300;
+        QTest::newRow("320 % inside the bleed")
+            << withItems(good, { fill({ 50, 50, 60, 60 }, rich) }) << 320 << 300;
         QTest::newRow("320 % in the margin is not counted")
             << withItems(good, { fill({ 1, 100, 5, 110 }, rich) }) << 110 << 300;
-        QTest::newRow("newsprint reference")
-            << conformingPage(layout_rules::conditionsOf(uniSetA3)) << 110 << 240;
+        QTest::newRow("newsprint reference") << conformingPage(layout_rules::conditionsOf(uniSetA3)) << 110 << 240;
     }
     void totalInk()
     {
@@ -358,8 +365,9 @@ private slots:
     {
         const layout_rules::Conditions magazine = layout_rules::conditionsOf(stapled);
         const layout_rules::Conditions paper = layout_rules::conditionsOf(uniSetA3);
-        const Page page = pageFor(stapled, { text(30, 100, 10, "Helvetica text"), rgbFill({ 30, 30, 60, 60 }),
-                                             image({ 30, 150, 30 + 25.4, 150 + 25.4 }, 200, 300) });
+        const Page page = pageFor(stapled,
+                                  { text(30, 100, 10, "Helvetica text"), rgbFill({ 30, 30, 60, 60 }),
+                                    image({ 30, 150, 30 + 25.4, 150 + 25.4 }, 200, 300) });
         const PageContent content = contentOf(page);
         const std::vector<Finding> fonts = rules::fontAdvice(content);
         QCOMPARE(fonts.size(), std::size_t(1));
@@ -378,17 +386,23 @@ private slots:
     {
         QTest::addColumn<Selection>("selection");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("UniSet-70 А3") << uniSetA3 << "снизу: Графейки лежат в нижнем незапечатываемом поле, в 10–11 мм от линии рубки полотна (UniSet-70); это поле срезается.";
-        QTest::newRow("RondoSet-170 А2") << rondoSetA2 << "справа: Графейки лежат в правом незапечатываемом поле, в 13–15 мм от линии рубки полотна (RondoSet-170); это поле срезается.";
-        QTest::newRow("magazine with pin holes") << withHoles << "снизу: Графейки лежат в нижнем незапечатываемом поле, в 10–11 мм от линии рубки полотна (UniSet-70); это поле срезается.";
+        QTest::newRow("UniSet-70 А3")
+            << uniSetA3
+            << "снизу: Графейки лежат в нижнем незапечатываемом поле, в 10–11 мм от линии рубки полотна (UniSet-70); это поле срезается.";
+        QTest::newRow("RondoSet-170 А2")
+            << rondoSetA2
+            << "справа: Графейки лежат в правом незапечатываемом поле, в 13–15 мм от линии рубки полотна (RondoSet-170); это поле срезается.";
+        QTest::newRow("magazine with pin holes")
+            << withHoles
+            << "снизу: Графейки лежат в нижнем незапечатываемом поле, в 10–11 мм от линии рубки полотна (UniSet-70); это поле срезается.";
         QTest::newRow("magazine without") << stapled << "";
     }
     void pinHoleInformation()
     {
         QFETCH(Selection, selection);
         QFETCH(QString, expected);
-        const std::vector<Finding> found = rules::pinHoleInformation(
-            layout_rules::conditionsOf(selection), layout_rules::pressNames[selection.press]);
+        const std::vector<Finding> found = rules::pinHoleInformation(layout_rules::conditionsOf(selection),
+                                                                     layout_rules::pressNames[selection.press]);
         QString told;
         for (const Finding &f : found)
             told = QString::fromStdString(f.side + ": " + f.text);

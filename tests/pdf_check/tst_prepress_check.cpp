@@ -72,9 +72,8 @@ using Make = std::function<bool(const QByteArray &path)>;
 
 Make pdf(Document document)
 {
-    return [document](const QByteArray &path) {
-        return write(document, std::filesystem::path(path.toStdString()));
-    };
+    return
+        [document](const QByteArray &path) { return write(document, std::filesystem::path(path.toStdString())); };
 }
 
 Make bytes(QByteArray content)
@@ -103,9 +102,9 @@ template<typename Change> Make changedA3(Change change)
 // The options that name a selection, as a user types them.
 QStringList optionsOf(const layout_rules::Selection &s)
 {
-    QStringList options = { "--press", layout_rules::pressNames[s.press], "--roll",
-                            layout_rules::rollWidthsOf(s.press).names[s.rollWidth], "--format",
-                            layout_rules::formatNames[s.format] };
+    QStringList options = { "--press",  layout_rules::pressNames[s.press],
+                            "--roll",   layout_rules::rollWidthsOf(s.press).names[s.rollWidth],
+                            "--format", layout_rules::formatNames[s.format] };
     if (layout_rules::conditionsOf(s).magazine)
         options << "--magazine"
                 << (s.magazineType == layout_rules::MagazineType::WithPinHoles ? "с-графейками" : "без-графеек")
@@ -116,8 +115,8 @@ QStringList optionsOf(const layout_rules::Selection &s)
 // P passed, F failed, N not applicable, A advice: rules 1 to 10 of a JSON report.
 QString verdictLetters(const QJsonObject &report)
 {
-    const QHash<QString, QChar> letters = { { "passed", 'P' }, { "failed", 'F' },
-                                            { "not-applicable", 'N' }, { "advice", 'A' } };
+    const QHash<QString, QChar> letters
+        = { { "passed", 'P' }, { "failed", 'F' }, { "not-applicable", 'N' }, { "advice", 'A' } };
     QString out;
     for (const QJsonValue &rule : report["rules"].toArray())
         if (rule["number"].toInt() > 0)
@@ -145,7 +144,7 @@ class TestPrepressCheck : public QObject {
     Q_OBJECT
 
     QTemporaryDir m_files; // the fixtures
-    QTemporaryDir m_tmp;   // the tool's TMPDIR, empty after every run
+    QTemporaryDir m_tmp; // the tool's TMPDIR, empty after every run
 
     // The tool run through the shell with arguments as raw bytes, which
     // QProcess would pass as text.
@@ -242,8 +241,7 @@ private slots:
         const QByteArray before = checksum(bytePath(name));
         const Run r = run(a3 + QStringList { "--", path(name) });
         QCOMPARE(r.status, 2);
-        QCOMPARE(QString::fromUtf8(r.out),
-                 "Файл: " + path(name) + "\nФайл не проверен: " + sentence + "\n");
+        QCOMPARE(QString::fromUtf8(r.out), "Файл: " + path(name) + "\nФайл не проверен: " + sentence + "\n");
         QCOMPARE(r.err, QByteArray());
         verifyNothingLeft(bytePath(name), before);
     }
@@ -259,8 +257,7 @@ private slots:
         QTest::addColumn<QString>("note");
         for (const Case &c : verdictCases())
             QTest::newRow(c.name.c_str()) << c.document << optionsOf(c.selection)
-                                          << QString::fromStdString(c.verdicts)
-                                          << QString::fromStdString(c.note);
+                                          << QString::fromStdString(c.verdicts) << QString::fromStdString(c.note);
     }
     void verdicts()
     {
@@ -290,7 +287,8 @@ private slots:
         const QString file = path("locked-away.pdf");
         QVERIFY(write(conformingA3(), file.toStdString()));
         QVERIFY(QFile::setPermissions(file, {}));
-        QFile::setPermissions(m_files.path(), QFile::permissions(m_files.path()) | QFile::ExeOther | QFile::ReadOther);
+        QFile::setPermissions(m_files.path(),
+                              QFile::permissions(m_files.path()) | QFile::ExeOther | QFile::ReadOther);
         QStringList arguments = a3 + QStringList { "--", file };
         QString program = PR_PREPRESS_CHECK;
         if (getuid() == 0) {
@@ -436,16 +434,15 @@ private slots:
         const Run r = run(arguments);
         QCOMPARE(r.status, 2);
         QCOMPARE(r.out, QByteArray());
-        QCOMPARE(QString::fromUtf8(r.err),
-                 "prepress-check: " + message + "\nПодробнее: prepress-check --help\n");
+        QCOMPARE(QString::fromUtf8(r.err), "prepress-check: " + message + "\nПодробнее: prepress-check --help\n");
     }
 
     void helpAndVersion()
     {
         const Run help = run({ "--help" });
         QCOMPARE(help.status, 0);
-        for (const char *option : { "--press", "--roll", "--format", "--magazine", "--binding", "--json",
-                                    "--jobs", "--timeout", "без-графеек", "with-pin-holes", "staple" })
+        for (const char *option : { "--press", "--roll", "--format", "--magazine", "--binding", "--json", "--jobs",
+                                    "--timeout", "без-графеек", "with-pin-holes", "staple" })
             QVERIFY2(help.out.contains(option), option);
         const Run version = run({ "--version" });
         QCOMPARE(version.status, 0);
@@ -476,8 +473,8 @@ private slots:
         QTest::addColumn<QStringList>("extra");
         QTest::newRow("missing") << QByteArray() << QStringList();
         QTest::newRow("crashing") << QByteArray("#!/bin/sh\nkill -SEGV $$\n") << QStringList();
-        QTest::newRow("past its time limit") << QByteArray("#!/bin/sh\nexec /bin/sleep 600 \"$0\"\n")
-                                             << QStringList { "--timeout", "2" };
+        QTest::newRow("past its time limit")
+            << QByteArray("#!/bin/sh\nexec /bin/sleep 600 \"$0\"\n") << QStringList { "--timeout", "2" };
     }
     void ghostscriptFails()
     {

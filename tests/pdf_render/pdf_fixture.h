@@ -62,8 +62,8 @@ public:
 
     QPDFObjectHandle addPage(const Page &page)
     {
-        const std::string box = "[" + pt(page.left) + " " + pt(page.bottom) + " " +
-                                pt(page.left + page.width) + " " + pt(page.bottom + page.height) + "]";
+        const std::string box = "[" + pt(page.left) + " " + pt(page.bottom) + " " + pt(page.left + page.width)
+            + " " + pt(page.bottom + page.height) + "]";
         std::string text = "<< /Type /Page /MediaBox " + box + " /Resources " + page.resources;
         if (page.rotate)
             text += " /Rotate " + std::to_string(page.rotate);

@@ -22,8 +22,8 @@ inline void adoptOrphans()
 }
 
 struct ProcessState {
-    char state = 0;            // R, S, Z, ...
-    bool killPending = false;  // SIGKILL already queued: it cannot run again
+    char state = 0; // R, S, Z, ...
+    bool killPending = false; // SIGKILL already queued: it cannot run again
 };
 
 inline ProcessState stateOf(pid_t pid)

@@ -28,25 +28,28 @@ const std::string kWidths = "[" + [] {
 
 std::string simpleFont(const std::string &base, const std::string &fontFile = {})
 {
-    return "<< /Type /Font /Subtype /TrueType /BaseFont /" + base + " /FirstChar 32 /Widths " + kWidths +
-           " /FontDescriptor << /Type /FontDescriptor /FontName /" + base +
-           " /Ascent 800 /Descent -200 /Flags 32 /FontBBox [0 -200 1000 800] /ItalicAngle 0 /StemV 80 /CapHeight 700 " +
-           fontFile + " >> >>";
+    return "<< /Type /Font /Subtype /TrueType /BaseFont /" + base + " /FirstChar 32 /Widths " + kWidths
+        + " /FontDescriptor << /Type /FontDescriptor /FontName /" + base
+        + " /Ascent 800 /Descent -200 /Flags 32 /FontBBox [0 -200 1000 800] /ItalicAngle 0 /StemV 80 /CapHeight 700 "
+        + fontFile + " >> >>";
 }
 
 std::string compositeFont(const std::string &base, const std::string &fontFile = {})
 {
-    return "<< /Type /Font /Subtype /Type0 /BaseFont /" + base + " /Encoding /Identity-H /DescendantFonts [ << /Type /Font "
-           "/Subtype /CIDFontType2 /BaseFont /" + base + " /CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) "
-           "/Supplement 0 >> /DW 1000 /W [65 66 500 67 [500]] /FontDescriptor << /Type /FontDescriptor /FontName /" + base +
-           " /Ascent 800 /Descent -200 /Flags 32 /FontBBox [0 -200 1000 800] /ItalicAngle 0 /StemV 80 " + fontFile +
-           " >> >> ] >>";
+    return "<< /Type /Font /Subtype /Type0 /BaseFont /" + base
+        + " /Encoding /Identity-H /DescendantFonts [ << /Type /Font "
+          "/Subtype /CIDFontType2 /BaseFont /"
+        + base
+        + " /CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) "
+          "/Supplement 0 >> /DW 1000 /W [65 66 500 67 [500]] /FontDescriptor << /Type /FontDescriptor /FontName /"
+        + base + " /Ascent 800 /Descent -200 /Flags 32 /FontBBox [0 -200 1000 800] /ItalicAngle 0 /StemV 80 "
+        + fontFile + " >> >> ] >>";
 }
 
-const std::string kType3 =
-    "<< /Type /Font /Subtype /Type3 /FontMatrix [0.01 0 0 0.01 0 0] /FontBBox [0 -20 50 80] /FirstChar 65 "
-    "/LastChar 67 /Widths [50 50 50] /Encoding << /Type /Encoding /Differences [65 /a /b /c] >> "
-    "/CharProcs << /a 0 0 R /b 0 0 R /c 0 0 R >> /Resources << >> >>";
+const std::string kType3
+    = "<< /Type /Font /Subtype /Type3 /FontMatrix [0.01 0 0 0.01 0 0] /FontBBox [0 -20 50 80] /FirstChar 65 "
+      "/LastChar 67 /Widths [50 50 50] /Encoding << /Type /Encoding /Differences [65 /a /b /c] >> "
+      "/CharProcs << /a 0 0 R /b 0 0 R /c 0 0 R >> /Resources << >> >>";
 
 std::string at(double x, double y)
 {
@@ -69,41 +72,51 @@ struct Fixture {
         for (std::size_t at; (at = type3.find("0 0 R")) != std::string::npos;)
             type3.replace(at, 5, glyph.unparse());
         offLayer = pdf.add("<< /Type /OCG /Name (off) >>").unparse();
-        const std::string printOff = pdf.add("<< /Type /OCG /Name (screen) /Usage << /Print << /PrintState /OFF >> >> >>").unparse();
-        const std::string printOn = pdf.add("<< /Type /OCG /Name (print) /Usage << /Print << /PrintState /ON >> >> >>").unparse();
-        pdf.qpdf().getRoot().replaceKey("/OCProperties", QPDFObjectHandle::parse(&pdf.qpdf(),
-            "<< /OCGs [" + offLayer + " " + printOff + " " + printOn + "] /D << /OFF [" + offLayer + " " + printOn + "] "
-            "/AS [<< /Event /Print /OCGs [" + printOff + " " + printOn + "] /Category [/Print] >>] >> >>"));
+        const std::string printOff
+            = pdf.add("<< /Type /OCG /Name (screen) /Usage << /Print << /PrintState /OFF >> >> >>").unparse();
+        const std::string printOn
+            = pdf.add("<< /Type /OCG /Name (print) /Usage << /Print << /PrintState /ON >> >> >>").unparse();
+        pdf.qpdf().getRoot().replaceKey(
+            "/OCProperties",
+            QPDFObjectHandle::parse(&pdf.qpdf(),
+                                    "<< /OCGs [" + offLayer + " " + printOff + " " + printOn + "] /D << /OFF ["
+                                        + offLayer + " " + printOn
+                                        + "] "
+                                          "/AS [<< /Event /Print /OCGs ["
+                                        + printOff + " " + printOn + "] /Category [/Print] >>] >> >>"));
         auto membership = [&](const std::string &entries) { return "<< /Type /OCMD " + entries + " >>"; };
-        layers = "/Properties << /Off " + offLayer + " /PrintOff " + printOff + " /PrintOn " + printOn +
-            " /AllOff " + membership("/OCGs [" + printOff + " " + offLayer + "] /P /AllOff") +
-            " /AnyOn " + membership("/OCGs [" + printOff + " " + offLayer + "] /P /AnyOn") +
-            " /AllOn " + membership("/OCGs [" + printOn + " " + printOff + "] /P /AllOn") +
-            " /AnyOff " + membership("/OCGs [" + printOn + " " + printOff + "] /P /AnyOff") +
-            " /One " + membership("/OCGs " + printOn) +
-            " /None " + membership("/OCGs []") +
-            " /NotOff " + membership("/VE [/And " + printOn + " [/Not " + printOff + "]] /OCGs [" + offLayer + "]") +
-            " /EitherOff " + membership("/VE [/Or " + offLayer + " " + printOff + "]") +
-            " /Broken " + membership("/VE [/Not] /OCGs [" + printOn + "]") + " >>";
-        const std::string fonts = "/Font << /F1 " + pdf.add(simpleFont("Plain")).unparse() + " /F0 " +
-                                  pdf.add(compositeFont("Wide")).unparse() + " /F3 " + pdf.add(type3).unparse() + " >>";
-        QPDFObjectHandle form = pdf.addStream("<< /Type /XObject /Subtype /Form /BBox [0 0 1000 1000] /Matrix [1 0 0 1 " +
-                                              pt(10) + " " + pt(5) + "] /Resources << " + fonts + " >> >>",
-                                              "BT /F1 10 Tf " + pt(10) + " " + pt(25) + " Td (ABC) Tj ET");
-        QPDFObjectHandle hiddenForm = pdf.addStream("<< /Type /XObject /Subtype /Form /BBox [0 0 1000 1000] /OC " + printOff +
-                                                    " /Resources << " + fonts + " >> >>", "BT /F1 10 Tf " + at(20, 30) + "(ABC) Tj ET");
-        resources = "<< " + fonts + " /XObject << /Fm " + form.unparse() + " /FmOff " + hiddenForm.unparse() + " >> " + layers + " >>";
+        layers = "/Properties << /Off " + offLayer + " /PrintOff " + printOff + " /PrintOn " + printOn
+            + " /AllOff " + membership("/OCGs [" + printOff + " " + offLayer + "] /P /AllOff") + " /AnyOn "
+            + membership("/OCGs [" + printOff + " " + offLayer + "] /P /AnyOn") + " /AllOn "
+            + membership("/OCGs [" + printOn + " " + printOff + "] /P /AllOn") + " /AnyOff "
+            + membership("/OCGs [" + printOn + " " + printOff + "] /P /AnyOff") + " /One "
+            + membership("/OCGs " + printOn) + " /None " + membership("/OCGs []") + " /NotOff "
+            + membership("/VE [/And " + printOn + " [/Not " + printOff + "]] /OCGs [" + offLayer + "]")
+            + " /EitherOff " + membership("/VE [/Or " + offLayer + " " + printOff + "]") + " /Broken "
+            + membership("/VE [/Not] /OCGs [" + printOn + "]") + " >>";
+        const std::string fonts = "/Font << /F1 " + pdf.add(simpleFont("Plain")).unparse() + " /F0 "
+            + pdf.add(compositeFont("Wide")).unparse() + " /F3 " + pdf.add(type3).unparse() + " >>";
+        QPDFObjectHandle form = pdf.addStream(
+            "<< /Type /XObject /Subtype /Form /BBox [0 0 1000 1000] /Matrix [1 0 0 1 " + pt(10) + " " + pt(5)
+                + "] /Resources << " + fonts + " >> >>",
+            "BT /F1 10 Tf " + pt(10) + " " + pt(25) + " Td (ABC) Tj ET");
+        QPDFObjectHandle hiddenForm = pdf.addStream("<< /Type /XObject /Subtype /Form /BBox [0 0 1000 1000] /OC "
+                                                        + printOff + " /Resources << " + fonts + " >> >>",
+                                                    "BT /F1 10 Tf " + at(20, 30) + "(ABC) Tj ET");
+        resources = "<< " + fonts + " /XObject << /Fm " + form.unparse() + " /FmOff " + hiddenForm.unparse()
+            + " >> " + layers + " >>";
     }
 
     // An annotation whose appearance (30 x 10 mm) sits at 10, 25 mm and
     // shows "ABC" 10 x 5 mm into it.
     void annotate(QPDFObjectHandle page, int flags)
     {
-        QPDFObjectHandle appearance = pdf.addStream(
-            "<< /Type /XObject /Subtype /Form /BBox [0 0 " + pt(30) + " " + pt(10) + "] /Resources " + resources + " >>",
-            "BT /F1 10 Tf " + pt(10) + " " + pt(5) + " Td (ABC) Tj ET");
-        QPDFObjectHandle annot = pdf.add("<< /Type /Annot /Subtype /FreeText /F " + std::to_string(flags) + " /Rect [" +
-                                         pt(10) + " " + pt(25) + " " + pt(40) + " " + pt(35) + "] /DA (/F1 10 Tf) >>");
+        QPDFObjectHandle appearance = pdf.addStream("<< /Type /XObject /Subtype /Form /BBox [0 0 " + pt(30) + " "
+                                                        + pt(10) + "] /Resources " + resources + " >>",
+                                                    "BT /F1 10 Tf " + pt(10) + " " + pt(5) + " Td (ABC) Tj ET");
+        QPDFObjectHandle annot = pdf.add("<< /Type /Annot /Subtype /FreeText /F " + std::to_string(flags)
+                                         + " /Rect [" + pt(10) + " " + pt(25) + " " + pt(40) + " " + pt(35)
+                                         + "] /DA (/F1 10 Tf) >>");
         annot.replaceKey("/AP", QPDFObjectHandle::parse("<< >>"));
         annot.getKey("/AP").replaceKey("/N", appearance);
         page.replaceKey("/Annots", QPDFObjectHandle::newArray({ annot }));
@@ -114,7 +127,7 @@ std::vector<PageContent> readPages(const std::string &path, int count = 1)
 {
     std::vector<PageContent> pages;
     RenderError error;
-    const bool ok = readContent(path, count, RenderOptions{}, &pages, nullptr, &error);
+    const bool ok = readContent(path, count, RenderOptions {}, &pages, nullptr, &error);
     if (!ok)
         qWarning("%s", error.sentence.c_str());
     return pages;
@@ -123,13 +136,17 @@ std::vector<PageContent> readPages(const std::string &path, int count = 1)
 bool near(const RectMm &a, const RectMm &b)
 {
     constexpr double e = 0.01;
-    return std::abs(a.left - b.left) < e && std::abs(a.right - b.right) < e && std::abs(a.bottom - b.bottom) < e &&
-           std::abs(a.top - b.top) < e;
+    return std::abs(a.left - b.left) < e && std::abs(a.right - b.right) < e && std::abs(a.bottom - b.bottom) < e
+        && std::abs(a.top - b.top) < e;
 }
 
 QString describe(const RectMm &r)
 {
-    return QStringLiteral("%1..%2 x %3..%4").arg(r.left, 0, 'f', 3).arg(r.right, 0, 'f', 3).arg(r.bottom, 0, 'f', 3).arg(r.top, 0, 'f', 3);
+    return QStringLiteral("%1..%2 x %3..%4")
+        .arg(r.left, 0, 'f', 3)
+        .arg(r.right, 0, 'f', 3)
+        .arg(r.bottom, 0, 'f', 3)
+        .arg(r.top, 0, 'f', 3);
 }
 
 } // namespace
@@ -165,11 +182,12 @@ void TestPdfContent::textPlaces_data()
 
     // "ABC" at 20, 30 mm at 10 pt: 15 pt (5.2917 mm) long, 2 pt (0.7056 mm)
     // below to 8 pt (2.8222 mm) above its baseline.
-    const RectMm abc{ 20, 29.2944, 25.2917, 32.8222 };
+    const RectMm abc { 20, 29.2944, 25.2917, 32.8222 };
     const QList<RectMm> none;
     auto row = [](const char *name, const std::string &content, QList<RectMm> boxes, int rotate = 0,
                   double userUnit = 0, int annotation = -1, const QString &text = QStringLiteral("ABC")) {
-        QTest::newRow(name) << QByteArray::fromStdString(content) << rotate << userUnit << annotation << boxes << text;
+        QTest::newRow(name) << QByteArray::fromStdString(content) << rotate << userUnit << annotation << boxes
+                            << text;
     };
     const std::string abcAt = "BT /F1 10 Tf " + at(20, 30);
 
@@ -178,7 +196,8 @@ void TestPdfContent::textPlaces_data()
     row("invisible", abcAt + "3 Tr (ABC) Tj ET", { abc });
     row("kerned apart", abcAt + "[(AB) -1000 (C)] TJ ET", { { 20, 29.2944, 28.8194, 32.8222 } });
     row("character spacing", abcAt + "1 Tc (ABC) Tj ET", { { 20, 29.2944, 25.9972, 32.8222 } });
-    row("word spacing", abcAt + "2 Tw (A C) Tj ET", { { 20, 29.2944, 25.9972, 32.8222 } }, 0, 0, -1, QStringLiteral("A C"));
+    row("word spacing", abcAt + "2 Tw (A C) Tj ET", { { 20, 29.2944, 25.9972, 32.8222 } }, 0, 0, -1,
+        QStringLiteral("A C"));
     row("half width", abcAt + "50 Tz (ABC) Tj ET", { { 20, 29.2944, 22.6458, 32.8222 } });
     row("rise", abcAt + "3 Ts (ABC) Tj ET", { { 20, 30.3528, 25.2917, 33.8806 } });
     row("second line", "BT /F1 10 Tf 12 TL " + at(20, 30 + 12 / fixture::kPointsPerMm) + "(x) Tj T* (ABC) Tj ET",
@@ -192,7 +211,8 @@ void TestPdfContent::textPlaces_data()
     row("page turned 270", abcAt + "(ABC) Tj ET", { { 27.1778, 20, 30.7056, 25.2917 } }, 270);
     row("UserUnit 2", "BT /F1 5 Tf " + at(10, 15) + "(ABC) Tj ET", { abc }, 0, 2);
     row("in a form", "/Fm Do", { abc });
-    row("composite font", "BT /F0 10 Tf " + at(20, 30) + "<004100420043> Tj ET", { abc }, 0, 0, -1, QStringLiteral("\uFFFD\uFFFD\uFFFD"));
+    row("composite font", "BT /F0 10 Tf " + at(20, 30) + "<004100420043> Tj ET", { abc }, 0, 0, -1,
+        QStringLiteral("\uFFFD\uFFFD\uFFFD"));
     row("Type 3 font", "BT /F3 10 Tf " + at(20, 30) + "(ABC) Tj ET", { abc });
     row("printed annotation", "", { abc }, 0, 0, 4);
     row("annotation not printed", "", none, 0, 0, 0, QString());
@@ -200,7 +220,8 @@ void TestPdfContent::textPlaces_data()
     row("after a layer off", "/OC /Off BDC EMC " + abcAt + "(ABC) Tj ET", { abc });
     row("layer off when printed", "/OC /PrintOff BDC " + abcAt + "(ABC) Tj ET EMC", none, 0, 0, -1, QString());
     row("layer on when printed", "/OC /PrintOn BDC " + abcAt + "(ABC) Tj ET EMC", { abc });
-    row("off inside on", "/OC /PrintOn BDC /OC /PrintOff BDC " + abcAt + "(ABC) Tj ET EMC EMC", none, 0, 0, -1, QString());
+    row("off inside on", "/OC /PrintOn BDC /OC /PrintOff BDC " + abcAt + "(ABC) Tj ET EMC EMC", none, 0, 0, -1,
+        QString());
     row("after off inside on", "/OC /PrintOn BDC /OC /PrintOff BDC EMC " + abcAt + "(ABC) Tj ET EMC", { abc });
     row("form off when printed", "/FmOff Do", none, 0, 0, -1, QString());
     row("membership all off", "/OC /AllOff BDC " + abcAt + "(ABC) Tj ET EMC", { abc });
@@ -213,7 +234,8 @@ void TestPdfContent::textPlaces_data()
     row("expression either off", "/OC /EitherOff BDC " + abcAt + "(ABC) Tj ET EMC", none, 0, 0, -1, QString());
     row("malformed expression", "/OC /Broken BDC " + abcAt + "(ABC) Tj ET EMC", { abc });
     // Text converted to outlines is paths: nothing to report.
-    row("outlines", "0 0 0 1 k " + fixture::rect(20, 30, 2, 3) + " f " + fixture::rect(23, 30, 2, 3) + " f", none, 0, 0, -1, QString());
+    row("outlines", "0 0 0 1 k " + fixture::rect(20, 30, 2, 3) + " f " + fixture::rect(23, 30, 2, 3) + " f", none,
+        0, 0, -1, QString());
     row("empty string", abcAt + "() Tj ET", none, 0, 0, -1, QString());
 }
 
@@ -227,7 +249,7 @@ void TestPdfContent::textPlaces()
     QFETCH(QString, text);
 
     Fixture f;
-    fixture::Page page{ 0, 0, userUnit > 0 ? 50.0 : 100.0, userUnit > 0 ? 30.0 : 60.0, rotate, userUnit };
+    fixture::Page page { 0, 0, userUnit > 0 ? 50.0 : 100.0, userUnit > 0 ? 30.0 : 60.0, rotate, userUnit };
     page.content = content.toStdString();
     page.resources = f.resources;
     QPDFObjectHandle object = f.pdf.addPage(page);
@@ -258,27 +280,33 @@ void TestPdfContent::imageResolution_data()
 
     // Im1 is 200 x 100 pixels; 2 x 1 inches is 50.8 x 25.4 mm.
     const std::string twoByOne = pt(50.8) + " 0 0 " + pt(25.4) + " ";
-    QTest::newRow("2 x 1 inches") << QByteArray::fromStdString("q " + twoByOne + pt(10) + " " + pt(20) + " cm /Im1 Do Q")
-                                  << 0.0 << QList<RectMm>{ { 10, 20, 60.8, 45.4 } } << QList<double>{ 100, 100 };
-    QTest::newRow("stretched") << QByteArray::fromStdString("q " + pt(25.4) + " 0 0 " + pt(50.8) + " 0 0 cm /Im1 Do Q")
-                               << 0.0 << QList<RectMm>{ { 0, 0, 25.4, 50.8 } } << QList<double>{ 200, 50 };
+    QTest::newRow("2 x 1 inches") << QByteArray::fromStdString("q " + twoByOne + pt(10) + " " + pt(20)
+                                                               + " cm /Im1 Do Q")
+                                  << 0.0 << QList<RectMm> { { 10, 20, 60.8, 45.4 } } << QList<double> { 100, 100 };
+    QTest::newRow("stretched") << QByteArray::fromStdString("q " + pt(25.4) + " 0 0 " + pt(50.8)
+                                                            + " 0 0 cm /Im1 Do Q")
+                               << 0.0 << QList<RectMm> { { 0, 0, 25.4, 50.8 } } << QList<double> { 200, 50 };
     // Turned a quarter: its width runs up the page.
-    QTest::newRow("turned") << QByteArray::fromStdString("q 0 " + pt(50.8) + " -" + pt(25.4) + " 0 " + pt(40) + " 0 cm /Im1 Do Q")
-                            << 0.0 << QList<RectMm>{ { 14.6, 0, 40, 50.8 } } << QList<double>{ 100, 100 };
-    QTest::newRow("UserUnit 2") << QByteArray::fromStdString("q " + twoByOne + "0 0 cm /Im1 Do Q")
-                                << 2.0 << QList<RectMm>{ { 0, 0, 101.6, 50.8 } } << QList<double>{ 50, 50 };
-    QTest::newRow("in a scaled form") << QByteArray("q 0.5 0 0 0.5 0 0 cm /Fm Do Q")
-                                      << 0.0 << QList<RectMm>{ { 0, 0, 25.4, 12.7 } } << QList<double>{ 200, 200 };
+    QTest::newRow("turned") << QByteArray::fromStdString("q 0 " + pt(50.8) + " -" + pt(25.4) + " 0 " + pt(40)
+                                                         + " 0 cm /Im1 Do Q")
+                            << 0.0 << QList<RectMm> { { 14.6, 0, 40, 50.8 } } << QList<double> { 100, 100 };
+    QTest::newRow("UserUnit 2") << QByteArray::fromStdString("q " + twoByOne + "0 0 cm /Im1 Do Q") << 2.0
+                                << QList<RectMm> { { 0, 0, 101.6, 50.8 } } << QList<double> { 50, 50 };
+    QTest::newRow("in a scaled form") << QByteArray("q 0.5 0 0 0.5 0 0 cm /Fm Do Q") << 0.0
+                                      << QList<RectMm> { { 0, 0, 25.4, 12.7 } } << QList<double> { 200, 200 };
     // 4 x 2 pixels over one inch square.
-    QTest::newRow("inline") << QByteArray::fromStdString("q " + pt(25.4) + " 0 0 " + pt(25.4) + " 0 0 cm BI /W 4 /H 2 /CS /G /BPC 8 ID\n"
-                                                         "\x10\x20\x30\x40\x50\x60\x70\x80\nEI Q")
-                            << 0.0 << QList<RectMm>{ { 0, 0, 25.4, 25.4 } } << QList<double>{ 4, 2 };
+    QTest::newRow("inline") << QByteArray::fromStdString("q " + pt(25.4) + " 0 0 " + pt(25.4)
+                                                         + " 0 0 cm BI /W 4 /H 2 /CS /G /BPC 8 ID\n"
+                                                           "\x10\x20\x30\x40\x50\x60\x70\x80\nEI Q")
+                            << 0.0 << QList<RectMm> { { 0, 0, 25.4, 25.4 } } << QList<double> { 4, 2 };
     QTest::newRow("layer off") << QByteArray::fromStdString("/OC /Off BDC q " + twoByOne + "0 0 cm /Im1 Do Q EMC")
-                               << 0.0 << QList<RectMm>{} << QList<double>{};
-    QTest::newRow("layer off when printed") << QByteArray::fromStdString("/OC /PrintOff BDC q " + twoByOne + "0 0 cm /Im1 Do Q EMC")
-                                            << 0.0 << QList<RectMm>{} << QList<double>{};
-    QTest::newRow("layer on when printed") << QByteArray::fromStdString("/OC /PrintOn BDC q " + twoByOne + "0 0 cm /Im1 Do Q EMC")
-                                           << 0.0 << QList<RectMm>{ { 0, 0, 50.8, 25.4 } } << QList<double>{ 100, 100 };
+                               << 0.0 << QList<RectMm> {} << QList<double> {};
+    QTest::newRow("layer off when printed")
+        << QByteArray::fromStdString("/OC /PrintOff BDC q " + twoByOne + "0 0 cm /Im1 Do Q EMC") << 0.0
+        << QList<RectMm> {} << QList<double> {};
+    QTest::newRow("layer on when printed")
+        << QByteArray::fromStdString("/OC /PrintOn BDC q " + twoByOne + "0 0 cm /Im1 Do Q EMC") << 0.0
+        << QList<RectMm> { { 0, 0, 50.8, 25.4 } } << QList<double> { 100, 100 };
 }
 
 void TestPdfContent::imageResolution()
@@ -292,10 +320,14 @@ void TestPdfContent::imageResolution()
     QPDFObjectHandle image = f.pdf.addStream("<< /Type /XObject /Subtype /Image /Width 200 /Height 100 "
                                              "/ColorSpace /DeviceCMYK /BitsPerComponent 8 >>",
                                              std::string(200 * 100 * 4, '\x40'));
-    const std::string images = "/XObject << /Im1 " + image.unparse() + " /Fm " +
-        f.pdf.addStream("<< /Type /XObject /Subtype /Form /BBox [0 0 1000 1000] /Resources << /XObject << /Im1 " +
-                        image.unparse() + " >> >> >>", "q " + pt(50.8) + " 0 0 " + pt(25.4) + " 0 0 cm /Im1 Do Q").unparse() + " >>";
-    fixture::Page page{ 0, 0, 150, 100, 0, userUnit };
+    const std::string images = "/XObject << /Im1 " + image.unparse() + " /Fm "
+        + f.pdf
+              .addStream("<< /Type /XObject /Subtype /Form /BBox [0 0 1000 1000] /Resources << /XObject << /Im1 "
+                             + image.unparse() + " >> >> >>",
+                         "q " + pt(50.8) + " 0 0 " + pt(25.4) + " 0 0 cm /Im1 Do Q")
+              .unparse()
+        + " >>";
+    fixture::Page page { 0, 0, 150, 100, 0, userUnit };
     page.content = content.toStdString();
     page.resources = "<< " + images + " " + f.layers + " >>";
     f.pdf.addPage(page);
@@ -323,7 +355,8 @@ void TestPdfContent::fontsNotEmbedded_data()
     auto row = [](const char *name, const char *where, const std::string &font, const QStringList &expected) {
         QTest::newRow(name) << QString::fromLatin1(where) << QByteArray::fromStdString(font) << expected;
     };
-    row("standard font by name", "page", "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>", { "Helvetica" });
+    row("standard font by name", "page", "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
+        { "Helvetica" });
     row("simple, not embedded", "page", simpleFont("Plain"), { "Plain" });
     row("simple, embedded", "page", simpleFont("ABCDEF+Plain", program), {});
     row("composite, not embedded", "page", compositeFont("Arial-BoldMT"), { "Arial-BoldMT" });
@@ -351,14 +384,17 @@ void TestPdfContent::fontsNotEmbedded()
         page.resources = fonts;
         page.content = show;
     } else if (where == "form") {
-        QPDFObjectHandle form = pdf.addStream("<< /Type /XObject /Subtype /Form /BBox [0 0 100 100] /Resources " + fonts + " >>", show);
+        QPDFObjectHandle form = pdf.addStream(
+            "<< /Type /XObject /Subtype /Form /BBox [0 0 100 100] /Resources " + fonts + " >>", show);
         page.resources = "<< /XObject << /Fm " + form.unparse() + " >> >>";
         page.content = "/Fm Do";
     }
     QPDFObjectHandle object = pdf.addPage(page);
     if (where == "annotation") {
-        QPDFObjectHandle appearance = pdf.addStream("<< /Type /XObject /Subtype /Form /BBox [0 0 100 100] /Resources " + fonts + " >>", show);
-        QPDFObjectHandle annot = pdf.add("<< /Type /Annot /Subtype /FreeText /F 4 /Rect [0 0 100 100] /DA (/F 10 Tf) >>");
+        QPDFObjectHandle appearance = pdf.addStream(
+            "<< /Type /XObject /Subtype /Form /BBox [0 0 100 100] /Resources " + fonts + " >>", show);
+        QPDFObjectHandle annot = pdf.add(
+            "<< /Type /Annot /Subtype /FreeText /F 4 /Rect [0 0 100 100] /DA (/F 10 Tf) >>");
         annot.replaceKey("/AP", QPDFObjectHandle::parse("<< >>"));
         annot.getKey("/AP").replaceKey("/N", appearance);
         object.replaceKey("/Annots", QPDFObjectHandle::newArray({ annot }));
@@ -379,7 +415,8 @@ void TestPdfContent::rgbUses_data()
     QTest::addColumn<QByteArray>("group"); // the page's /Group, or empty
     QTest::addColumn<QStringList>("uses");
 
-    auto row = [](const char *name, const std::string &content, const QStringList &uses, const std::string &group = {}) {
+    auto row = [](const char *name, const std::string &content, const QStringList &uses,
+                  const std::string &group = {}) {
         QTest::newRow(name) << QByteArray::fromStdString(content) << QByteArray::fromStdString(group) << uses;
     };
     const std::string box = fixture::rect(10, 10, 10, 10);
@@ -388,12 +425,15 @@ void TestPdfContent::rgbUses_data()
     row("RG", "0 1 0 RG " + box + " S", { "обводка в DeviceRGB (оператор RG)" });
     row("cs DeviceRGB", "/DeviceRGB cs 1 0 0 sc " + box + " f", { "заливка в DeviceRGB (оператор cs)" });
     row("CS by name", "/Cal CS 1 0 0 SC " + box + " S", { "обводка в CalRGB (оператор CS)" });
-    row("ICC, 3 components", "/Icc3 cs 1 0 0 scn " + box + " f", { "заливка в ICCBased с 3 компонентами (оператор cs)" });
+    row("ICC, 3 components", "/Icc3 cs 1 0 0 scn " + box + " f",
+        { "заливка в ICCBased с 3 компонентами (оператор cs)" });
     row("ICC, 4 components", "/Icc4 cs 0 0 0 1 scn " + box + " f", {});
     row("RGB image", "q 100 0 0 100 0 0 cm /ImRgb Do Q", { "изображение ImRgb в DeviceRGB" });
-    row("indexed image", "q 100 0 0 100 0 0 cm /ImIdx Do Q", { "изображение ImIdx в Indexed на основе DeviceRGB" });
+    row("indexed image", "q 100 0 0 100 0 0 cm /ImIdx Do Q",
+        { "изображение ImIdx в Indexed на основе DeviceRGB" });
     row("CMYK image", "q 100 0 0 100 0 0 cm /ImCmyk Do Q", {});
-    row("inline RGB image", "q 100 0 0 100 0 0 cm BI /W 1 /H 1 /CS /RGB /BPC 8 ID\n\xff\x01\x01\nEI Q", { "встроенное изображение в DeviceRGB" });
+    row("inline RGB image", "q 100 0 0 100 0 0 cm BI /W 1 /H 1 /CS /RGB /BPC 8 ID\n\xff\x01\x01\nEI Q",
+        { "встроенное изображение в DeviceRGB" });
     row("shading", "/ShRgb sh", { "градиент ShRgb в DeviceRGB" });
     row("shading pattern", "/Pattern cs /P1 scn " + box + " f", { "узор P1 в DeviceRGB" });
     row("tiling pattern", "/Pattern cs /T1 scn " + box + " f", { "заливка в DeviceRGB (оператор rg)" });
@@ -414,22 +454,33 @@ void TestPdfContent::rgbUses()
     fixture::Pdf &pdf = f.pdf;
     auto icc = [&](int n) { return pdf.addStream("<< /N " + std::to_string(n) + " >>", "").unparse(); };
     auto image = [&](const std::string &space, int bytes) {
-        return pdf.addStream("<< /Type /XObject /Subtype /Image /Width 1 /Height 1 /BitsPerComponent 8 /ColorSpace " + space + " >>",
-                             std::string(std::size_t(bytes), '\x80')).unparse();
+        return pdf
+            .addStream("<< /Type /XObject /Subtype /Image /Width 1 /Height 1 /BitsPerComponent 8 /ColorSpace "
+                           + space + " >>",
+                       std::string(std::size_t(bytes), '\x80'))
+            .unparse();
     };
-    const std::string shading = "<< /ShadingType 2 /ColorSpace /DeviceRGB /Coords [0 0 100 0] /Function << /FunctionType 2 "
-                                "/Domain [0 1] /C0 [1 0 0] /C1 [0 0 1] /N 1 >> >>";
-    const std::string tiling = pdf.addStream("<< /Type /Pattern /PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 10 10] "
-                                             "/XStep 10 /YStep 10 /Resources << >> >>", "1 0 0 rg 0 0 5 5 re f").unparse();
-    const std::string form = pdf.addStream("<< /Type /XObject /Subtype /Form /BBox [0 0 100 100] /Group << /S /Transparency "
-                                           "/CS /DeviceRGB >> >>", "0 0 0 1 k 0 0 10 10 re f").unparse();
+    const std::string shading
+        = "<< /ShadingType 2 /ColorSpace /DeviceRGB /Coords [0 0 100 0] /Function << /FunctionType 2 "
+          "/Domain [0 1] /C0 [1 0 0] /C1 [0 0 1] /N 1 >> >>";
+    const std::string tiling
+        = pdf.addStream("<< /Type /Pattern /PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 10 10] "
+                        "/XStep 10 /YStep 10 /Resources << >> >>",
+                        "1 0 0 rg 0 0 5 5 re f")
+              .unparse();
+    const std::string form
+        = pdf.addStream("<< /Type /XObject /Subtype /Form /BBox [0 0 100 100] /Group << /S /Transparency "
+                        "/CS /DeviceRGB >> >>",
+                        "0 0 0 1 k 0 0 10 10 re f")
+              .unparse();
     fixture::Page page;
     page.content = content.toStdString();
-    page.resources = "<< /ColorSpace << /Cal [/CalRGB << /WhitePoint [0.9505 1 1.089] >>] /Icc3 [/ICCBased " + icc(3) +
-                     "] /Icc4 [/ICCBased " + icc(4) + "] >> /XObject << /ImRgb " + image("/DeviceRGB", 3) + " /ImIdx " +
-                     image("[/Indexed /DeviceRGB 0 <ff0000>]", 1) + " /ImCmyk " + image("/DeviceCMYK", 4) + " /FmRgb " + form +
-                     " >> /Shading << /ShRgb " + shading + " >> /Pattern << /P1 << /PatternType 2 /Shading " + shading +
-                     " >> /T1 " + tiling + " >> /Properties << /Off " + f.offLayer + " >> >>";
+    page.resources = "<< /ColorSpace << /Cal [/CalRGB << /WhitePoint [0.9505 1 1.089] >>] /Icc3 [/ICCBased "
+        + icc(3) + "] /Icc4 [/ICCBased " + icc(4) + "] >> /XObject << /ImRgb " + image("/DeviceRGB", 3)
+        + " /ImIdx " + image("[/Indexed /DeviceRGB 0 <ff0000>]", 1) + " /ImCmyk " + image("/DeviceCMYK", 4)
+        + " /FmRgb " + form + " >> /Shading << /ShRgb " + shading
+        + " >> /Pattern << /P1 << /PatternType 2 /Shading " + shading + " >> /T1 " + tiling
+        + " >> /Properties << /Off " + f.offLayer + " >> >>";
     QPDFObjectHandle object = pdf.addPage(page);
     if (!group.isEmpty())
         object.replaceKey("/Group", QPDFObjectHandle::parse(group.toStdString()));

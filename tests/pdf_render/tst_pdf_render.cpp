@@ -78,13 +78,16 @@ Rendered render(const std::filesystem::path &file, int pageCount, RenderOptions 
     std::mutex mutex;
     bool twice = false;
     // Called from several threads at once.
-    r.ok = renderInk(file, pageCount, options, [&](int page, InkMap &&ink) {
-        std::lock_guard lock(mutex);
-        twice = twice || r.pages.count(page);
-        r.pages.emplace(page, std::move(ink));
-        if (cancelAfterFirst)
-            *cancelAfterFirst = true;
-    }, cancel ? cancel : cancelAfterFirst, &r.error);
+    r.ok = renderInk(
+        file, pageCount, options,
+        [&](int page, InkMap &&ink) {
+            std::lock_guard lock(mutex);
+            twice = twice || r.pages.count(page);
+            r.pages.emplace(page, std::move(ink));
+            if (cancelAfterFirst)
+                *cancelAfterFirst = true;
+        },
+        cancel ? cancel : cancelAfterFirst, &r.error);
     if (twice)
         r.ok = false, r.error.sentence = "a page handed over twice";
     return r;
@@ -120,7 +123,7 @@ private:
     void useStandIn(const QByteArray &script);
 
     QTemporaryDir m_files;
-    QTemporaryDir m_tmp;     // the renders' TMPDIR: must be empty after each
+    QTemporaryDir m_tmp; // the renders' TMPDIR: must be empty after each
     QTemporaryDir m_standIn; // a "gs" put first on PATH
     QByteArray m_path;
 };
@@ -153,20 +156,20 @@ void TestPdfRender::useStandIn(const QByteArray &script)
 
 void TestPdfRender::inkAtItsDisplayedPlace_data()
 {
-    QTest::addColumn<double>("left");     // MediaBox origin, mm of user space
+    QTest::addColumn<double>("left"); // MediaBox origin, mm of user space
     QTest::addColumn<double>("bottom");
-    QTest::addColumn<double>("width");    // MediaBox size, mm of user space
+    QTest::addColumn<double>("width"); // MediaBox size, mm of user space
     QTest::addColumn<double>("height");
     QTest::addColumn<int>("rotate");
     QTest::addColumn<double>("userUnit");
-    QTest::addColumn<RectMm>("drawn");    // user space, mm at one point a unit
+    QTest::addColumn<RectMm>("drawn"); // user space, mm at one point a unit
     QTest::addColumn<double>("shownWidth");
     QTest::addColumn<double>("shownHeight");
-    QTest::addColumn<RectMm>("shown");    // displayed page, mm from its lower left
+    QTest::addColumn<RectMm>("shown"); // displayed page, mm from its lower left
 
     // The page is 100 x 60 mm, the rectangle 10..30 x 5..20 mm; turned
     // clockwise by /Rotate as a viewer shows it.
-    const RectMm drawn{ 10, 5, 30, 20 };
+    const RectMm drawn { 10, 5, 30, 20 };
     // clang-format off
     QTest::newRow("upright")      << 0.0 << 0.0 << 100.0 << 60.0 << 0   << 0.0 << drawn << 100.0 << 60.0  << RectMm{ 10, 5, 30, 20 };
     QTest::newRow("rotate 90")    << 0.0 << 0.0 << 100.0 << 60.0 << 90  << 0.0 << drawn << 60.0  << 100.0 << RectMm{ 5, 70, 20, 90 };
@@ -192,7 +195,7 @@ void TestPdfRender::inkAtItsDisplayedPlace()
     QFETCH(double, shownHeight);
     QFETCH(RectMm, shown);
 
-    fixture::Page page{ left, bottom, width, height, rotate, userUnit };
+    fixture::Page page { left, bottom, width, height, rotate, userUnit };
     page.content = "0 0 0 1 k " + fixture::rect(drawn.left, drawn.bottom, drawn.width(), drawn.height()) + " f";
     const auto path = onePage(file("place.pdf").toStdString(), page);
 
@@ -207,11 +210,17 @@ void TestPdfRender::inkAtItsDisplayedPlace()
     const InkBounds found = inkBounds(ink);
     const InkBounds expected = expectedPixels(shown, ink.height);
     QVERIFY(!found.isEmpty());
-    QVERIFY2(std::abs(found.left - expected.left) <= 1 && std::abs(found.right - expected.right) <= 1 &&
-                 std::abs(found.top - expected.top) <= 1 && std::abs(found.bottom - expected.bottom) <= 1,
+    QVERIFY2(std::abs(found.left - expected.left) <= 1 && std::abs(found.right - expected.right) <= 1
+                 && std::abs(found.top - expected.top) <= 1 && std::abs(found.bottom - expected.bottom) <= 1,
              qPrintable(QStringLiteral("ink at x %1..%2 y %3..%4, expected x %5..%6 y %7..%8")
-                            .arg(found.left).arg(found.right).arg(found.top).arg(found.bottom)
-                            .arg(expected.left).arg(expected.right).arg(expected.top).arg(expected.bottom)));
+                            .arg(found.left)
+                            .arg(found.right)
+                            .arg(found.top)
+                            .arg(found.bottom)
+                            .arg(expected.left)
+                            .arg(expected.right)
+                            .arg(expected.top)
+                            .arg(expected.bottom)));
     // Solid inside, not a frame.
     for (int y = expected.top + 1; y < expected.bottom; ++y)
         for (int x = expected.left + 1; x < expected.right; ++x)
@@ -282,7 +291,7 @@ void TestPdfRender::everyPageOnceFromItsRange()
     // over under another's number shows.
     fixture::Pdf pdf;
     for (int n = 1; n <= pageCount; ++n) {
-        fixture::Page page{ 0, 0, 100, 30 };
+        fixture::Page page { 0, 0, 100, 30 };
         page.content = "1 0 0 0 k " + fixture::rect(10.0 * n, 10, 5, 5) + " f";
         pdf.addPage(page);
     }
@@ -307,21 +316,21 @@ void TestPdfRender::printedAgainstScreen()
     // with it shows in both.
     fixture::Pdf pdf;
     auto appearance = [&](const std::string &colour) {
-        return pdf.addStream("<< /Type /XObject /Subtype /Form /BBox [0 0 " + fixture::pt(20) + " " +
-                                 fixture::pt(20) + "] >>",
+        return pdf.addStream("<< /Type /XObject /Subtype /Form /BBox [0 0 " + fixture::pt(20) + " "
+                                 + fixture::pt(20) + "] >>",
                              colour + " 0 0 " + fixture::pt(20) + " " + fixture::pt(20) + " re f");
     };
     auto annotation = [&](double x, int flags, const std::string &colour) {
-        QPDFObjectHandle annot = pdf.add("<< /Type /Annot /Subtype /Square /F " + std::to_string(flags) +
-                                         " /Rect [" + fixture::pt(x) + " " + fixture::pt(10) + " " +
-                                         fixture::pt(x + 20) + " " + fixture::pt(30) + "] >>");
+        QPDFObjectHandle annot = pdf.add("<< /Type /Annot /Subtype /Square /F " + std::to_string(flags)
+                                         + " /Rect [" + fixture::pt(x) + " " + fixture::pt(10) + " "
+                                         + fixture::pt(x + 20) + " " + fixture::pt(30) + "] >>");
         annot.replaceKey("/AP", QPDFObjectHandle::parse("<< >>"));
         annot.getKey("/AP").replaceKey("/N", appearance(colour));
         return annot.unparse();
     };
     const std::string screenOnly = annotation(10, 0, "1 0 0 rg");
     const std::string printed = annotation(60, 4, "0 0 0 1 k");
-    QPDFObjectHandle page = pdf.addPage(fixture::Page{});
+    QPDFObjectHandle page = pdf.addPage(fixture::Page {});
     page.replaceKey("/Annots", QPDFObjectHandle::parse(&pdf.qpdf(), "[" + screenOnly + " " + printed + "]"));
     const std::string path = file("annotations.pdf").toStdString();
     pdf.write(path);
@@ -334,7 +343,7 @@ void TestPdfRender::printedAgainstScreen()
 
     RgbImage image;
     RenderError error;
-    QVERIFY2(renderRgb(path, 1, 2, RenderOptions{}, &image, nullptr, &error), error.sentence.c_str());
+    QVERIFY2(renderRgb(path, 1, 2, RenderOptions {}, &image, nullptr, &error), error.sentence.c_str());
     QCOMPARE(image.pixelsPerMm, 2.0);
     QVERIFY(std::abs(image.width - 200) <= 1 && std::abs(image.height - 120) <= 1);
     auto pixel = [&](double xMm, double yMm) {
@@ -347,11 +356,11 @@ void TestPdfRender::printedAgainstScreen()
 
 void TestPdfRender::optionalContentAsPrinted_data()
 {
-    QTest::addColumn<QString>("usage");         // the group's /Usage
+    QTest::addColumn<QString>("usage"); // the group's /Usage
     QTest::addColumn<QString>("configuration"); // /OCProperties /D, @ for the group; empty: none
-    QTest::addColumn<QString>("marked");        // how the square is put in the group
+    QTest::addColumn<QString>("marked"); // how the square is put in the group
     QTest::addColumn<bool>("inked");
-    QTest::addColumn<bool>("copied");           // Ghostscript reads a copy, not the file
+    QTest::addColumn<bool>("copied"); // Ghostscript reads a copy, not the file
 
     const QString offWhenPrinted = "<< /Print << /PrintState /OFF >> /View << /ViewState /ON >> >>";
     const QString onWhenPrinted = "<< /Print << /PrintState /ON >> >>";
@@ -394,12 +403,18 @@ void TestPdfRender::optionalContentAsPrinted()
     // A black square at 10..30 mm both ways, in the group by the way the row
     // names; the group's usage and the default configuration as the row says.
     fixture::Pdf pdf;
-    QPDFObjectHandle group = pdf.add("<< /Type /OCG /Name (guides) /Usage " + (usage.isEmpty() ? QString("<< >>") : usage).toStdString() + " >>");
-    auto withGroup = [&](QString text) { return text.replace('@', QString::fromStdString(group.unparse())).toStdString(); };
+    QPDFObjectHandle group = pdf.add("<< /Type /OCG /Name (guides) /Usage "
+                                     + (usage.isEmpty() ? QString("<< >>") : usage).toStdString() + " >>");
+    auto withGroup = [&](QString text) {
+        return text.replace('@', QString::fromStdString(group.unparse())).toStdString();
+    };
     if (!configuration.isEmpty())
-        pdf.qpdf().getRoot().replaceKey("/OCProperties", QPDFObjectHandle::parse(&pdf.qpdf(), withGroup("<< /OCGs [@] /D " + configuration + " >>")));
+        pdf.qpdf().getRoot().replaceKey(
+            "/OCProperties",
+            QPDFObjectHandle::parse(&pdf.qpdf(), withGroup("<< /OCGs [@] /D " + configuration + " >>")));
     const std::string square = "0 0 0 1 k " + fixture::rect(10, 10, 20, 20) + " f";
-    const std::string form = "<< /Type /XObject /Subtype /Form /BBox [0 0 " + fixture::pt(20) + " " + fixture::pt(20) + "] ";
+    const std::string form = "<< /Type /XObject /Subtype /Form /BBox [0 0 " + fixture::pt(20) + " "
+        + fixture::pt(20) + "] ";
     fixture::Page page;
     if (marked == "content") {
         page.content = "/OC /G BDC " + square + " EMC";
@@ -415,24 +430,31 @@ void TestPdfRender::optionalContentAsPrinted()
         page.resources = "<< /Properties << /M << /Type /OCMD /OCGs [] >> >> >>";
     } else if (marked == "form") {
         page.content = "q 1 0 0 1 " + fixture::pt(10) + " " + fixture::pt(10) + " cm /Fm Do Q";
-        page.resources = "<< /XObject << /Fm " +
-            pdf.addStream(form + withGroup("/OC @ >>"), "0 0 0 1 k 0 0 " + fixture::pt(20) + " " + fixture::pt(20) + " re f").unparse() + " >> >>";
+        page.resources = "<< /XObject << /Fm "
+            + pdf.addStream(form + withGroup("/OC @ >>"),
+                            "0 0 0 1 k 0 0 " + fixture::pt(20) + " " + fixture::pt(20) + " re f")
+                  .unparse()
+            + " >> >>";
     } else if (marked == "plain") {
         page.content = square;
     }
     QPDFObjectHandle object = pdf.addPage(page);
     if (marked == "annotation") {
-        QPDFObjectHandle annot = pdf.add(withGroup(QString::fromStdString("<< /Type /Annot /Subtype /Square /F 4 /OC @ /Rect [" + fixture::pt(10) + " " + fixture::pt(10) +
-                                                   " " + fixture::pt(30) + " " + fixture::pt(30) + "] >>")));
+        QPDFObjectHandle annot = pdf.add(withGroup(
+            QString::fromStdString("<< /Type /Annot /Subtype /Square /F 4 /OC @ /Rect [" + fixture::pt(10) + " "
+                                   + fixture::pt(10) + " " + fixture::pt(30) + " " + fixture::pt(30) + "] >>")));
         annot.replaceKey("/AP", QPDFObjectHandle::parse("<< >>"));
-        annot.getKey("/AP").replaceKey("/N", pdf.addStream(form + ">>", "0 0 0 1 k 0 0 " + fixture::pt(20) + " " + fixture::pt(20) + " re f"));
+        annot.getKey("/AP").replaceKey(
+            "/N",
+            pdf.addStream(form + ">>", "0 0 0 1 k 0 0 " + fixture::pt(20) + " " + fixture::pt(20) + " re f"));
         object.replaceKey("/Annots", QPDFObjectHandle::newArray({ annot }));
     }
     const QString path = file("layers.pdf");
     pdf.write(path.toStdString());
     auto checksum = [&] {
         QFile f(path);
-        return f.open(QIODevice::ReadOnly) ? QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256) : QByteArray();
+        return f.open(QIODevice::ReadOnly) ? QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256)
+                                           : QByteArray();
     };
     const QByteArray before = checksum();
 
@@ -441,7 +463,9 @@ void TestPdfRender::optionalContentAsPrinted()
     const QString gs = QStandardPaths::findExecutable("gs");
     QVERIFY(!gs.isEmpty());
     const QString seen = m_standIn.filePath("gs.seen");
-    useStandIn("#!/bin/sh\n{ stat -c %F input.pdf; echo \"$(readlink input.pdf)\"; stat -c %a .; } > \"$0.seen\"\nexec '" + gs.toLocal8Bit() + "' \"$@\"\n");
+    useStandIn(
+        "#!/bin/sh\n{ stat -c %F input.pdf; echo \"$(readlink input.pdf)\"; stat -c %a .; } > \"$0.seen\"\nexec '"
+        + gs.toLocal8Bit() + "' \"$@\"\n");
     Rendered r = render(path.toStdString(), 1);
     QVERIFY2(r.ok, r.error.sentence.c_str());
     const InkMap &ink = r.pages.at(1);
@@ -500,29 +524,32 @@ void TestPdfRender::namesThatLookLikeOptions()
 void TestPdfRender::ghostscriptFaults_data()
 {
     QTest::addColumn<QByteArray>("standIn"); // empty: no gs on PATH at all
-    QTest::addColumn<QString>("sentence");   // rendering two pages in one process
-    QTest::addColumn<QString>("screen");     // rendering page 1 for the screen; empty: not tried
+    QTest::addColumn<QString>("sentence"); // rendering two pages in one process
+    QTest::addColumn<QString>("screen"); // rendering page 1 for the screen; empty: not tried
 
     const QString missing = QStringLiteral("Не найден Ghostscript (программа gs): установите пакет ghostscript.");
     QTest::newRow("missing") << QByteArray() << missing << missing;
-    QTest::newRow("crashing") << QByteArray("#!/bin/sh\nkill -SEGV $$\n")
+    QTest::newRow("crashing")
+        << QByteArray("#!/bin/sh\nkill -SEGV $$\n")
         << QStringLiteral("Ghostscript аварийно завершился (сигнал 11) при отрисовке страниц 1–2.")
         << QStringLiteral("Ghostscript аварийно завершился (сигнал 11) при отрисовке страницы 1.");
     QTest::newRow("failing") << QByteArray("#!/bin/sh\necho 'Error: /undefined in --file--' >&2\nexit 1\n")
-        << QStringLiteral("Ghostscript не смог отрисовать страницы 1–2 (код завершения 1).")
-        << QStringLiteral("Ghostscript не смог отрисовать страницу 1 (код завершения 1).");
+                             << QStringLiteral("Ghostscript не смог отрисовать страницы 1–2 (код завершения 1).")
+                             << QStringLiteral("Ghostscript не смог отрисовать страницу 1 (код завершения 1).");
     // Ends well but writes nothing.
     QTest::newRow("no page") << QByteArray("#!/bin/sh\nexit 0\n")
-        << QStringLiteral("Ghostscript не выдал страницу 1.") << QStringLiteral("Ghostscript не выдал страницу 1.");
+                             << QStringLiteral("Ghostscript не выдал страницу 1.")
+                             << QStringLiteral("Ghostscript не выдал страницу 1.");
     // Sleeps in a child of its own, which must be ended with it.
     QTest::newRow("hanging") << QByteArray("#!/bin/sh\nsleep 300 &\necho $! > \"$0.child\"\nwait\n")
-        << QStringLiteral("Ghostscript не отрисовал страницу 1 за 1 с и был остановлен.")
-        << QStringLiteral("Ghostscript не отрисовал страницу 1 за 1 с и был остановлен.");
+                             << QStringLiteral("Ghostscript не отрисовал страницу 1 за 1 с и был остановлен.")
+                             << QStringLiteral("Ghostscript не отрисовал страницу 1 за 1 с и был остановлен.");
     // A page too large to hold (160 GB): refused from its header, before
     // memory is asked for it.
-    QTest::newRow("page too large") << QByteArray(
-        "#!/bin/sh\nfor a; do case $a in -sOutputFile=*) out=${a#-sOutputFile=};; esac; done\n"
-        "printf 'P7\\nWIDTH 200000\\nHEIGHT 200000\\nDEPTH 4\\nMAXVAL 255\\nENDHDR\\n' > \"$(printf \"$out\" 1)\"\n")
+    QTest::newRow("page too large")
+        << QByteArray(
+               "#!/bin/sh\nfor a; do case $a in -sOutputFile=*) out=${a#-sOutputFile=};; esac; done\n"
+               "printf 'P7\\nWIDTH 200000\\nHEIGHT 200000\\nDEPTH 4\\nMAXVAL 255\\nENDHDR\\n' > \"$(printf \"$out\" 1)\"\n")
         << QStringLiteral("Ghostscript выдал страницу 1 в непонятном виде или слишком большой для проверки.")
         << QStringLiteral("Ghostscript выдал страницу 1 в непонятном виде или слишком большой для проверки.");
     // The first page comes, the second never does.
@@ -530,7 +557,9 @@ void TestPdfRender::ghostscriptFaults_data()
         "#!/bin/sh\nfor a; do case $a in -sOutputFile=*) out=${a#-sOutputFile=};; esac; done\n"
         "printf 'P7\\nWIDTH 1\\nHEIGHT 1\\nDEPTH 4\\nMAXVAL 255\\nENDHDR\\n\\0\\0\\0\\0' > \"$(printf \"$out\" 1)\"\n"
         ": > \"$(printf \"$out\" 2)\"\nsleep 300 &\necho $! > \"$0.child\"\nwait\n")
-        << QStringLiteral("Ghostscript не отрисовал страницу 2 за 1 с и был остановлен.") << QString();
+                                          << QStringLiteral(
+                                                 "Ghostscript не отрисовал страницу 2 за 1 с и был остановлен.")
+                                          << QString();
 }
 
 void TestPdfRender::ghostscriptFaults()
@@ -542,11 +571,15 @@ void TestPdfRender::ghostscriptFaults()
     // A layer off when printed only: the ink render reads a copy in its
     // folder, which must go with the folder however the render ends.
     fixture::Pdf pdf;
-    const std::string layer = pdf.add("<< /Type /OCG /Name (guides) /Usage << /Print << /PrintState /OFF >> >> >>").unparse();
-    pdf.qpdf().getRoot().replaceKey("/OCProperties", QPDFObjectHandle::parse(&pdf.qpdf(),
-        "<< /OCGs [" + layer + "] /D << /AS [<< /Event /Print /OCGs [" + layer + "] /Category [/Print] >>] >> >>"));
-    pdf.addPage(fixture::Page{});
-    pdf.addPage(fixture::Page{});
+    const std::string layer
+        = pdf.add("<< /Type /OCG /Name (guides) /Usage << /Print << /PrintState /OFF >> >> >>").unparse();
+    pdf.qpdf().getRoot().replaceKey("/OCProperties",
+                                    QPDFObjectHandle::parse(&pdf.qpdf(),
+                                                            "<< /OCGs [" + layer
+                                                                + "] /D << /AS [<< /Event /Print /OCGs [" + layer
+                                                                + "] /Category [/Print] >>] >> >>"));
+    pdf.addPage(fixture::Page {});
+    pdf.addPage(fixture::Page {});
     const std::string path = file("two.pdf").toStdString();
     pdf.write(path);
 
@@ -557,7 +590,8 @@ void TestPdfRender::ghostscriptFaults()
     const QString childFile = m_standIn.filePath("gs.child");
     auto childHasEnded = [&] {
         QFile child(childFile);
-        const bool ended = !child.open(QIODevice::ReadOnly) || process_watch::hasEnded(child.readAll().trimmed().toInt());
+        const bool ended = !child.open(QIODevice::ReadOnly)
+            || process_watch::hasEnded(child.readAll().trimmed().toInt());
         child.close();
         QFile::remove(childFile);
         return ended;
@@ -585,7 +619,7 @@ void TestPdfRender::cancelMidRender()
 {
     fixture::Pdf pdf;
     for (int n = 0; n < 12; ++n) {
-        fixture::Page page{ 0, 0, 420, 594 };
+        fixture::Page page { 0, 0, 420, 594 };
         page.content = "0.5 0 0 0 k " + fixture::rect(10, 10, 400, 574) + " f";
         pdf.addPage(page);
     }
@@ -594,7 +628,7 @@ void TestPdfRender::cancelMidRender()
 
     RenderOptions options;
     options.jobs = 3;
-    std::atomic<bool> cancel{ false };
+    std::atomic<bool> cancel { false };
     Rendered r = render(path, 12, options, nullptr, &cancel);
     QVERIFY(!r.ok);
     QVERIFY(r.error.cancelled);
@@ -608,7 +642,7 @@ void TestPdfRender::exceptionFromConsumer()
 {
     fixture::Pdf pdf;
     for (int n = 0; n < 6; ++n)
-        pdf.addPage(fixture::Page{ 0, 0, 420, 594 });
+        pdf.addPage(fixture::Page { 0, 0, 420, 594 });
     const std::string path = file("throws.pdf").toStdString();
     pdf.write(path);
 
@@ -617,7 +651,8 @@ void TestPdfRender::exceptionFromConsumer()
     RenderError error;
     bool thrown = false;
     try {
-        renderInk(path, 6, options, [](int, InkMap &&) { throw std::runtime_error("consumer"); }, nullptr, &error);
+        renderInk(
+            path, 6, options, [](int, InkMap &&) { throw std::runtime_error("consumer"); }, nullptr, &error);
     } catch (const std::runtime_error &) {
         thrown = true;
     }

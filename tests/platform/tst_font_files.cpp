@@ -34,7 +34,9 @@ bool operator==(const Face &a, const Face &b)
 
 char *toString(const Face &face)
 {
-    return QTest::toString(QStringLiteral("%1 %2%3").arg(face.family).arg(face.points)
+    return QTest::toString(QStringLiteral("%1 %2%3")
+                               .arg(face.family)
+                               .arg(face.points)
                                .arg(face.overstruck ? QStringLiteral(" overstruck") : QString()));
 }
 
@@ -78,7 +80,8 @@ void TestFontFiles::damagedFilesAreReplaced_data()
     const Face big { QStringLiteral("Tahoma"), 24, false };
     const Face dejaVu { QStringLiteral("DejaVu Sans"), 7.5, false };
     const Face dejaVuBig { QStringLiteral("DejaVu Sans"), 23.25, false };
-    const QString cut = QStringLiteral("is damaged: 128 of the 128 letters and digits the window shows draw nothing");
+    const QString cut = QStringLiteral(
+        "is damaged: 128 of the 128 letters and digits the window shows draw nothing");
     const auto named = [](const QString &file, const QString &what) {
         return QStringLiteral("prepress-reference: the font file \"%1/") + file + QStringLiteral("\" ") + what;
     };
@@ -95,24 +98,28 @@ void TestFontFiles::damagedFilesAreReplaced_data()
         << QStringList { named(bitmap, QStringLiteral("cannot be read as a font; Tahoma takes its place")) };
     QTest::newRow("MS Sans Serif holds Tahoma")
         << FontDamages { { bitmap, FontDamage::OtherFace } } << tahomaRegular << tahomaOverstruck << big
-        << QStringList { named(bitmap, QStringLiteral("holds \"Tahoma\" instead of \"MS Sans Serif\"; "
-                                                      "Tahoma takes its place")) };
+        << QStringList { named(bitmap,
+                               QStringLiteral("holds \"Tahoma\" instead of \"MS Sans Serif\"; "
+                                              "Tahoma takes its place")) };
     // At ratio 1 the strike serves the window's texts; Tahoma, only there
     // for scaled screens, gives way to DejaVu Sans.
-    QTest::newRow("Tahoma missing")
-        << FontDamages { { tahoma, FontDamage::Missing } } << strike << strikeBold << big
-        << QStringList { named(tahoma, QStringLiteral("is missing; DejaVu Sans takes its place")) };
+    QTest::newRow("Tahoma missing") << FontDamages { { tahoma, FontDamage::Missing } } << strike << strikeBold
+                                    << big
+                                    << QStringList { named(
+                                           tahoma, QStringLiteral("is missing; DejaVu Sans takes its place")) };
     QTest::newRow("Tahoma Bold holds MS Sans Serif")
         << FontDamages { { tahomaBold, FontDamage::OtherFace } } << strike << strikeBold << big
-        << QStringList { named(tahomaBold, QStringLiteral("holds \"MS Sans Serif\" instead of \"Tahoma\"; "
-                                                          "Tahoma made bold takes its place")) };
+        << QStringList { named(tahomaBold,
+                               QStringLiteral("holds \"MS Sans Serif\" instead of \"Tahoma\"; "
+                                              "Tahoma made bold takes its place")) };
     QTest::newRow("both Tahoma files missing")
         << FontDamages { { tahoma, FontDamage::Missing }, { tahomaBold, FontDamage::Missing } } << strike
         << strikeBold << dejaVuBig
         << QStringList { named(tahoma, QStringLiteral("is missing; DejaVu Sans takes its place")),
                          named(tahomaBold, QStringLiteral("is missing; DejaVu Sans takes its place")) };
     QTest::newRow("every file missing")
-        << FontDamages { { bitmap, FontDamage::Missing }, { tahoma, FontDamage::Missing },
+        << FontDamages { { bitmap, FontDamage::Missing },
+                         { tahoma, FontDamage::Missing },
                          { tahomaBold, FontDamage::Missing } }
         << dejaVu << dejaVu << dejaVuBig
         << QStringList { named(tahoma, QStringLiteral("is missing; DejaVu Sans takes its place")),
@@ -157,8 +164,8 @@ void TestFontFiles::eachFileIsNamedOnce()
 {
     QTemporaryDir folder;
     QVERIFY(folder.isValid()
-            && testsupport::makeFontFolder(folder.path(), { { QStringLiteral("ms_sans_serif.ttf"),
-                                                              FontDamage::CutInHalf } }));
+            && testsupport::makeFontFolder(folder.path(),
+                                           { { QStringLiteral("ms_sans_serif.ttf"), FontDamage::CutInHalf } }));
     testsupport::StreamCapture error(STDERR_FILENO);
     QVERIFY(error.isValid());
     platform::loadFonts(folder.path());

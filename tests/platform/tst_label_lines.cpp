@@ -20,9 +20,8 @@ private slots:
     {
         QWidget form;
         // 600 twips: 40 pixels, room for "10 20" but not for "10 20 30 40".
-        auto *label = new Label(&form, QStringLiteral("label"), { 0, 0, 600, 1200 },
-                                QStringLiteral("10 20"), 0x00FFFFFF, 0, platform::font(FontKind::Regular),
-                                false);
+        auto *label = new Label(&form, QStringLiteral("label"), { 0, 0, 600, 1200 }, QStringLiteral("10 20"),
+                                0x00FFFFFF, 0, platform::font(FontKind::Regular), false);
         QCOMPARE(label->shownLines(), QStringList({ "10 20" }));
 
         label->setCaption(QStringLiteral("10 20 30 40"));

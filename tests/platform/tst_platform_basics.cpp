@@ -58,11 +58,11 @@ void TestPlatformBasics::bagKeepsWriteOrder()
     bag.write(QStringLiteral("ButtonStyle"), 3, 2);
     bag.write(QStringLiteral("Picture"), QVariant(), QVariant());
     bag.write(QStringLiteral("ShowFocusRect"), false, 1);
-    QCOMPARE(bag.keys(), QStringList({"Caption", "ButtonStyle", "ShowFocusRect"}));
+    QCOMPARE(bag.keys(), QStringList({ "Caption", "ButtonStyle", "ShowFocusRect" }));
 
     // Rewriting a key to its default removes it.
     bag.write(QStringLiteral("ButtonStyle"), 2, 2);
-    QCOMPARE(bag.keys(), QStringList({"Caption", "ShowFocusRect"}));
+    QCOMPARE(bag.keys(), QStringList({ "Caption", "ShowFocusRect" }));
 }
 
 void TestPlatformBasics::colourConversion_data()

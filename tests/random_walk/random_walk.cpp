@@ -48,8 +48,7 @@ struct Random {
     int below(int n) { return int(next() % std::uint64_t(n)); }
 };
 
-template <typename T>
-bool ownVisible(const T *control)
+template<typename T> bool ownVisible(const T *control)
 {
     if constexpr (requires { control->Visible(); })
         return control->Visible();
@@ -62,7 +61,11 @@ struct Element {
     std::function<bool(const Glavn &)> visible;
 };
 
-#define PR_ELEMENT(n) Element { #n, [](const Glavn &w) { return ownVisible(w.n); } }
+#define PR_ELEMENT(n)                                                                                             \
+    Element                                                                                                       \
+    {                                                                                                             \
+#n, [](const Glavn &w) { return ownVisible(w.n); }                                                        \
+    }
 // clang-format off
 const Element elements[] = {
     PR_ELEMENT(Label1),  PR_ELEMENT(Label2),  PR_ELEMENT(Label3),  PR_ELEMENT(Label4),
@@ -99,27 +102,26 @@ platform::ComboBox *list(Glavn &w, int n)
 
 platform::OptionButton *option(Glavn &w, int n)
 {
-    platform::OptionButton *options[] = { nullptr, w.Option1, w.Option2, w.Option3,
-                                          w.Option4, w.Option5, w.Option6 };
+    platform::OptionButton *options[]
+        = { nullptr, w.Option1, w.Option2, w.Option3, w.Option4, w.Option5, w.Option6 };
     return options[n];
 }
 
 XpB *helpButton(Glavn &w, int n)
 {
-    XpB *buttons[] = { nullptr, w.XpB1, w.XpB2, w.XpB3, w.XpB4, w.XpB5,  w.XpB6,
-                       w.XpB7,  w.XpB8, w.XpB9, w.XpB10, w.XpB11 };
+    XpB *buttons[] = { nullptr, w.XpB1, w.XpB2, w.XpB3, w.XpB4,  w.XpB5,
+                       w.XpB6,  w.XpB7, w.XpB8, w.XpB9, w.XpB10, w.XpB11 };
     return buttons[n];
 }
 
 // Texts a user might type, among them entry texts of every list: typing one
 // still selects nothing.
 const QStringList typedTexts = { "840", "800", "700", "А4", "А2", "UniSet-70", "RondoSet-170",
-                                 "x", "12", "абв", "А", " ", "9999" };
+                                 "x",   "12",  "абв", "А",  " ",  "9999" };
 
 class Walk {
 public:
-    Walk(Glavn &window, WindowModel &model, std::vector<ModelMessage> &recorded,
-         ServerInput *server)
+    Walk(Glavn &window, WindowModel &model, std::vector<ModelMessage> &recorded, ServerInput *server)
         : w(window), m(model), messages(recorded), server(server)
     {
     }
@@ -137,8 +139,7 @@ private:
     // Through the server the input has been delivered when it settled, so a
     // condition that does not hold then fails the step; elsewhere a wait
     // that times out does.
-    template <typename Predicate>
-    void waitFor(Predicate settled, const QString &what);
+    template<typename Predicate> void waitFor(Predicate settled, const QString &what);
 
     QString pickWithMouse(int listNumber, int entry);
     QString arrowKey(int listNumber, int stepBy);
@@ -186,8 +187,7 @@ void Walk::typeChar(QChar c)
         settle();
         return;
     }
-    QTest::sendKeyEvent(QTest::Click, topWindow(), Qt::Key(c.toUpper().unicode()), QString(c),
-                        Qt::NoModifier);
+    QTest::sendKeyEvent(QTest::Click, topWindow(), Qt::Key(c.toUpper().unicode()), QString(c), Qt::NoModifier);
 }
 
 void Walk::settle()
@@ -196,8 +196,7 @@ void Walk::settle()
         timeouts << QStringLiteral("the X server's input did not come to rest");
 }
 
-template <typename Predicate>
-void Walk::waitFor(Predicate settled, const QString &what)
+template<typename Predicate> void Walk::waitFor(Predicate settled, const QString &what)
 {
     if (server) {
         if (!settled())
@@ -211,9 +210,8 @@ void Walk::focus(QWidget *widget)
 {
     // A key sent while a list popup is open, or before the window has its
     // activation back, would reach the popup or nobody.
-    waitFor([&] {
-        return !QApplication::activePopupWidget() && QApplication::activeWindow() == widget->window();
-    }, QStringLiteral("the window to be active again before focusing %1").arg(widget->objectName()));
+    waitFor([&] { return !QApplication::activePopupWidget() && QApplication::activeWindow() == widget->window(); },
+            QStringLiteral("the window to be active again before focusing %1").arg(widget->objectName()));
     widget->setFocus(Qt::TabFocusReason);
 }
 
@@ -327,8 +325,7 @@ QString Walk::step(Random &random)
     if (kind < 50)
         return arrowKey(listNumber, random.below(2) ? 1 : -1);
     if (kind < 58)
-        return typeInto(listNumber, typedTexts[random.below(typedTexts.size())],
-                        random.below(3) == 0);
+        return typeInto(listNumber, typedTexts[random.below(typedTexts.size())], random.below(3) == 0);
     if (kind < 78) {
         // Mostly the magazine options while they show.
         const int first = m.optionReachable(3) && random.below(5) != 0 ? 3 : 1;
@@ -372,24 +369,20 @@ QStringList Walk::differences()
     for (int i = 0; i < 10; ++i)
         expect(QStringLiteral("Label%1 caption").arg(11 + i), figures[i]->Caption(),
                m.caption.value(QStringLiteral("Label%1").arg(11 + i)));
-    expect(QStringLiteral("Label8 back colour"), quint32(w.Label8->BackColor()),
-           quint32(m.trimColor));
+    expect(QStringLiteral("Label8 back colour"), quint32(w.Label8->BackColor()), quint32(m.trimColor));
     expect(QStringLiteral("XpB9 left"), w.leftTwips(w.XpB9), m.xpb9Left);
     expect(QStringLiteral("XpB9 top"), w.topTwips(w.XpB9), m.xpb9Top);
     for (int n = 1; n <= 6; ++n) {
         expect(QStringLiteral("Option%1 value").arg(n), option(w, n)->Value(), m.option[n]);
-        expect(QStringLiteral("Option%1 enabled").arg(n), option(w, n)->isEnabled(),
-               m.optionEnabled[n]);
+        expect(QStringLiteral("Option%1 enabled").arg(n), option(w, n)->isEnabled(), m.optionEnabled[n]);
     }
     for (int n = 1; n <= 3; ++n) {
         platform::ComboBox *combo = list(w, n);
         QStringList entries;
         for (int i = 0; i < combo->ListCount(); ++i)
             entries << combo->List(i);
-        expect(QStringLiteral("Combo%1 entries").arg(n), entries.join('|'),
-               m.lists[n].entries.join('|'));
-        expect(QStringLiteral("Combo%1 selected entry").arg(n), combo->ListIndex(),
-               m.lists[n].index);
+        expect(QStringLiteral("Combo%1 entries").arg(n), entries.join('|'), m.lists[n].entries.join('|'));
+        expect(QStringLiteral("Combo%1 selected entry").arg(n), combo->ListIndex(), m.lists[n].index);
         expect(QStringLiteral("Combo%1 text").arg(n), combo->Text(), m.lists[n].text);
     }
     const std::vector<ModelMessage> expected = m.takeMessages();
@@ -404,8 +397,7 @@ QStringList Walk::differences()
                              .arg(QString(msg.prompt).replace(QChar(10), "\\n"));
             return QStringLiteral("%1 box(es) %2").arg(list.size()).arg(parts.join(' '));
         };
-        out << QStringLiteral("message boxes: window %1; model %2")
-                   .arg(describe(actual), describe(expected));
+        out << QStringLiteral("message boxes: window %1; model %2").arg(describe(actual), describe(expected));
     }
     return out;
 }
@@ -443,12 +435,15 @@ void RandomWalkTest::initTestCase()
 void RandomWalkTest::cleanupTestCase()
 {
     platform::setMessageBoxHandler({});
-    QVERIFY2(QApplication::topLevelWidgets().isEmpty() || [] {
-        for (QWidget *t : QApplication::topLevelWidgets())
-            if (t->isVisible())
-                return false;
-        return true;
-    }(), "a window was left open");
+    QVERIFY2(
+        QApplication::topLevelWidgets().isEmpty() ||
+            [] {
+                for (QWidget *t : QApplication::topLevelWidgets())
+                    if (t->isVisible())
+                        return false;
+                return true;
+            }(),
+        "a window was left open");
 }
 
 void RandomWalkTest::walk_data()
@@ -489,8 +484,7 @@ void RandomWalkTest::walk()
     const int doubleClickInterval = hints->mouseDoubleClickInterval();
     if (server)
         hints->setMouseDoubleClickInterval(0);
-    const auto restoreInterval = qScopeGuard(
-        [&] { hints->setMouseDoubleClickInterval(doubleClickInterval); });
+    const auto restoreInterval = qScopeGuard([&] { hints->setMouseDoubleClickInterval(doubleClickInterval); });
 
     WindowModel model(windowChoices);
     model.formLoad();
@@ -511,8 +505,12 @@ void RandomWalkTest::walk()
                               .arg(model.lists[1].index)
                               .arg(model.lists[2].index)
                               .arg(model.lists[3].index)
-                              .arg(model.option[3] ? 3 : model.option[4] ? 4 : 0)
-                              .arg(model.option[5] ? 5 : model.option[6] ? 6 : 0));
+                              .arg(model.option[3]       ? 3
+                                       : model.option[4] ? 4
+                                                         : 0)
+                              .arg(model.option[5]       ? 5
+                                       : model.option[6] ? 6
+                                                         : 0));
         diff = walk.differences();
     }
     QStringList magazine;
@@ -521,15 +519,14 @@ void RandomWalkTest::walk()
             magazine << pair;
     qInfo("%d actions: %lld distinct selections, magazine option pairs %s, %d refusals, "
           "%d explanations",
-          steps, qlonglong(selections.size()), qPrintable(magazine.join(' ')), refusals,
-          explanations);
+          steps, qlonglong(selections.size()), qPrintable(magazine.join(' ')), refusals, explanations);
     if (!diff.isEmpty()) {
         QStringList log(recent.begin(), recent.end());
-        QFAIL(qPrintable(QStringLiteral("seed 0x%1 (replay: RANDOM_WALK_SEED=0x%1), after:\n  %2\n"
-                                        "differences:\n  %3")
-                             .arg(seed, 0, 16)
-                             .arg(log.isEmpty() ? QStringLiteral("start-up") : log.join("\n  "),
-                                  diff.join("\n  "))));
+        QFAIL(qPrintable(
+            QStringLiteral("seed 0x%1 (replay: RANDOM_WALK_SEED=0x%1), after:\n  %2\n"
+                           "differences:\n  %3")
+                .arg(seed, 0, 16)
+                .arg(log.isEmpty() ? QStringLiteral("start-up") : log.join("\n  "), diff.join("\n  "))));
     }
 }
 

@@ -20,10 +20,9 @@ constexpr int heightFigureA3[] = { 420, 400, 350 };
 const QString refusalPrompt = QStringLiteral("Этот формат на печатной машине не печатается");
 const QString refusalTitle = QStringLiteral("Вы не правы");
 
-const QStringList bandGroup = { "Line5", "Line6", "Line18", "Line20",
-                                "Label12", "Label14", "Label17", "Label19" };
-const QStringList sampleGroup = { "Label27", "XpB11", "Label28", "Label29", "Label30", "Line23",
-                                  "Line24", "Line25", "Line26", "Line27", "Line28", "XpB10" };
+const QStringList bandGroup = { "Line5", "Line6", "Line18", "Line20", "Label12", "Label14", "Label17", "Label19" };
+const QStringList sampleGroup = { "Label27", "XpB11",  "Label28", "Label29", "Label30", "Line23",
+                                  "Line24",  "Line25", "Line26",  "Line27",  "Line28",  "XpB10" };
 
 QString lines(const QStringList &pieces)
 {
@@ -34,8 +33,7 @@ ModelMessage explanation(int button, int pressEntry)
 {
     switch (button) {
     case 1:
-        return { lines({ "Это размер PDF-файла.",
-                         "Размер PDF-файла делается на 10 мм с каждой стороны больше",
+        return { lines({ "Это размер PDF-файла.", "Размер PDF-файла делается на 10 мм с каждой стороны больше",
                          "чем размер запечатываемой области. Это необходимо для",
                          "того чтобы можно было увидеть метки обрезного формата.", "",
                          "Читать о метках обрезного формата DblClick на метках" }),
@@ -75,31 +73,28 @@ ModelMessage explanation(int button, int pressEntry)
     case 8:
         return { lines({ "Незапечатываемое поле (Характерно для газет).",
                          "В данном поле недопускается размещение каких либо элементов дизайна.", "",
-                         "Возможна установка типографией специальных плашек",
-                         "для контроля качества печати." }),
+                         "Возможна установка типографией специальных плашек", "для контроля качества печати." }),
                  "Незапечатываемое поле", messageInformation };
     case 9:
-        return { lines({ "Графеечное поле.",
-                         "Графейки - дырочки в бумаге, оставляемые иглами фальцаппарата.",
-                         "Избавиться от графеек при ролевой печати возможно только при",
-                         "условии обрезки этого поля на брошюровочной машине.",
-                         pressEntry == 0
-                             ? "UniSet-70 проставляет графейки на расстоянии 10-11 мм от линии рубки полотна."
-                             : "RondoSet-170 проставляет графейки на расстоянии 13-15 мм от линии рубки полотна." }),
+        return { lines(
+                     { "Графеечное поле.", "Графейки - дырочки в бумаге, оставляемые иглами фальцаппарата.",
+                       "Избавиться от графеек при ролевой печати возможно только при",
+                       "условии обрезки этого поля на брошюровочной машине.",
+                       pressEntry == 0
+                           ? "UniSet-70 проставляет графейки на расстоянии 10-11 мм от линии рубки полотна."
+                           : "RondoSet-170 проставляет графейки на расстоянии 13-15 мм от линии рубки полотна." }),
                  "Графеечное поле", messageInformation };
     case 10:
         return { lines({ "Расстояние до значимых элементов текста.",
                          "Данные отступы от линии реза гарантируют четкую пропечатку",
                          "всех элементов текста. В случае занижения отступов погрешности в резке",
                          "на переплетных агрегатах могут привести к зарезанию",
-                         "значимых элементов полосы набора текста.", "Погрешность резки составляет:",
-                         "- на ВШРА до 3 мм", "- на Wohlenberg до 2 мм." }),
+                         "значимых элементов полосы набора текста.",
+                         "Погрешность резки составляет:", "- на ВШРА до 3 мм", "- на Wohlenberg до 2 мм." }),
                  "Значимые элементы текста", messageInformation };
     default:
-        return { lines({ "Вылет заливок за линию реза (Bleed)",
-                         "В программах верстки задается параметром Bleed.",
-                         "Минимальный вылет для гарантированной обрезки заливки должен",
-                         "быть не менее 3 мм.",
+        return { lines({ "Вылет заливок за линию реза (Bleed)", "В программах верстки задается параметром Bleed.",
+                         "Минимальный вылет для гарантированной обрезки заливки должен", "быть не менее 3 мм.",
                          "Отсутствие вылетов ведет к появлению на печатном поле белых полос.",
                          "Предоставление файлов без Bleed >= 3 мм считается браком допечатной подготовки.",
                          "Данные макеты в работу не принимаются." }),
@@ -111,12 +106,11 @@ ModelMessage explanation(int button, int pressEntry)
 
 QStringList modelSwitchableElements()
 {
-    return QStringList { "Label2", "Label9", "Label26", "XpB2", "XpB8", "XpB9", "Frame2", "Frame3" }
-        + bandGroup + sampleGroup;
+    return QStringList { "Label2", "Label9", "Label26", "XpB2", "XpB8", "XpB9", "Frame2", "Frame3" } + bandGroup
+        + sampleGroup;
 }
 
-WindowModel::WindowModel(ModelChoices choices)
-    : m_choices(choices)
+WindowModel::WindowModel(ModelChoices choices) : m_choices(choices)
 {
     // Creation values: everything visible, no selection, figures empty.
     for (const QString &name : modelSwitchableElements())

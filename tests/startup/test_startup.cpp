@@ -51,8 +51,8 @@ struct Run {
 QProcessEnvironment cleanEnvironment(const QString &runtimeDir)
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const char *name : { "QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS", "QT_QPA_PLATFORM",
-                              "WAYLAND_DISPLAY", "XDG_SESSION_TYPE", "QT_LOGGING_RULES" })
+    for (const char *name : { "QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS", "QT_QPA_PLATFORM", "WAYLAND_DISPLAY",
+                              "XDG_SESSION_TYPE", "QT_LOGGING_RULES" })
         environment.remove(QString::fromLatin1(name));
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeDir);
     return environment;
@@ -90,10 +90,9 @@ QString deadDisplay()
 QImage screenshot(const QByteArray &window)
 {
     bool ok = false;
-    const QByteArray png = tool(QStringLiteral("import"),
-                                { QStringLiteral("-window"), QString::fromLatin1(window),
-                                  QStringLiteral("png:-") },
-                                &ok);
+    const QByteArray png = tool(
+        QStringLiteral("import"),
+        { QStringLiteral("-window"), QString::fromLatin1(window), QStringLiteral("png:-") }, &ok);
     return ok ? QImage::fromData(png, "PNG").convertToFormat(QImage::Format_RGB32) : QImage();
 }
 
@@ -155,8 +154,8 @@ void TestStartup::initTestCase()
 {
     QVERIFY(!qgetenv("DISPLAY").isEmpty());
     QVERIFY(m_runtime.isValid());
-    QFile::setPermissions(m_runtime.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                                                | QFileDevice::ExeOwner);
+    QFile::setPermissions(m_runtime.path(),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 
     // The window as it comes up with nothing odd around it.
     QProcess *plain = start(QStringLiteral(PR_PROGRAM_FILE), cleanEnvironment(m_runtime.path()));
@@ -224,10 +223,9 @@ QByteArray TestStartup::windowOf(QProcess &process)
 QRect TestStartup::geometryOf(const QByteArray &window)
 {
     bool ok = false;
-    const QByteArray shell = tool(QStringLiteral("xdotool"),
-                                  { QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"),
-                                    QString::fromLatin1(window) },
-                                  &ok);
+    const QByteArray shell = tool(
+        QStringLiteral("xdotool"),
+        { QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), QString::fromLatin1(window) }, &ok);
     QMap<QByteArray, int> values;
     for (const QByteArray &line : shell.split('\n')) {
         const QList<QByteArray> pair = line.split('=');
@@ -253,7 +251,8 @@ void TestStartup::withoutDisplay_data()
     QTest::addColumn<QString>("display"); // empty: unset
     QTest::addColumn<QByteArray>("message");
     QTest::newRow("DISPLAY unset") << QString()
-                                   << QByteArray("prepress-reference: cannot open an X display (DISPLAY is not set)");
+                                   << QByteArray(
+                                          "prepress-reference: cannot open an X display (DISPLAY is not set)");
     const QString dead = deadDisplay();
     QTest::newRow("dead display") << dead
                                   << "prepress-reference: cannot open the X display \"" + dead.toUtf8() + '"';
@@ -287,18 +286,30 @@ void TestStartup::scaleFactors_data()
     QTest::addColumn<QStringList>("ignored"); // the variables warned of
     const QStringList one = { QStringLiteral("QT_SCALE_FACTOR") };
     const QStringList screens = { QStringLiteral("QT_SCREEN_SCALE_FACTORS") };
-    QTest::newRow("0") << "0" << "" << 1.0 << one;
-    QTest::newRow("-1") << "-1" << "" << 1.0 << one;
-    QTest::newRow("1000") << "1000" << "" << 1.0 << one;
-    QTest::newRow("abc") << "abc" << "" << 1.0 << one;
-    QTest::newRow("screens 0") << "" << "0" << 1.0 << screens;
-    QTest::newRow("screens 1000 by name") << "" << "screen-0=1000" << 1.0 << screens;
-    QTest::newRow("screens 2;abc") << "" << "2;abc" << 1.0 << screens;
-    QTest::newRow("both odd") << "-1" << "1000" << 1.0 << (one + screens);
-    QTest::newRow("2 kept") << "2" << "" << 2.0 << QStringList();
-    QTest::newRow("0.5 kept") << "0.5" << "" << 0.5 << QStringList();
-    QTest::newRow("screens 1.5 kept") << "" << "1.5" << 1.5 << QStringList();
-    QTest::newRow("odd one dropped, 2 kept") << "abc" << "2" << 2.0 << one;
+    QTest::newRow("0") << "0"
+                       << "" << 1.0 << one;
+    QTest::newRow("-1") << "-1"
+                        << "" << 1.0 << one;
+    QTest::newRow("1000") << "1000"
+                          << "" << 1.0 << one;
+    QTest::newRow("abc") << "abc"
+                         << "" << 1.0 << one;
+    QTest::newRow("screens 0") << ""
+                               << "0" << 1.0 << screens;
+    QTest::newRow("screens 1000 by name") << ""
+                                          << "screen-0=1000" << 1.0 << screens;
+    QTest::newRow("screens 2;abc") << ""
+                                   << "2;abc" << 1.0 << screens;
+    QTest::newRow("both odd") << "-1"
+                              << "1000" << 1.0 << (one + screens);
+    QTest::newRow("2 kept") << "2"
+                            << "" << 2.0 << QStringList();
+    QTest::newRow("0.5 kept") << "0.5"
+                              << "" << 0.5 << QStringList();
+    QTest::newRow("screens 1.5 kept") << ""
+                                      << "1.5" << 1.5 << QStringList();
+    QTest::newRow("odd one dropped, 2 kept") << "abc"
+                                             << "2" << 2.0 << one;
 }
 
 void TestStartup::scaleFactors()
@@ -339,7 +350,8 @@ void TestStartup::damagedFonts_data()
     QTest::addColumn<QStringList>("messages"); // %1: the test's font folder
     const QString replaced = QStringLiteral("prepress-reference: the font file \"%1/%2\" %3; %4 takes its place");
     const QString missing = QStringLiteral("is missing");
-    const QString cut = QStringLiteral("is damaged: 128 of the 128 letters and digits the window shows draw nothing");
+    const QString cut = QStringLiteral(
+        "is damaged: 128 of the 128 letters and digits the window shows draw nothing");
     const QString bitmap = QStringLiteral("ms_sans_serif.ttf");
     QTest::newRow("sound copies") << FontDamages() << QStringList();
     QTest::newRow("MS Sans Serif cut in half")
@@ -350,16 +362,15 @@ void TestStartup::damagedFonts_data()
         << QStringList { replaced.arg(QStringLiteral("%1"), bitmap, missing, QStringLiteral("Tahoma")) };
     QTest::newRow("every file missing")
         << FontDamages { { bitmap, FontDamage::Missing },
-                                       { QStringLiteral("tahoma.ttf"), FontDamage::Missing },
-                                       { QStringLiteral("tahomabd.ttf"), FontDamage::Missing } }
+                         { QStringLiteral("tahoma.ttf"), FontDamage::Missing },
+                         { QStringLiteral("tahomabd.ttf"), FontDamage::Missing } }
         << QStringList { replaced.arg(QStringLiteral("%1"), QStringLiteral("tahoma.ttf"), missing,
                                       QStringLiteral("DejaVu Sans")),
                          replaced.arg(QStringLiteral("%1"), QStringLiteral("tahomabd.ttf"), missing,
                                       QStringLiteral("DejaVu Sans")),
                          replaced.arg(QStringLiteral("%1"), bitmap, missing, QStringLiteral("DejaVu Sans")) };
     QTest::newRow("MS Sans Serif cut, Tahoma missing")
-        << FontDamages { { bitmap, FontDamage::CutInHalf },
-                                       { QStringLiteral("tahoma.ttf"), FontDamage::Missing } }
+        << FontDamages { { bitmap, FontDamage::CutInHalf }, { QStringLiteral("tahoma.ttf"), FontDamage::Missing } }
         << QStringList { replaced.arg(QStringLiteral("%1"), QStringLiteral("tahoma.ttf"), missing,
                                       QStringLiteral("DejaVu Sans")),
                          replaced.arg(QStringLiteral("%1"), bitmap, cut, QStringLiteral("DejaVu Sans")) };

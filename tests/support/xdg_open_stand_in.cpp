@@ -114,15 +114,13 @@ XdgOpenStandIn::XdgOpenStandIn(int exitCode, bool gated)
     root.mkdir(QStringLiteral("bin"));
     root.mkdir(QStringLiteral("runs"));
     const QString gate = gated ? m_dir.filePath(QStringLiteral("gate")) : QString();
-    const QString script = QString::fromLatin1(scriptTemplate)
-                               .arg(gate, m_dir.filePath(QStringLiteral("runs")))
-                               .arg(exitCode);
+    const QString script
+        = QString::fromLatin1(scriptTemplate).arg(gate, m_dir.filePath(QStringLiteral("runs"))).arg(exitCode);
     QFile file(binDirectory() + QStringLiteral("/xdg-open"));
     if (file.open(QIODevice::WriteOnly)) {
         file.write(script.toUtf8());
         file.close();
-        file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                            | QFileDevice::ExeOwner);
+        file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     }
 }
 

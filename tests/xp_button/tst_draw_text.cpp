@@ -38,7 +38,7 @@ QString extent(const QFont &f, const QString &text, int width, unsigned flags = 
     QImage image = paper(QImage::Format_RGB32);
     DrawTextParams params;
     params.iLeftMargin = params.iRightMargin = margin;
-    Rect r {4, 4, 4 + width, 4};
+    Rect r { 4, 4, 4 + width, 4 };
     drawTextEx(image, f, 0, text, r, flags, &params);
     return QStringLiteral("%1 x %2").arg(r.width()).arg(r.height());
 }
@@ -98,7 +98,8 @@ private slots:
         // Backwards, then interleaved with the first row.
         for (int i = int(std::size(rows)) - 1; i >= 0; --i) {
             const Row &row = rows[i];
-            QCOMPARE(extent(face(row.font), QString::fromUtf8(row.text), row.width, row.flags, row.margin), first.at(i));
+            QCOMPARE(extent(face(row.font), QString::fromUtf8(row.text), row.width, row.flags, row.margin),
+                     first.at(i));
             QCOMPARE(extent(face(rows[0].font), QString::fromUtf8(rows[0].text), rows[0].width, rows[0].flags,
                             rows[0].margin),
                      first.at(0));
@@ -114,13 +115,16 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QList<int>>("rects"); // left, top, right, bottom of each drawing
         QTest::addColumn<unsigned>("flags");
-        const QList<int> places {4, 4, 84, 17, 5, 5, 85, 18, 4, 4, 84, 17, -6, 30, 40, 43, 60, 2, 130, 60};
+        const QList<int> places { 4, 4, 84, 17, 5, 5, 85, 18, 4, 4, 84, 17, -6, 30, 40, 43, 60, 2, 130, 60 };
         QTest::newRow("caption") << 0 << QStringLiteral("Что это?") << places << Draw;
         QTest::newRow("access key") << 0 << QStringLiteral("&Письмо") << places << Draw;
-        QTest::newRow("bold, two lines") << 1 << QStringLiteral("Что это?") << QList<int> {4, 4, 40, 30, 5, 5, 41, 31, 4, 4, 40, 30} << Draw;
-        QTest::newRow("clipped by its rectangle") << 0 << QStringLiteral("Письмо") << QList<int> {4, 4, 30, 10, 4, 4, 90, 10} << Draw;
+        QTest::newRow("bold, two lines")
+            << 1 << QStringLiteral("Что это?") << QList<int> { 4, 4, 40, 30, 5, 5, 41, 31, 4, 4, 40, 30 } << Draw;
+        QTest::newRow("clipped by its rectangle")
+            << 0 << QStringLiteral("Письмо") << QList<int> { 4, 4, 30, 10, 4, 4, 90, 10 } << Draw;
         QTest::newRow("not centred") << 0 << QStringLiteral("A&&B &c") << places << unsigned(DT_WORDBREAK);
-        QTest::newRow("big bold") << 2 << QStringLiteral("Аб") << QList<int> {0, 0, 100, 40, 1, 1, 101, 41} << Draw;
+        QTest::newRow("big bold") << 2 << QStringLiteral("Аб") << QList<int> { 0, 0, 100, 40, 1, 1, 101, 41 }
+                                  << Draw;
     }
     void stampedEqualsPainted()
     {
@@ -129,11 +133,11 @@ private slots:
         QFETCH(QList<int>, rects);
         QFETCH(unsigned, flags);
         loadFonts();
-        const BgrColor colours[] = {0x00000000, 0x00FFFFFF, 0x00808080, 0x000000FF};
+        const BgrColor colours[] = { 0x00000000, 0x00FFFFFF, 0x00808080, 0x000000FF };
         QImage stamped = paper(QImage::Format_RGB32), painted = paper(QImage::Format_RGB888);
         for (int i = 0; i + 3 < rects.size(); i += 4) {
             const BgrColor colour = colours[(i / 4) % std::size(colours)];
-            Rect a {rects[i], rects[i + 1], rects[i + 2], rects[i + 3]}, b = a;
+            Rect a { rects[i], rects[i + 1], rects[i + 2], rects[i + 3] }, b = a;
             DrawTextParams pa, pb;
             drawTextEx(stamped, face(font), colour, text, a, flags, &pa);
             drawTextEx(painted, face(font), colour, text, b, flags, &pb);

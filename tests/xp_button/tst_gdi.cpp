@@ -48,25 +48,30 @@ private slots:
         QTest::addColumn<QList<int>>("args");
         QTest::addColumn<QStringList>("pixels");
         // A line paints its start and stops before its end, whichever way it runs.
-        QTest::newRow("line right") << "line" << QList<int> {1, 2, 4, 2} << QStringList {"1,2", "2,2", "3,2"};
-        QTest::newRow("line left") << "line" << QList<int> {4, 2, 1, 2} << QStringList {"2,2", "3,2", "4,2"};
-        QTest::newRow("line down") << "line" << QList<int> {3, 1, 3, 3} << QStringList {"3,1", "3,2"};
-        QTest::newRow("line up") << "line" << QList<int> {3, 3, 3, 1} << QStringList {"3,2", "3,3"};
-        QTest::newRow("line of no length") << "line" << QList<int> {3, 3, 3, 3} << QStringList {};
-        QTest::newRow("line diagonal") << "line" << QList<int> {0, 0, 3, 3} << QStringList {"0,0", "1,1", "2,2"};
+        QTest::newRow("line right") << "line" << QList<int> { 1, 2, 4, 2 } << QStringList { "1,2", "2,2", "3,2" };
+        QTest::newRow("line left") << "line" << QList<int> { 4, 2, 1, 2 } << QStringList { "2,2", "3,2", "4,2" };
+        QTest::newRow("line down") << "line" << QList<int> { 3, 1, 3, 3 } << QStringList { "3,1", "3,2" };
+        QTest::newRow("line up") << "line" << QList<int> { 3, 3, 3, 1 } << QStringList { "3,2", "3,3" };
+        QTest::newRow("line of no length") << "line" << QList<int> { 3, 3, 3, 3 } << QStringList {};
+        QTest::newRow("line diagonal") << "line" << QList<int> { 0, 0, 3, 3 }
+                                       << QStringList { "0,0", "1,1", "2,2" };
         // A block includes both corners, in either order.
-        QTest::newRow("block") << "block" << QList<int> {1, 1, 2, 2} << QStringList {"1,1", "2,1", "1,2", "2,2"};
-        QTest::newRow("block reversed") << "block" << QList<int> {2, 2, 1, 1} << QStringList {"1,1", "2,1", "1,2", "2,2"};
-        QTest::newRow("block cut by the edge") << "block" << QList<int> {6, 6, 8, 8} << QStringList {"6,6", "7,6", "6,7", "7,7"};
+        QTest::newRow("block") << "block" << QList<int> { 1, 1, 2, 2 }
+                               << QStringList { "1,1", "2,1", "1,2", "2,2" };
+        QTest::newRow("block reversed")
+            << "block" << QList<int> { 2, 2, 1, 1 } << QStringList { "1,1", "2,1", "1,2", "2,2" };
+        QTest::newRow("block cut by the edge")
+            << "block" << QList<int> { 6, 6, 8, 8 } << QStringList { "6,6", "7,6", "6,7", "7,7" };
         // A frame lies just inside the rectangle; right and bottom are exclusive.
-        QTest::newRow("frame") << "frame" << QList<int> {1, 1, 4, 4}
-                               << QStringList {"1,1", "2,1", "3,1", "1,2", "3,2", "1,3", "2,3", "3,3"};
-        QTest::newRow("frame one pixel") << "frame" << QList<int> {2, 2, 3, 3} << QStringList {"2,2"};
-        QTest::newRow("frame empty") << "frame" << QList<int> {2, 2, 2, 5} << QStringList {};
-        QTest::newRow("frame beyond the edge") << "frame" << QList<int> {6, 6, 9, 9} << QStringList {"6,6", "7,6", "6,7"};
-        QTest::newRow("fill") << "fill" << QList<int> {5, 6, 7, 8} << QStringList {"5,6", "6,6", "5,7", "6,7"};
-        QTest::newRow("pixel outside") << "pixel" << QList<int> {8, 0} << QStringList {};
-        QTest::newRow("pixel") << "pixel" << QList<int> {7, 0} << QStringList {"7,0"};
+        QTest::newRow("frame") << "frame" << QList<int> { 1, 1, 4, 4 }
+                               << QStringList { "1,1", "2,1", "3,1", "1,2", "3,2", "1,3", "2,3", "3,3" };
+        QTest::newRow("frame one pixel") << "frame" << QList<int> { 2, 2, 3, 3 } << QStringList { "2,2" };
+        QTest::newRow("frame empty") << "frame" << QList<int> { 2, 2, 2, 5 } << QStringList {};
+        QTest::newRow("frame beyond the edge")
+            << "frame" << QList<int> { 6, 6, 9, 9 } << QStringList { "6,6", "7,6", "6,7" };
+        QTest::newRow("fill") << "fill" << QList<int> { 5, 6, 7, 8 } << QStringList { "5,6", "6,6", "5,7", "6,7" };
+        QTest::newRow("pixel outside") << "pixel" << QList<int> { 8, 0 } << QStringList {};
+        QTest::newRow("pixel") << "pixel" << QList<int> { 7, 0 } << QStringList { "7,0" };
     }
     void shapes()
     {
@@ -79,9 +84,9 @@ private slots:
         else if (shape == "block")
             drawBlock(image, args[0], args[1], args[2], args[3], Ink);
         else if (shape == "frame")
-            frameRect(image, {args[0], args[1], args[2], args[3]}, Ink);
+            frameRect(image, { args[0], args[1], args[2], args[3] }, Ink);
         else if (shape == "fill")
-            fillRect(image, {args[0], args[1], args[2], args[3]}, Ink);
+            fillRect(image, { args[0], args[1], args[2], args[3] }, Ink);
         else
             setPixel(image, args[0], args[1], Ink);
         QCOMPARE(inked(image), pixels);
@@ -109,7 +114,7 @@ private slots:
         QImage image = paper(100, 40);
         const QImage before = image;
         DrawTextParams params;
-        Rect r {4, 4, 4 + width, 4};
+        Rect r { 4, 4, 4 + width, 4 };
         drawTextEx(image, windowFont(), 0, text, r, DT_CALCRECT | DT_WORDBREAK | DT_VCENTER | DT_CENTER, &params);
         QCOMPARE(image, before); // measuring draws nothing
         QCOMPARE(r.top, 4);
@@ -124,9 +129,12 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("plain"); // drawn the same with DT_NOPREFIX
         QTest::addColumn<bool>("underlined");
-        QTest::newRow("pair") << "A&&B" << "A&B" << false;
-        QTest::newRow("mark") << "&xy" << "xy" << true;
-        QTest::newRow("trailing") << "xy&" << "xy" << false;
+        QTest::newRow("pair") << "A&&B"
+                              << "A&B" << false;
+        QTest::newRow("mark") << "&xy"
+                              << "xy" << true;
+        QTest::newRow("trailing") << "xy&"
+                                  << "xy" << false;
     }
     void prefixes()
     {
@@ -134,7 +142,7 @@ private slots:
         QFETCH(QString, plain);
         QFETCH(bool, underlined);
         QImage withPrefix = paper(60, 20), withoutPrefix = paper(60, 20);
-        Rect a {0, 0, 60, 20}, b {0, 0, 60, 20};
+        Rect a { 0, 0, 60, 20 }, b { 0, 0, 60, 20 };
         drawTextEx(withPrefix, windowFont(), 0, text, a, DT_WORDBREAK | DT_CENTER, nullptr);
         drawTextEx(withoutPrefix, windowFont(), 0, plain, b, DT_WORDBREAK | DT_CENTER | DT_NOPREFIX, nullptr);
         // The underline sits one row below the baseline (ascent 11), under the marked glyph only.
@@ -155,14 +163,14 @@ private slots:
         QImage image = paper(10, 10);
         setPixel(image, 4, 4, Ink);
         const QImage before = image;
-        drawFocusRect(image, {2, 2, 8, 8});
+        drawFocusRect(image, { 2, 2, 8, 8 });
         QCOMPARE(getPixel(image, 2, 2), BgrColor(0x00000000));
         QCOMPARE(getPixel(image, 3, 2), Paper);
         QCOMPARE(getPixel(image, 4, 2), BgrColor(0x00000000));
         QCOMPARE(getPixel(image, 7, 3), BgrColor(0x00000000));
         QCOMPARE(getPixel(image, 4, 4), Ink); // inside untouched
         QCOMPARE(inked(image).size(), 1 + 10); // the ink dot and every second of 20 border pixels
-        drawFocusRect(image, {2, 2, 8, 8});
+        drawFocusRect(image, { 2, 2, 8, 8 });
         QCOMPARE(image, before);
     }
 

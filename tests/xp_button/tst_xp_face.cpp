@@ -43,16 +43,19 @@ private slots:
         QTest::addColumn<bool>("pressed");
         QTest::addColumn<BgrColor>("base");
         QTest::addColumn<QList<int>>("deltas"); // for i = 1 .. H
-        QTest::newRow("H 16 at rest") << BgrColor(0x00C8D0D4) << 16 << false << BgrColor(0x00FFFFFF)
-                                      << QList<int> {3, 6, 9, 12, 16, 19, 22, 25, 28, 31, 34, 38, 41, 44, 47, 50};
+        QTest::newRow("H 16 at rest") << BgrColor(0x00C8D0D4) << 16 << false
+                                      << BgrColor(0x00FFFFFF) << QList<int> { 3,  6,  9,  12, 16, 19, 22, 25,
+                                                                              28, 31, 34, 38, 41, 44, 47, 50 };
         QTest::newRow("H 22 at rest") << BgrColor(0x00C8D0D4) << 22 << false << BgrColor(0x00FFFFFF)
-                                      << QList<int> {2,  5,  7,  9,  11, 14, 16, 18, 20, 23, 25,
-                                                     27, 30, 32, 34, 36, 39, 41, 43, 45, 48, 50};
-        QTest::newRow("H 16 pressed, face C0C0C0") << BgrColor(0x00C0C0C0) << 16 << true << BgrColor(0x00D0D0D0)
-                                                   << QList<int> {2, 3, 5, 6, 8, 9, 11, 12, 14, 16, 17, 19, 20, 22, 23, 25};
+                                      << QList<int> { 2,  5,  7,  9,  11, 14, 16, 18, 20, 23, 25,
+                                                      27, 30, 32, 34, 36, 39, 41, 43, 45, 48, 50 };
+        QTest::newRow("H 16 pressed, face C0C0C0")
+            << BgrColor(0x00C0C0C0) << 16 << true << BgrColor(0x00D0D0D0)
+            << QList<int> { 2, 3, 5, 6, 8, 9, 11, 12, 14, 16, 17, 19, 20, 22, 23, 25 };
         // Light face clamps to F8FFFF, so the pressed base is F8FFFF - 32.
-        QTest::newRow("H 16 pressed, face C8D0D4") << BgrColor(0x00C8D0D4) << 16 << true << BgrColor(0x00D8DFDF)
-                                                   << QList<int> {2, 3, 5, 6, 8, 9, 11, 12, 14, 16, 17, 19, 20, 22, 23, 25};
+        QTest::newRow("H 16 pressed, face C8D0D4")
+            << BgrColor(0x00C8D0D4) << 16 << true << BgrColor(0x00D8DFDF)
+            << QList<int> { 2, 3, 5, 6, 8, 9, 11, 12, 14, 16, 17, 19, 20, 22, 23, 25 };
     }
     void gradient()
     {
@@ -69,15 +72,15 @@ private slots:
             if (row < 1 || row > height - 2)
                 continue; // under the frame
             const BgrColor expected = ShiftColor(base, -deltas[i - 1]);
-            for (int x : {2, W / 2, W - 3})
+            for (int x : { 2, W / 2, W - 3 })
                 QCOMPARE(at(b, x, row), expected);
         }
         // Frame on all four sides, between the corners.
-        for (int x : {2, W / 2, W - 3}) {
+        for (int x : { 2, W / 2, W - 3 }) {
             QCOMPARE(at(b, x, 0), BgrColor(0x00404040));
             QCOMPARE(at(b, x, height - 1), BgrColor(0x00404040));
         }
-        for (int y : {2, height / 2, height - 3}) {
+        for (int y : { 2, height / 2, height - 3 }) {
             QCOMPARE(at(b, 0, y), BgrColor(0x00404040));
             QCOMPARE(at(b, W - 1, y), BgrColor(0x00404040));
         }

@@ -20,7 +20,7 @@ constexpr QPoint OtherPlace(150, 90);
 
 struct Fixture {
     QWidget window;
-    QWidget neighbour {&window}; // holds the focus until a step gives it to the button
+    QWidget neighbour { &window }; // holds the focus until a step gives it to the button
     std::unique_ptr<Probe> button;
     std::unique_ptr<Probe> other; // a second button, below and to the right
     QStringList log;
@@ -40,8 +40,10 @@ struct Fixture {
         other->restore(helpButtonBag(QString()));
         auto note = [this](const QString &what) { log << what + QStringLiteral("[%1]").arg(state()); };
         QObject::connect(button.get(), &XpB::Click, [=] { note("Click"); });
-        QObject::connect(button.get(), &XpB::MouseIn, [=](qint16 &s) { note(QStringLiteral("MouseIn(%1)").arg(s)); });
-        QObject::connect(button.get(), &XpB::MouseOut, [=](qint16 &s) { note(QStringLiteral("MouseOut(%1)").arg(s)); });
+        QObject::connect(button.get(), &XpB::MouseIn,
+                         [=](qint16 &s) { note(QStringLiteral("MouseIn(%1)").arg(s)); });
+        QObject::connect(button.get(), &XpB::MouseOut,
+                         [=](qint16 &s) { note(QStringLiteral("MouseOut(%1)").arg(s)); });
         auto mouse = [=](const char *name) {
             return [=](qint16 &b, qint16 &s, float &x, float &y) {
                 note(QStringLiteral("%1(%2,%3,%4,%5)").arg(name).arg(b).arg(s).arg(x).arg(y));
@@ -263,8 +265,8 @@ private slots:
         QTest::addColumn<int>("otherClicks");
         QTest::addColumn<QString>("focused");
         const QString in = "90,51", other = "190,101", neighbour = "260,110", out = "20,20";
-        const QStringList click = {"press L " + in, "release L " + in};
-        const QStringList clickOther = {"move " + other, "press L " + other, "release L " + other};
+        const QStringList click = { "press L " + in, "release L " + in };
+        const QStringList clickOther = { "move " + other, "press L " + other, "release L " + other };
         // clang-format off
         QTest::newRow("clicked button to button") << QStringList {"move " + in} + click + clickOther << 1 << 1 << "other";
         QTest::newRow("hovered button to button") << QStringList {"move " + in} + clickOther << 0 << 1 << "other";
@@ -291,8 +293,11 @@ private slots:
         QCOMPARE(clickSpy.size(), clicks);
         QCOMPARE(otherSpy.size(), otherClicks);
         const QWidget *focus = QApplication::focusWidget();
-        QCOMPARE(focus == f.button.get() ? "button" : focus == f.other.get() ? "other"
-                 : focus == &f.neighbour ? "neighbour" : "none", focused);
+        QCOMPARE(focus == f.button.get()      ? "button"
+                     : focus == f.other.get() ? "other"
+                     : focus == &f.neighbour  ? "neighbour"
+                                              : "none",
+                 focused);
     }
 
     void tabGivesTheFocusLook()
@@ -324,7 +329,7 @@ private slots:
         QTest::mousePress(w, Qt::LeftButton, {}, QPoint(90, 51));
         f.log.clear();
         QTest::mouseRelease(w, Qt::LeftButton, {}, QPoint(90, 51));
-        QCOMPARE(f.log, (QStringList {"Click[focus,free]", "handler done", "MouseUp(1,0,40,11)[focus,free]"}));
+        QCOMPARE(f.log, (QStringList { "Click[focus,free]", "handler done", "MouseUp(1,0,40,11)[focus,free]" }));
     }
 
     // Disabling or hiding a hovered button gives the pointer back to the window.
@@ -353,7 +358,7 @@ private slots:
         QCOMPARE(f.state(), QStringLiteral("rest,free"));
         f.log.clear();
         QTest::mouseMove(f.window.windowHandle(), QPoint(91, 52));
-        QCOMPARE(f.log, (QStringList {"MouseIn(0)[rest,free]", "MouseMove(0,0,41,12)[hover,grab]"}));
+        QCOMPARE(f.log, (QStringList { "MouseIn(0)[rest,free]", "MouseMove(0,0,41,12)[hover,grab]" }));
     }
 };
 

@@ -70,7 +70,7 @@ private slots:
         // Saved again, only the two Booleans compared with the number 1 remain.
         PropertyBag saved;
         b->save(saved);
-        QCOMPARE(saved.keys(), (QStringList {"ShowFocusRect", "XPDefaultColors"}));
+        QCOMPARE(saved.keys(), (QStringList { "ShowFocusRect", "XPDefaultColors" }));
         QCOMPARE(saved.read("ShowFocusRect", {}), QVariant(true));
         QCOMPARE(saved.read("XPDefaultColors", {}), QVariant(true));
     }
@@ -81,7 +81,8 @@ private slots:
         QTest::addColumn<BgrColor>("pressed");
         QTest::addColumn<BgrColor>("hover");
         QTest::addColumn<bool>("mask");
-        QTest::newRow("XpB1") << QStringLiteral("Что это?") << BgrColor(0x00FF8080) << BgrColor(0x00C0C0FF) << false;
+        QTest::newRow("XpB1") << QStringLiteral("Что это?") << BgrColor(0x00FF8080) << BgrColor(0x00C0C0FF)
+                              << false;
         QTest::newRow("XpB4") << QStringLiteral("?") << BgrColor(0x00FF8080) << BgrColor(0x00C0C0FF) << false;
         QTest::newRow("XpB12") << QStringLiteral("Письмо") << BgrColor(0x00FF0000) << BgrColor(0x000000FF) << true;
     }
@@ -135,16 +136,26 @@ private slots:
     {
         QTest::addColumn<QString>("caption");
         QTest::addColumn<QString>("key");
-        QTest::newRow("empty") << "" << "";
-        QTest::newRow("lone ampersand") << "&" << "";
-        QTest::newRow("&x") << "&x" << "x";
-        QTest::newRow("&X lowered") << "&X" << "x";
-        QTest::newRow("x&") << "x&" << "";
-        QTest::newRow("&&") << "&&" << "";
-        QTest::newRow("A&&B") << "A&&B" << "";
-        QTest::newRow("A&&B&C") << "A&&B&C" << "c";
-        QTest::newRow("A&&&B") << "A&&&B" << "b";
-        QTest::newRow("A&&&&B") << "A&&&&B" << "";
+        QTest::newRow("empty") << ""
+                               << "";
+        QTest::newRow("lone ampersand") << "&"
+                                        << "";
+        QTest::newRow("&x") << "&x"
+                            << "x";
+        QTest::newRow("&X lowered") << "&X"
+                                    << "x";
+        QTest::newRow("x&") << "x&"
+                            << "";
+        QTest::newRow("&&") << "&&"
+                            << "";
+        QTest::newRow("A&&B") << "A&&B"
+                              << "";
+        QTest::newRow("A&&B&C") << "A&&B&C"
+                                << "c";
+        QTest::newRow("A&&&B") << "A&&&B"
+                               << "b";
+        QTest::newRow("A&&&&B") << "A&&&&B"
+                                << "";
         QTest::newRow("Cyrillic") << QStringLiteral("&Письмо") << QStringLiteral("п");
         QTest::newRow("main window caption") << QStringLiteral("Что это?") << "";
     }
@@ -193,11 +204,11 @@ private slots:
         QTest::addColumn<QSize>("start");
         QTest::addColumn<bool>("shown");
         QTest::addColumn<QStringList>("resizes"); // depth:size as each nested run starts
-        QTest::newRow("8 x 8 hidden") << QSize(8, 8) << false << QStringList {"1:10x8", "2:10x10"};
+        QTest::newRow("8 x 8 hidden") << QSize(8, 8) << false << QStringList { "1:10x8", "2:10x10" };
         // Shown, the host's own resize to 8 x 8 is reported first.
-        QTest::newRow("8 x 8 shown") << QSize(8, 8) << true << QStringList {"1:8x8", "2:10x8", "3:10x10"};
-        QTest::newRow("8 wide") << QSize(8, 22) << false << QStringList {"1:10x22"};
-        QTest::newRow("8 high") << QSize(88, 8) << false << QStringList {"1:88x10"};
+        QTest::newRow("8 x 8 shown") << QSize(8, 8) << true << QStringList { "1:8x8", "2:10x8", "3:10x10" };
+        QTest::newRow("8 wide") << QSize(8, 22) << false << QStringList { "1:10x22" };
+        QTest::newRow("8 high") << QSize(88, 8) << false << QStringList { "1:88x10" };
         QTest::newRow("10 x 10 stays") << QSize(10, 10) << false << QStringList {};
     }
     void minimumSize()
@@ -242,7 +253,7 @@ private slots:
         QCOMPARE(b.size(), grown);
         QCOMPARE(QSize(b.SurfaceWidth, b.SurfaceHeight), grown);
         QCOMPARE(b.surface().size(), grown);
-        QCOMPARE(b.FocusRect, (Rect {4, 4, grown.width() - 4, grown.height() - 4}));
+        QCOMPARE(b.FocusRect, (Rect { 4, 4, grown.width() - 4, grown.height() - 4 }));
     }
 
     void pictureSize()
@@ -278,8 +289,10 @@ private slots:
         QTest::addColumn<BgrColor>("maskAfter");
         QTest::addColumn<BgrColor>("cornerPixel"); // the bitmap's top-left, on the face
         QTest::addColumn<BgrColor>("bodyPixel");
-        QTest::newRow("mask from the top-left pixel") << false << BgrColor(0x00123456) << BgrColor(0x00C8D0D4) << BgrColor(0x000000FF);
-        QTest::newRow("own mask colour") << true << BgrColor(0x000000FF) << BgrColor(0x00123456) << BgrColor(0x00C8D0D4);
+        QTest::newRow("mask from the top-left pixel")
+            << false << BgrColor(0x00123456) << BgrColor(0x00C8D0D4) << BgrColor(0x000000FF);
+        QTest::newRow("own mask colour")
+            << true << BgrColor(0x000000FF) << BgrColor(0x00123456) << BgrColor(0x00C8D0D4);
     }
     void bitmapMask()
     {
@@ -296,7 +309,7 @@ private slots:
         b->setPicture(platform::Picture::fromBitmap(bitmap(10, 10, 0x000000FF, 0x00123456)));
         QCOMPARE(b->MaskColor(), maskAfter);
         // Empty caption: the picture is centred in the content area, (10, 10).
-        QCOMPARE(b->PictureRect, (Rect {10, 10, 20, 20}));
+        QCOMPARE(b->PictureRect, (Rect { 10, 10, 20, 20 }));
         QCOMPARE(b->at(10, 10), cornerPixel);
         QCOMPARE(b->at(15, 15), bodyPixel);
     }
@@ -323,7 +336,7 @@ private slots:
         QCOMPARE(b->at(13 + pressed, 13 + pressed), BgrColor(0x00FF0000));
         QCOMPARE(b->at(16 + pressed, 16 + pressed), BgrColor(0x00FF0000));
         QCOMPARE(b->at(17 + pressed, 17 + pressed) == BgrColor(0x00FF0000), false);
-        QCOMPARE(b->PictureRect, (Rect {13, 13, 17, 17})); // restored after drawing
+        QCOMPARE(b->PictureRect, (Rect { 13, 13, 17, 17 })); // restored after drawing
     }
 
     // Halves go to the even neighbour.
@@ -346,9 +359,10 @@ private slots:
         bag.write("PictureHeight", picture.height(), 32);
         const auto b = button(bag, surface);
         b->setCaption(QString());
-        QCOMPARE(b->ContentRect, (Rect {4, 4, surface.width() - 4, surface.height() - 4}));
-        QCOMPARE(b->PictureRect, (Rect {topLeft.x(), topLeft.y(), topLeft.x() + picture.width(),
-                                        topLeft.y() + picture.height()}));
+        QCOMPARE(b->ContentRect, (Rect { 4, 4, surface.width() - 4, surface.height() - 4 }));
+        QCOMPARE(
+            b->PictureRect,
+            (Rect { topLeft.x(), topLeft.y(), topLeft.x() + picture.width(), topLeft.y() + picture.height() }));
     }
 
     // Caption and picture stacked with a 4-pixel gap, the stack centred.
@@ -423,7 +437,7 @@ private slots:
         b->setCaption(QString());
         b->setPicture(platform::Picture::fromIcon(QIcon(pixmap), QSize(8, 8)));
         QCOMPARE(b->PictureWidth, 8);
-        QCOMPARE(b->PictureRect, (Rect {11, 11, 19, 19}));
+        QCOMPARE(b->PictureRect, (Rect { 11, 11, 19, 19 }));
         QCOMPARE(b->at(11, 11), topLeft);
         QCOMPARE(b->at(19, 19), belowRight);
     }
@@ -434,7 +448,7 @@ private slots:
         b->setFont(msSansSerif());
         b->setGeometry(0, 0, 16, 16); // 240 x 240 twips
         b->restore(helpButtonBag(QStringLiteral("?")));
-        QCOMPARE(b->ContentRect, (Rect {4, 4, 12, 12}));
+        QCOMPARE(b->ContentRect, (Rect { 4, 4, 12, 12 }));
         QCOMPARE(b->CaptionRect.height(), 13);
         QCOMPARE(b->CaptionRect.top, 2); // r((8 - 13) * 0.5 + 4) = r(1.5)
     }
@@ -471,9 +485,9 @@ private slots:
         for (int y = 0; y < 22; ++y) {
             for (int x = 0; x < 88; ++x) {
                 const QPoint p(x, y);
-                const BgrColor expected = enabled.contains(p)                  ? BgrColor(0x00808080)
-                                          : enabled.contains(p - QPoint(1, 1)) ? BgrColor(0x00FFFFFF)
-                                                                               : face;
+                const BgrColor expected = enabled.contains(p) ? BgrColor(0x00808080)
+                    : enabled.contains(p - QPoint(1, 1))      ? BgrColor(0x00FFFFFF)
+                                                              : face;
                 QCOMPARE(b->at(x, y), expected);
             }
         }
@@ -546,7 +560,7 @@ private slots:
         QVERIFY(!iface->state().invisible);
         QAccessibleActionInterface *actions = iface->actionInterface();
         QVERIFY(actions);
-        QCOMPARE(actions->actionNames(), QStringList {QAccessibleActionInterface::pressAction()});
+        QCOMPARE(actions->actionNames(), QStringList { QAccessibleActionInterface::pressAction() });
         actions->doAction(QAccessibleActionInterface::pressAction());
         QCOMPARE(clicks.size(), 0); // the caller is answered first
         QTRY_COMPARE(clicks.size(), 1);
