@@ -418,7 +418,9 @@ CropMarks cropMarksRule(const PageBoxes &b, const InkMap &ink)
     }
     Finding summary;
     summary.fault = false;
-    summary.text = texts::fill(texts::marksFound, { std::to_string(found), found ? mm(smallestGap) : "—" });
+    // With no mark there is no distance to name.
+    summary.text = found ? texts::fill(texts::marksFound, { std::to_string(found), mm(smallestGap) })
+                         : std::string(texts::noMarksFound);
     result.findings.insert(result.findings.begin(), summary);
     return result;
 }

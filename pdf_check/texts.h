@@ -128,6 +128,7 @@ inline constexpr char moreText[] = "И ещё мест с текстом у ли
 inline constexpr char markMissing[] = "Нет метки реза у угла {} {} ({}).";
 inline constexpr char markTouches[] = "Метка реза у угла {} {} ({}) начинается слишком близко к линии реза.";
 inline constexpr char marksFound[] = "Найдено меток реза: {} из 8, отступ от линии реза от {} мм.";
+inline constexpr char noMarksFound[] = "Найдено меток реза: 0 из 8.";
 inline constexpr char horizontalMark[] = "горизонтальная";
 inline constexpr char verticalMark[] = "вертикальная";
 

@@ -361,6 +361,28 @@ private slots:
         QCOMPARE(*f.required, double(reference));
     }
 
+    // The summary names the nearest mark's distance, and no distance when
+    // there is no mark to measure.
+    void marksSummary_data()
+    {
+        QTest::addColumn<double>("gap");
+        QTest::addColumn<QString>("summary");
+        QTest::newRow("eight at 3 mm") << 3.0 << u"Найдено меток реза: 8 из 8, отступ от линии реза от 3,0 мм."_qs;
+        QTest::newRow("none") << -1.0 << u"Найдено меток реза: 0 из 8."_qs;
+    }
+    void marksSummary()
+    {
+        QFETCH(double, gap);
+        QFETCH(QString, summary);
+        const Page good = conformingPage(layout_rules::conditionsOf(stapled));
+        const Page page = pageFor(
+            stapled, gap < 0 ? std::vector<Item> {} : cropMarks(*good.trim.rect, *good.media.rect, gap));
+        const rules::CropMarks marks = rules::cropMarksRule(boxesOf(page), inkOf(page, 5));
+        QVERIFY(!marks.findings.empty());
+        QVERIFY(!marks.findings.front().fault);
+        QCOMPARE(QString::fromStdString(marks.findings.front().text), summary);
+    }
+
     void advice()
     {
         const layout_rules::Conditions magazine = layout_rules::conditionsOf(stapled);
