@@ -1,0 +1,238 @@
+"""check_report.py PROGRAM WRITE_FIXTURE: run inside tests/under-x.
+
+Checks a PDF file in the real program as a user does: "Проверить PDF…"
+clicked, the path typed into Qt's own file dialog, the report read back
+through AT-SPI and its page drawing off the screen; then a long file's check
+cancelled, with no Ghostscript process left behind. Ends the program by its
+pid.
+"""
+
+import os
+import subprocess
+import sys
+import tempfile
+import time
+
+import pyatspi
+
+PROGRAM, WRITE_FIXTURE = sys.argv[1], sys.argv[2]
+REPORT_TITLE = "Проверка PDF-файла: "
+CHECKING = "Идёт проверка…"
+# Rules 1 to 10 for the start-up selection, UniSet-70, 840, А3, with ink in
+# the top unprintable band.
+VERDICTS = {
+    "Файл": "выполнено",
+    "Обрезной формат задан": "выполнено",
+    "Размер PDF-файла": "выполнено",
+    "Рамки страницы": "выполнено",
+    "Обрезной формат": "совет",
+    "Вылет за линию реза": "не относится к выбранному изданию",
+    "Незапечатываемое поле": "не выполнено",
+    "Запечатываемое поле": "выполнено",
+    "Значимые элементы текста": "не относится к выбранному изданию",
+    "Метки реза": "выполнено",
+}
+FINDING_RED = (0xFF, 0, 0)
+
+
+def wait_for(what, probe, seconds=30.0):
+    """Polls probe until it returns something true; fails with what."""
+    end = time.monotonic() + seconds
+    while time.monotonic() < end:
+        result = probe()
+        if result:
+            return result
+        time.sleep(0.05)
+    raise AssertionError("gave up waiting for " + what)
+
+
+def walk(node):
+    yield node
+    for i in range(node.childCount):
+        child = node.getChildAtIndex(i)
+        if child is not None:
+            yield from walk(child)
+
+
+def application():
+    desktop = pyatspi.Registry.getDesktop(0)
+    for i in range(desktop.childCount):
+        app = desktop.getChildAtIndex(i)
+        if app is not None and app.name == "prepress-reference":
+            return app
+    return None
+
+
+def showing(node):
+    return node.getState().contains(pyatspi.STATE_SHOWING)
+
+
+def find(root, test):
+    for node in walk(root):
+        if test(node):
+            return node
+    return None
+
+
+def window(app, title):
+    for i in range(app.childCount):
+        top = app.getChildAtIndex(i)
+        if top is not None and top.name == title and showing(top):
+            return top
+    return None
+
+
+def extents(node):
+    return node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+
+
+def click(node):
+    box = extents(node)
+    subprocess.run(["xdotool", "mousemove", str(box.x + box.width // 2), str(box.y + box.height // 2),
+                    "click", "1"], check=True)
+
+
+def verdict_label(report):
+    return find(report, lambda n: n.getRole() == pyatspi.ROLE_LABEL and n.description == "Итог проверки")
+
+
+def ghostscripts(pid):
+    """Every process named gs below pid, from /proc."""
+    parents = {}
+    for entry in os.listdir("/proc"):
+        if entry.isdigit():
+            try:
+                with open("/proc/%s/stat" % entry) as f:
+                    stat = f.read()
+            except OSError:
+                continue
+            comm = stat[stat.index("(") + 1:stat.rindex(")")]
+            parents[int(entry)] = (int(stat[stat.rindex(")") + 2:].split()[1]), comm)
+    found = []
+    for child, (parent, comm) in parents.items():
+        while parent in parents and parent != pid:
+            parent = parents[parent][0]
+        if parent == pid and parents[child][1] == "gs":
+            found.append(child)
+    return found
+
+
+def open_report(app, button, path):
+    """Clicks "Проверить PDF…", types the path into the file dialog."""
+    click(button)
+    dialog = wait_for("the file dialog", lambda: window(app, "Выберите PDF-файлы для проверки"))
+    wait_for("the focus in the file name field", lambda: find(
+        dialog, lambda n: n.getRole() == pyatspi.ROLE_TEXT and n.getState().contains(pyatspi.STATE_FOCUSED)))
+    subprocess.run(["xdotool", "type", "--delay", "20", path], check=True)
+    subprocess.run(["xdotool", "key", "Return"], check=True)
+    return wait_for("the report window", lambda: window(app, REPORT_TITLE + os.path.basename(path)))
+
+
+def rule_rows(report):
+    table = find(report, lambda n: n.name == "Условия и результаты проверки").queryTable()
+    rows = {}
+    for row in range(table.nRows):
+        name, verdict = (table.getAccessibleAt(row, column).name for column in (0, 1))
+        if verdict:
+            rows[name] = verdict
+    return rows
+
+
+def screen_pixels(box, folder):
+    """The screen inside box, as rows of (r, g, b), through a PNG of the root."""
+    shot = os.path.join(folder, "screen.png")
+    subprocess.run(["import", "-window", "root", shot], check=True)
+    ppm = subprocess.run(["convert", shot, "-crop", "%dx%d+%d+%d" % (box.width, box.height, box.x, box.y),
+                          "+repage", "-depth", "8", "ppm:-"], check=True, capture_output=True).stdout
+    fields = ppm.split(maxsplit=4)
+    width, height, data = int(fields[1]), int(fields[2]), fields[4]
+    return [[tuple(data[(y * width + x) * 3:(y * width + x) * 3 + 3]) for x in range(width)]
+            for y in range(height)]
+
+
+def check_band_file(app, button, folder, path, page, band):
+    report = open_report(app, button, path)
+    verdict = verdict_label(report)
+    wait_for("the check to end", lambda: verdict.name not in ("", CHECKING))
+    assert verdict.name == "Не выполнено условий: 1", verdict.name
+    rows = rule_rows(report)
+    for rule, expected in VERDICTS.items():
+        assert rows.get(rule) == expected, (rule, rows.get(rule))
+
+    # The page as drawn: its image's extents are the page's, the MediaBox.
+    drawing = find(report, lambda n: n.getRole() == pyatspi.ROLE_IMAGE and n.name == "Чертёж страницы")
+    box = extents(drawing)
+    pixels = screen_pixels(box, folder)
+    # Page millimetres, y up from the bottom, to the drawing's pixels.
+    scale = box.width / page[0]
+    expected = (band[0] * scale, (page[1] - band[3]) * scale, band[2] * scale, (page[1] - band[1]) * scale)
+    near = [(x, y) for y, row in enumerate(pixels) for x, p in enumerate(row) if p == FINDING_RED
+            and expected[0] - 5 <= x <= expected[2] + 5 and expected[1] - 5 <= y <= expected[3] + 5]
+    assert near, "no red outline in the drawing at %s" % (expected,)
+    found = (min(x for x, _ in near), min(y for _, y in near), max(x for x, _ in near), max(y for _, y in near))
+    assert all(abs(f - e) <= 3 for f, e in zip(found, expected)), (found, expected)
+    # An outline all round, not a patch or a stroke.
+    x0, y0, x1, y1 = found
+    sides = [(x, y) for x in range(x0, x1 + 1) for y in (y0, y1)] + [(x, y) for x in (x0, x1)
+                                                                     for y in range(y0, y1 + 1)]
+    assert all(pixels[y][x] == FINDING_RED for x, y in sides), "the outline is broken"
+    assert pixels[(y0 + y1) // 2][(x0 + x1) // 2] != FINDING_RED, "a red patch, not an outline"
+    print("red outline at", found, "of", expected, "in the drawing at", (box.x, box.y, box.width, box.height))
+
+
+def check_cancel(app, button, path, pid):
+    report = open_report(app, button, path)
+    progress = wait_for("pages being checked", lambda: find(
+        report, lambda n: n.getRole() == pyatspi.ROLE_PROGRESS_BAR and showing(n)
+        and n.queryValue().currentValue >= 1))
+    assert ghostscripts(pid), "no Ghostscript while the pages are checked"
+    click(find(report, lambda n: n.getRole() == pyatspi.ROLE_PUSH_BUTTON and n.name == "Прервать"))
+    wait_for("the cancelled verdict",
+             lambda: verdict_label(report).name == "Файл не проверен: проверка прервана.")
+    left = ghostscripts(pid)
+    assert not left, "Ghostscript left running: %s" % left
+    assert not showing(progress)
+
+
+def end(process):
+    process.terminate()
+    try:
+        process.wait(timeout=10)
+    except subprocess.TimeoutExpired:
+        process.kill()
+        process.wait()
+
+
+def main():
+    with tempfile.TemporaryDirectory() as folder:
+        band_file, long_file = os.path.join(folder, "band.pdf"), os.path.join(folder, "long.pdf")
+        figures = subprocess.run([WRITE_FIXTURE, band_file, long_file], check=True, capture_output=True,
+                                 text=True).stdout.split()
+        page, band = [float(f) for f in figures[:2]], [float(f) for f in figures[2:]]
+        # A window manager with its stock settings: the report window stays
+        # above the main window, its transient parent, and is closed to get
+        # back to the main window's button.
+        wm = subprocess.Popen(["openbox", "--sm-disable"], env=dict(os.environ, XDG_CONFIG_HOME=folder),
+                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        program = None
+        try:
+            wait_for("openbox", lambda: "window id" in subprocess.run(
+                ["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], capture_output=True, text=True).stdout)
+            program = subprocess.Popen([PROGRAM])
+            app = wait_for("the program on the accessibility bus", application)
+            button = wait_for("the check button", lambda: find(
+                app, lambda n: n.getRole() == pyatspi.ROLE_PUSH_BUTTON and n.name == "Проверить PDF…"))
+            check_band_file(app, button, folder, band_file, page, band)
+            report = window(app, REPORT_TITLE + "band.pdf")
+            wait_for("the report window to be active", lambda: report.getState().contains(pyatspi.STATE_ACTIVE))
+            subprocess.run(["xdotool", "key", "alt+F4"], check=True)
+            wait_for("the report window to close", lambda: not window(app, REPORT_TITLE + "band.pdf"))
+            check_cancel(app, button, long_file, program.pid)
+        finally:
+            if program:
+                end(program)
+            end(wm)
+
+
+if __name__ == "__main__":
+    main()
