@@ -112,7 +112,7 @@ void dimensionRow(QPainter &p, const PageMapping &m, const PageScene &scene, con
     }
     const double tick = 4 * penScale;
     const QPointF normal = across ? QPointF(0, tick) : QPointF(tick, 0);
-    p.setPen(QPen(colour(colors::FindingRed), 1.5 * penScale));
+    p.setPen(QPen(colour(f.fault ? colors::FindingRed : colors::Ink), 1.5 * penScale));
     p.drawLine(a, b);
     p.drawLine(a - normal, a + normal);
     p.drawLine(b - normal, b + normal);
@@ -190,21 +190,26 @@ void paintPage(QPainter &p, const PageScene &scene, double pixelsPerMm, double p
     outline(p, m.toPixels(scene.boxes.bleed), colour(colors::BleedOutline), line);
     outline(p, m.toPixels(scene.boxes.trim), colour(colors::TrimOutline), line);
     // Findings
+    // Red is for faults alone: a note or advice with a place (the spot of
+    // the most ink, say) is drawn, dashed in black, only while it is chosen.
+    auto shown = [&](std::size_t i) { return scene.findings[i].fault || int(i) == scene.currentFinding; };
     for (std::size_t i = 0; i < scene.findings.size(); ++i) {
         const Finding &f = scene.findings[i];
-        if (!f.where)
+        if (!f.where || !shown(i))
             continue;
         const bool current = int(i) == scene.currentFinding;
         p.setBrush(Qt::NoBrush);
-        p.setPen(QPen(colour(colors::FindingRed), (current ? 3 : 2) * penScale, Qt::SolidLine, Qt::SquareCap,
-                      Qt::MiterJoin));
+        p.setPen(QPen(colour(f.fault ? colors::FindingRed : colors::Ink), (current ? 3 : 2) * penScale,
+                      f.fault ? Qt::SolidLine : Qt::DashLine, Qt::SquareCap, Qt::MiterJoin));
         p.drawRect(m.toPixels(*f.where));
     }
     // Dimension rows, one row after another on each side
     std::map<std::string, int> rows;
-    for (const Finding &f : scene.findings)
-        if (f.found && f.required && sideOf(f.side) != Side::None)
+    for (std::size_t i = 0; i < scene.findings.size(); ++i) {
+        const Finding &f = scene.findings[i];
+        if (shown(i) && f.found && f.required && sideOf(f.side) != Side::None)
             dimensionRow(p, m, scene, f, rows[f.side]++, penScale);
+    }
     p.restore();
 }
 

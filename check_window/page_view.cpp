@@ -16,7 +16,8 @@ PageView::PageView(QWidget *parent) : QScrollArea(parent), m_canvas(new QLabel)
     setAlignment(Qt::AlignCenter);
     setWidgetResizable(false);
     setBackgroundRole(QPalette::Dark);
-    setAccessibleName(QString::fromUtf8(texts::pageDrawing));
+    // The drawing is named once, on the picture; the scroll area around it
+    // is only its frame.
 }
 
 void PageView::setScene(PageScene scene)

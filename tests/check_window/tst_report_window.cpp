@@ -72,6 +72,7 @@ Report failing()
     ink300.required = 240;
     ink300.bound = pdf_check::Bound::Reference;
     ink300.unit = pdf_check::Unit::Percent;
+    ink300.where = pdf_check::RectMm { 20, 20, 24, 24 }; // advice, not a fault: no red
     r.rules = {
         { 1, "Файл", Verdict::Passed, {}, {} },
         { 3, "Размер PDF-файла", Verdict::Failed, { 2 }, { margin } },

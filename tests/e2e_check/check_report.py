@@ -160,7 +160,10 @@ def check_band_file(app, button, folder, path, page, band):
         assert rows.get(rule) == expected, (rule, rows.get(rule))
 
     # The page as drawn: its image's extents are the page's, the MediaBox.
-    drawing = find(report, lambda n: n.getRole() == pyatspi.ROLE_IMAGE and n.name == "Чертёж страницы")
+    # A screen reader names the drawing once, not once more for its frame.
+    named = [n for n in walk(report) if n.name == "Чертёж страницы"]
+    assert len(named) == 1 and named[0].getRole() == pyatspi.ROLE_IMAGE, named
+    drawing = named[0]
     box = extents(drawing)
     pixels = screen_pixels(box, folder)
     # Page millimetres, y up from the bottom, to the drawing's pixels.
