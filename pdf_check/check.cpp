@@ -6,10 +6,15 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <chrono>
+#include <exception>
+#include <future>
 #include <mutex>
 #include <new>
 #include <optional>
 #include <set>
+#include <thread>
 
 #include "pdf_check/rules.h"
 #include "pdf_check/structure.h"
@@ -273,21 +278,48 @@ Report check(const std::filesystem::path &file, const Selection &selection, cons
     };
 
     const ContentSource content = options.content ? options.content : ContentSource(readContent);
-    std::vector<PageContent> pages;
-    RenderError error;
     const InkSource ink = options.ink ? options.ink : InkSource(renderInk);
-    std::vector<std::optional<InkFindings>> inkFindings;
+    std::vector<PageContent> pages;
+    std::vector<std::optional<InkFindings>> inkFindings(static_cast<std::size_t>(pageCount));
+    RenderError contentError, inkError;
+    bool contentRead = false, rendered = false;
+    std::exception_ptr contentThrew;
+    // The content is read with qpdf in a thread of its own while Ghostscript
+    // renders: read first, it held up every render by its whole length.
+    std::atomic<bool> stopContent { false };
+    std::promise<void> contentDone;
+    auto readAll = [&] {
+        try {
+            contentRead = content(file, pageCount, options.render, &pages, &stopContent, &contentError);
+        } catch (...) {
+            contentThrew = std::current_exception();
+        }
+        contentDone.set_value();
+    };
     std::mutex progressLock;
     int done = 0;
     // A page too large for the memory left is a file that cannot be
     // checked, not the end of the program; renderInk hands on what its
     // workers threw once every process has ended.
     try {
-        if (!content(file, pageCount, options.render, &pages, cancel, &error) || cancelled())
-            return refuse(error.sentence);
-        pages.resize(std::size_t(pageCount));
-        inkFindings.resize(pages.size());
-        const bool rendered = ink(
+        // Stopped and joined on every way out, a throw of the render's too.
+        struct Reader {
+            std::atomic<bool> &stop;
+            std::thread thread;
+            ~Reader()
+            {
+                if (thread.joinable()) {
+                    stop = true;
+                    thread.join();
+                }
+            }
+        } reader { stopContent, {} };
+        try {
+            reader.thread = std::thread(readAll);
+        } catch (const std::system_error &) {
+            readAll(); // no thread to be had: one after the other
+        }
+        rendered = ink(
             file, pageCount, options.render,
             [&](int page, InkMap &&map) {
                 if (page < 1 || page > pageCount)
@@ -300,12 +332,28 @@ Report check(const std::filesystem::path &file, const Selection &selection, cons
                 if (progress)
                     progress(done, pageCount);
             },
-            cancel, &error);
+            cancel, &inkError);
         if (!rendered || cancelled())
-            return refuse(error.sentence);
+            stopContent = true;
+        // A reading that outlasts the render still hears a cancel.
+        const std::future<void> read = contentDone.get_future();
+        while (read.wait_for(std::chrono::milliseconds(20)) == std::future_status::timeout)
+            if (cancelled())
+                stopContent = true;
+        if (reader.thread.joinable())
+            reader.thread.join();
+        if (contentThrew)
+            std::rethrow_exception(contentThrew);
     } catch (const std::bad_alloc &) {
         return refuse(texts::outOfMemory);
     }
+    if (cancelled())
+        return refuse(texts::cancelled);
+    if (!rendered)
+        return refuse(inkError.sentence);
+    if (!contentRead)
+        return refuse(contentError.sentence);
+    pages.resize(std::size_t(pageCount));
     std::vector<InkFindings> inks;
     inks.reserve(inkFindings.size());
     for (std::size_t i = 0; i < inkFindings.size(); ++i) {

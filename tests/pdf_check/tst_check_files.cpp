@@ -10,6 +10,9 @@
 #include <QJsonObject>
 #include <QTemporaryDir>
 #include <QTest>
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 #include "fixture.h"
 
@@ -271,6 +274,58 @@ private slots:
         QVERIFY(!report.checked);
         QCOMPARE(report.refusal, std::string("Для проверки файла не хватило памяти."));
         QVERIFY(report.rules.empty());
+    }
+
+    // The content is read beside the render; a reading that outlasts it is
+    // stopped by a failed render or by a cancel that comes after the render.
+    void contentReadingStopped_data()
+    {
+        QTest::addColumn<bool>("renderFails");
+        QTest::addColumn<std::string>("refusal");
+        QTest::newRow("render fails") << true << std::string("Ghostscript не смог прочитать файл.");
+        QTest::newRow("cancel after the render") << false << std::string("Проверка прервана.");
+    }
+    void contentReadingStopped()
+    {
+        QFETCH(bool, renderFails);
+        QFETCH(std::string, refusal);
+        const Document d = one(conforming(stapled));
+        const std::filesystem::path file = QDir(m_dir.path()).filePath("slow.pdf").toStdString();
+        QVERIFY(write(d, file));
+        pdf_check::CheckOptions options = describedSources(d);
+        std::atomic<bool> cancel { false }, renderEnded { false };
+        const pdf_check::InkSource described = options.ink;
+        options.ink = [&](const std::filesystem::path &f, int pages, const pdf_check::RenderOptions &render,
+                          const pdf_check::InkCallback &onPage, const std::atomic<bool> *c,
+                          pdf_check::RenderError *error) {
+            if (renderFails) {
+                error->sentence = refusal;
+                return false;
+            }
+            const bool rendered = described(f, pages, render, onPage, c, error);
+            renderEnded = true;
+            return rendered;
+        };
+        // The user cancels once the render has returned.
+        std::thread canceller([&] {
+            while (!renderEnded && !renderFails)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            cancel = !renderFails;
+        });
+        std::atomic<bool> stopped { false };
+        // A reading that would go on for a minute unless told to stop
+        options.content = [&](auto &&, int, auto &&, auto *, const std::atomic<bool> *stop, auto *) {
+            for (int i = 0; i < 60000 && !(stop && stop->load()); ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            stopped = stop && stop->load();
+            return false;
+        };
+        const pdf_check::Report report = pdf_check::check(file, stapled, options, {}, &cancel);
+        canceller.join();
+        QVERIFY(stopped);
+        QVERIFY(!report.checked);
+        QCOMPARE(report.refusal, refusal);
     }
 
     void refusedSelection()
