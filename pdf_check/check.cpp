@@ -4,6 +4,8 @@
 
 #include "pdf_check/check.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <array>
 #include <atomic>
@@ -189,6 +191,32 @@ void pageRules(Report &report, const FileStructure &s, const Conditions &c, cons
 }
 
 // The report's head, and the structure, or the sentence that refuses it.
+// What says a file is the one whose check began: the same inode, size and
+// time of its last change. A file saved anew or deleted while Ghostscript
+// and qpdf read it gives findings of no file at all.
+struct FileIdentity {
+    bool exists = false;
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    timespec changed {};
+
+    static FileIdentity of(const std::filesystem::path &file)
+    {
+        FileIdentity id;
+        struct stat info {};
+        if (::stat(file.c_str(), &info) != 0)
+            return id;
+        id = { true, info.st_dev, info.st_ino, info.st_size, info.st_mtim };
+        return id;
+    }
+    bool operator==(const FileIdentity &o) const
+    {
+        return exists == o.exists && device == o.device && inode == o.inode && size == o.size
+            && changed.tv_sec == o.changed.tv_sec && changed.tv_nsec == o.changed.tv_nsec;
+    }
+};
+
 bool begin(Report &report, const std::filesystem::path &file, const Selection &selection, FileStructure &structure)
 {
     report.file = file.native();
@@ -262,13 +290,17 @@ Report check(const std::filesystem::path &file, const Selection &selection, cons
 {
     Report report;
     FileStructure structure;
+    const FileIdentity identity = FileIdentity::of(file);
     if (!begin(report, file, selection, structure))
         return report;
     const Conditions conditions = layout_rules::conditionsOf(selection);
     const int pageCount = report.pageCount;
     auto cancelled = [&] { return cancel && cancel->load(); };
     auto refuse = [&](std::string sentence) {
-        report.refusal = cancelled() ? std::string(texts::cancelled) : std::move(sentence);
+        // A change to the file explains a failure better than what it caused.
+        report.refusal = cancelled()                ? std::string(texts::cancelled)
+            : !(FileIdentity::of(file) == identity) ? std::string(texts::changedDuringCheck)
+                                                    : std::move(sentence);
         // A file not checked gets its one sentence and nothing else.
         report.pageCount = 0;
         report.pages.clear();
@@ -362,6 +394,8 @@ Report check(const std::filesystem::path &file, const Selection &selection, cons
         inks.push_back(std::move(*inkFindings[i]));
     }
 
+    if (!(FileIdentity::of(file) == identity))
+        return refuse(texts::changedDuringCheck);
     boxRules(report, structure, conditions);
     pageRules(report, structure, conditions, inks, pages, layout_rules::pressNames[selection.press]);
     report.checked = true;

@@ -65,6 +65,7 @@ inline constexpr char pageTooLarge[] = "Страница {} больше 14 400 
 inline constexpr char cancelled[] = "Проверка прервана.";
 inline constexpr char pageNotRendered[] = "Страница {} не отрисована.";
 inline constexpr char outOfMemory[] = "Для проверки файла не хватило памяти.";
+inline constexpr char changedDuringCheck[] = "Файл был изменён или удалён во время проверки.";
 
 // Notes: checked, but told.
 inline constexpr char repaired[] = "Файл был повреждён и восстановлен при чтении.";

@@ -5,6 +5,7 @@
 // Then the text and JSON forms of one report.
 
 #include <QDir>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -326,6 +327,42 @@ private slots:
         QVERIFY(stopped);
         QVERIFY(!report.checked);
         QCOMPARE(report.refusal, refusal);
+    }
+
+    // A file saved anew or deleted while it is read ends the check with
+    // that sentence, whether the reading then fails or not.
+    void fileChangedDuringTheCheck_data()
+    {
+        QTest::addColumn<bool>("remove");
+        QTest::newRow("saved anew") << false;
+        QTest::newRow("deleted") << true;
+    }
+    void fileChangedDuringTheCheck()
+    {
+        QFETCH(bool, remove);
+        const Document d = one(conforming(stapled));
+        const QString path = QDir(m_dir.path()).filePath("changing.pdf");
+        QVERIFY(write(d, path.toStdString()));
+        pdf_check::CheckOptions options = describedSources(d);
+        const pdf_check::ContentSource described = options.content;
+        options.content = [&](const std::filesystem::path &f, int pages, const pdf_check::RenderOptions &render,
+                              std::vector<pdf_check::PageContent> *out, const std::atomic<bool> *stop,
+                              pdf_check::RenderError *error) {
+            if (remove) {
+                QFile::remove(path);
+                error->sentence = "qpdf не смог прочитать файл.";
+                return false;
+            }
+            QFile changed(path);
+            if (!changed.open(QIODevice::Append) || changed.write("% saved again\n") <= 0)
+                return false;
+            changed.close();
+            return described(f, pages, render, out, stop, error);
+        };
+        const pdf_check::Report report = pdf_check::check(path.toStdString(), stapled, options);
+        QVERIFY(!report.checked);
+        QCOMPARE(report.refusal, std::string("Файл был изменён или удалён во время проверки."));
+        QVERIFY(report.rules.empty());
     }
 
     void refusedSelection()
