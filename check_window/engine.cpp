@@ -12,7 +12,7 @@ pdf_check::Report runCheck(const std::filesystem::path &file, const layout_rules
                            const pdf_check::Progress &progress, const std::atomic<bool> *cancel)
 {
     ProcessSlots &pool = ProcessSlots::shared();
-    SlotLease lease(pool, pool.slots(), true, cancel);
+    SlotLease lease(pool, pool.size(), true, cancel);
     if (lease.count() == 0) {
         pdf_check::Report cancelled; // before it began: nothing to end
         cancelled.file = file.string();

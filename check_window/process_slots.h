@@ -15,7 +15,8 @@ public:
     explicit ProcessSlots(int slots);
     static ProcessSlots &shared();
 
-    int slots() const { return m_slots; }
+    // Not slots(): the name is a Qt keyword in files that include Qt.
+    int size() const { return m_slots; }
     // Blocks until a slot is free and takes up to wanted of them; returns 0
     // when cancel turned true first.
     int acquire(int wanted, bool forCheck, const std::atomic<bool> *cancel);

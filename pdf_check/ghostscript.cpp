@@ -6,6 +6,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
 #include <signal.h>
 #include <sys/inotify.h>
 #include <sys/prctl.h>
@@ -185,8 +186,8 @@ JobResult runJob(const fs::path &executable, const PrivateFolder &folder, const 
     using Clock = std::chrono::steady_clock;
     JobResult result;
 
-    // Everything the child needs is built before fork: after it, only
-    // async-signal-safe calls.
+    // Everything the child needs is built before vfork: after it, only
+    // async-signal-safe calls that change nothing of ours.
     std::vector<std::string> args;
     args.push_back(executable.string());
     args.insert(args.end(), job.arguments.begin(), job.arguments.end());
@@ -207,13 +208,26 @@ JobResult runJob(const fs::path &executable, const PrivateFolder &folder, const 
     Fd writeEnd(fds[1]);
     const pid_t parent = ::getpid();
 
-    const pid_t pid = ::fork();
-    if (pid < 0) {
-        result.outcome = Outcome::Failed;
-        result.exitCode = -1;
-        return result;
-    }
+    // Not fork: copying the program's page tables and leaving its memory
+    // copy-on-write stalls all its threads, the window's too, whenever a
+    // check starts its processes. Until execve the child runs in our memory,
+    // where no handler of ours may run: signals stay blocked until the
+    // child has set the caught ones back to their default.
+    sigset_t all, callers;
+    ::sigfillset(&all);
+    ::pthread_sigmask(SIG_SETMASK, &all, &callers);
+    const pid_t pid = ::vfork();
     if (pid == 0) {
+        for (int signal = 1; signal < NSIG; ++signal) {
+            struct sigaction current {};
+            if (::sigaction(signal, nullptr, &current) != 0 || current.sa_handler == SIG_IGN
+                || current.sa_handler == SIG_DFL)
+                continue;
+            struct sigaction byDefault {};
+            byDefault.sa_handler = SIG_DFL;
+            ::sigaction(signal, &byDefault, nullptr);
+        }
+        ::sigprocmask(SIG_SETMASK, &callers, nullptr);
         ::setpgid(0, 0);
         ::prctl(PR_SET_PDEATHSIG, SIGKILL);
         if (::getppid() != parent)
@@ -230,7 +244,13 @@ JobResult runJob(const fs::path &executable, const PrivateFolder &folder, const 
         ::execve(exe.c_str(), argv.data(), envp.data());
         ::_exit(kExecFailed);
     }
-    // Both sides set the group, so that a kill right after fork reaches it.
+    ::pthread_sigmask(SIG_SETMASK, &callers, nullptr);
+    if (pid < 0) {
+        result.outcome = Outcome::Failed;
+        result.exitCode = -1;
+        return result;
+    }
+    // Both sides set the group, so that a kill right after vfork reaches it.
     ::setpgid(pid, pid);
     Child child(pid);
     writeEnd.reset();

@@ -2,7 +2,7 @@
 // here: where the ink lands on the displayed page, what counts as ink,
 // optional content as printed, file names that look like options, and
 // Ghostscript missing, crashing, hanging or cancelled, after which no process
-// and no temporary file may be left.
+// and no temporary file may be left; and what its processes start with.
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -13,6 +13,9 @@
 #include <fstream>
 #include <map>
 #include <mutex>
+#include <pthread.h>
+#include <signal.h>
+#include <sys/resource.h>
 
 #include "pdf_check/render.h"
 #include "pdf_fixture.h"
@@ -117,6 +120,8 @@ private slots:
     void ghostscriptFaults();
     void cancelMidRender();
     void exceptionFromConsumer();
+    void processAsStarted_data();
+    void processAsStarted();
 
 private:
     QString file(const QString &name) const { return m_files.filePath(name); }
@@ -658,6 +663,73 @@ void TestPdfRender::exceptionFromConsumer()
     }
     QVERIFY(thrown);
     // cleanup() checks that no process and no temporary file are left.
+}
+
+void TestPdfRender::processAsStarted_data()
+{
+    QTest::addColumn<bool>("screen");
+
+    QTest::newRow("ink") << false;
+    QTest::newRow("screen") << true;
+}
+
+// Ghostscript starts as a process of its own: its own group, the niceness
+// asked for, nothing to read, and the caller's signal mask, however the
+// process was made; the caller's mask is as it was after.
+void TestPdfRender::processAsStarted()
+{
+    QFETCH(bool, screen);
+
+    fixture::Pdf pdf;
+    pdf.addPage(fixture::Page {});
+    const std::string path = file("started.pdf").toStdString();
+    pdf.write(path);
+    const QString gs = QStandardPaths::findExecutable("gs");
+    QVERIFY(!gs.isEmpty());
+    const QString seen = m_standIn.filePath("gs.seen");
+    // Fields 5 and 19 of stat: the process group and the nice value.
+    useStandIn("#!/bin/bash\n{ echo $$; cut -d' ' -f5,19 /proc/$$/stat; readlink /proc/$$/fd/0;"
+               " sed -n 's/^SigBlk:[[:space:]]*//p' /proc/$$/status; } > \"$0.seen\"\nexec '"
+               + gs.toLocal8Bit() + "' \"$@\"\n");
+
+    sigset_t usr1, before, after;
+    sigemptyset(&usr1);
+    sigaddset(&usr1, SIGUSR1);
+    pthread_sigmask(SIG_BLOCK, &usr1, &before);
+    sigaddset(&before, SIGUSR1);
+    RenderOptions options;
+    options.jobs = 1; // in this thread, whose mask the process takes
+    options.niceness = 10;
+    bool ok = false;
+    RenderError error;
+    if (screen) {
+        RgbImage image;
+        ok = renderRgb(path, 1, 1, options, &image, nullptr, &error);
+    } else {
+        Rendered r = render(path, 1, options);
+        ok = r.ok;
+        error = r.error;
+    }
+    pthread_sigmask(SIG_UNBLOCK, &usr1, &after);
+    QVERIFY2(ok, error.sentence.c_str());
+    for (int signal = 1; signal < NSIG; ++signal)
+        QVERIFY2(sigismember(&after, signal) == sigismember(&before, signal), qPrintable(QString::number(signal)));
+
+    QFile noted(seen);
+    QVERIFY(noted.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromLocal8Bit(noted.readAll()).split('\n');
+    noted.remove();
+    QCOMPARE(lines.size(), 5);
+    const QStringList groupAndNice = lines.at(1).split(' ');
+    QCOMPARE(groupAndNice.size(), 2);
+    QCOMPARE(groupAndNice.at(0), lines.at(0));
+    QCOMPARE(groupAndNice.at(1).toInt(), std::min(19, getpriority(PRIO_PROCESS, 0) + 10));
+    QCOMPARE(lines.at(2), QStringLiteral("/dev/null"));
+    // The shell blocks SIGCHLD of its own while it waits.
+    const quint64 blocked = lines.at(3).toULongLong(nullptr, 16);
+    for (int signal : { SIGUSR1, SIGINT, SIGTERM, SIGHUP, SIGALRM })
+        QVERIFY2(bool(blocked & (1ull << (signal - 1))) == (signal == SIGUSR1),
+                 qPrintable(QString::number(signal)));
 }
 
 QTEST_GUILESS_MAIN(TestPdfRender)
