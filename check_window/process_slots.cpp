@@ -4,13 +4,15 @@
 #include <chrono>
 #include <thread>
 
+#include "pdf_check/render.h"
+
 namespace check_window {
 
 ProcessSlots::ProcessSlots(int slots) : m_slots(std::max(1, slots)), m_free(m_slots) {}
 
 ProcessSlots &ProcessSlots::shared()
 {
-    static ProcessSlots pool(int(std::thread::hardware_concurrency()) - 1);
+    static ProcessSlots pool(pdf_check::usableProcessors() - 1);
     return pool;
 }
 

@@ -1,5 +1,6 @@
 #include "pdf_check/render.h"
 
+#include <sched.h>
 #include <algorithm>
 #include <cstdio>
 #include <exception>
@@ -209,7 +210,7 @@ std::string sentenceFor(const gs::JobResult &result, const gs::Job &job)
 
 int jobCount(const RenderOptions &options, int pageCount)
 {
-    int jobs = options.jobs > 0 ? options.jobs : int(std::thread::hardware_concurrency());
+    int jobs = options.jobs > 0 ? options.jobs : usableProcessors();
     return std::clamp(jobs, 1, std::max(pageCount, 1));
 }
 
@@ -244,6 +245,17 @@ std::string printedInput(const gs::PrivateFolder &folder, const fs::path &file, 
 }
 
 } // namespace
+
+int usableProcessors()
+{
+#ifdef __linux__
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (sched_getaffinity(0, sizeof allowed, &allowed) == 0 && CPU_COUNT(&allowed) > 0)
+        return CPU_COUNT(&allowed);
+#endif
+    return std::max(1, int(std::thread::hardware_concurrency()));
+}
 
 bool renderInk(const fs::path &file, int pageCount, const RenderOptions &options, const InkCallback &onPage,
                const std::atomic<bool> *cancel, RenderError *error)

@@ -61,6 +61,10 @@ struct RgbImage {
 bool renderRgb(const std::filesystem::path &file, int page, double pixelsPerMm, const RenderOptions &options,
                RgbImage *image, const std::atomic<bool> *cancel, RenderError *error);
 
+// The processors this process may run on: its affinity mask (taskset, a
+// container's cpuset), not every processor of the machine; at least 1.
+int usableProcessors();
+
 // Text places, images, fonts and colour spaces of every page (index 0 is
 // page 1), in the page coordinates of page_facts.h. Read with qpdf in the
 // calling thread, no process; options are not used yet. Content that

@@ -14,6 +14,7 @@
 #include <map>
 #include <mutex>
 #include <pthread.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/resource.h>
 
@@ -122,6 +123,7 @@ private slots:
     void exceptionFromConsumer();
     void processAsStarted_data();
     void processAsStarted();
+    void processorsAllowed();
 
 private:
     QString file(const QString &name) const { return m_files.filePath(name); }
@@ -733,4 +735,25 @@ void TestPdfRender::processAsStarted()
 }
 
 QTEST_GUILESS_MAIN(TestPdfRender)
+// As many processes as the processors this process may use, not the
+// machine's: a taskset or a container's cpuset limits them.
+void TestPdfRender::processorsAllowed()
+{
+    cpu_set_t before;
+    QCOMPARE(sched_getaffinity(0, sizeof before, &before), 0);
+    if (CPU_COUNT(&before) < 2)
+        QSKIP("a single processor to run on");
+    cpu_set_t two;
+    CPU_ZERO(&two);
+    for (int cpu = 0, taken = 0; cpu < CPU_SETSIZE && taken < 2; ++cpu)
+        if (CPU_ISSET(cpu, &before)) {
+            CPU_SET(cpu, &two);
+            ++taken;
+        }
+    QCOMPARE(sched_setaffinity(0, sizeof two, &two), 0);
+    const int usable = pdf_check::usableProcessors();
+    QCOMPARE(sched_setaffinity(0, sizeof before, &before), 0);
+    QCOMPARE(usable, 2);
+}
+
 #include "tst_pdf_render.moc"
