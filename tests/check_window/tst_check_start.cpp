@@ -269,6 +269,22 @@ private slots:
         // The window itself stays as it was; nothing was typed into a list.
         QCOMPARE(fixture::differences(before, fixture::snapshot(s.window)), QStringList());
         QCOMPARE(s.window.Combo1->Text(), u"UniSet-70"_qs);
+        // Every report whole on the screen, none straight over another.
+        const QRect room = s.window.screen()->availableGeometry();
+        QList<QPoint> corners;
+        for (const ReportWindow *report : reportWindows()) {
+            const QRect frame = report->frameGeometry();
+            QVERIFY2(room.contains(frame),
+                     qPrintable(QString("%1,%2 %3x%4 in %5x%6")
+                                    .arg(frame.x())
+                                    .arg(frame.y())
+                                    .arg(frame.width())
+                                    .arg(frame.height())
+                                    .arg(room.width())
+                                    .arg(room.height())));
+            QVERIFY(!corners.contains(report->pos()));
+            corners << report->pos();
+        }
     }
 
     // A selection the rules refuse shows their refusal and checks nothing.
