@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <set>
 #include <fcntl.h>
 #include <poll.h>
 #include <pthread.h>
@@ -126,6 +127,12 @@ std::vector<char *> pointers(std::vector<std::string> &strings)
         result.push_back(s.data());
     result.push_back(nullptr);
     return result;
+}
+
+off_t fileSize(const std::string &path)
+{
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) ? st.st_size : -1;
 }
 
 std::string pageFile(const Job &job, int index)
@@ -255,12 +262,16 @@ JobResult runJob(const fs::path &executable, const PrivateFolder &folder, const 
     Child child(pid);
     writeEnd.reset();
 
-    // Wake-ups: the process's end (a pidfd) and a new file in the folder;
-    // without them the loop falls back to its tick.
+    // Wake-ups: the process's end (a pidfd) and a file begun or closed in the
+    // folder; without them the loop falls back to its tick.
     Fd exited(int(::syscall(SYS_pidfd_open, pid, 0)));
     Fd created(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC));
     if (created.get() >= 0)
-        ::inotify_add_watch(created.get(), dir.c_str(), IN_CREATE | IN_MOVED_TO);
+        ::inotify_add_watch(created.get(), dir.c_str(), IN_CREATE | IN_MOVED_TO | IN_CLOSE_WRITE);
+    // Files closed after writing, which Ghostscript does once a page is
+    // whole: a page waits for the next one to begin only where this is not
+    // heard.
+    std::set<std::string> closed;
 
     const int count = job.lastPage - job.firstPage + 1;
     int next = 1;
@@ -297,13 +308,26 @@ JobResult runJob(const fs::path &executable, const PrivateFolder &folder, const 
                 }
             }
             if (fds[2].revents) {
-                char events[4096];
-                while (::read(created.get(), events, sizeof events) > 0) {}
+                alignas(inotify_event) char events[4096];
+                ssize_t n;
+                while ((n = ::read(created.get(), events, sizeof events)) > 0)
+                    for (ssize_t at = 0; at < n;) {
+                        const auto *event = reinterpret_cast<const inotify_event *>(events + at);
+                        if ((event->mask & IN_CLOSE_WRITE) && event->len > 0)
+                            closed.insert(event->name);
+                        at += ssize_t(sizeof(inotify_event) + event->len);
+                    }
             }
         }
 
-        // A page's file is finished once the next one is begun.
-        while (next <= count && isFile(dir + "/" + pageFile(job, next + 1))) {
+        // A page's file is finished once closed with something in it, or
+        // once the next one is begun.
+        auto finished = [&](int index) {
+            const std::string name = pageFile(job, index);
+            return (closed.count(name) && fileSize(dir + "/" + name) > 0)
+                || isFile(dir + "/" + pageFile(job, index + 1));
+        };
+        while (next <= count && finished(next)) {
             if (!deliver(next++)) {
                 child.killAndReap();
                 result.outcome = Outcome::Cancelled;

@@ -66,9 +66,10 @@ struct JobResult {
 using PageFile = std::function<bool(int page, const std::filesystem::path &file)>;
 
 // Runs one Ghostscript process in folder and hands over each page file as
-// soon as the next one is begun or the process has ended; shouldStop is asked
-// every few tens of milliseconds. Returns, or throws what onPage throws, only
-// when no process of the group is left running.
+// soon as it is closed with something in it, the next one is begun or the
+// process has ended; shouldStop is asked every few tens of milliseconds.
+// Returns, or throws what onPage throws, only when no process of the group
+// is left running.
 JobResult runJob(const std::filesystem::path &executable, const PrivateFolder &folder, const Job &job,
                  const PageFile &onPage, const std::function<bool()> &shouldStop);
 

@@ -38,7 +38,7 @@ public:
     bool inked(int c, int r) const { return inside(c, r) && m_ink.inked(c, r); }
     bool registration(int c, int r) const
     {
-        const std::uint8_t *p = &m_ink.cmyk[(std::size_t(r) * m_ink.width + c) * 4];
+        const std::uint8_t *p = m_ink.pixel(c, r);
         return std::all_of(p, p + 4, [](std::uint8_t v) { return v >= kRegistrationLevel; });
     }
 
@@ -77,7 +77,7 @@ private:
 bool usable(const InkMap &ink)
 {
     return ink.width > 0 && ink.height > 0 && ink.pixelsPerMm > 0
-        && ink.cmyk.size() >= std::size_t(ink.width) * ink.height * 4;
+        && ink.size() >= std::size_t(ink.width) * ink.height * 4;
 }
 
 // One side of the trim as pixels: the positions along the trim line, and for

@@ -7,6 +7,7 @@
 // at the lower-left corner of the MediaBox, y upwards.
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -50,6 +51,12 @@ struct InkMap {
     int height = 0;
     double pixelsPerMm = 0;
     std::vector<std::uint8_t> cmyk; // 4 bytes a pixel, 0..255 per separation
+    // Or the same, read in place from the rendered page's file mapped
+    // read-only: copying an А2 page cost twice the rules' pass over it.
+    std::shared_ptr<const std::uint8_t> mapped;
+
+    const std::uint8_t *data() const { return mapped ? mapped.get() : cmyk.data(); }
+    std::size_t size() const { return mapped ? std::size_t(width) * std::size_t(height) * 4 : cmyk.size(); }
 
     // Ink is any separation above 2 %; white is paper.
     static constexpr bool isInk(std::uint8_t separation) { return separation * 100 > 2 * 255; }
@@ -71,7 +78,7 @@ struct InkMap {
     }
     const std::uint8_t *pixel(int x, int y) const
     {
-        return &cmyk[(std::size_t(y) * std::size_t(width) + std::size_t(x)) * 4];
+        return data() + (std::size_t(y) * std::size_t(width) + std::size_t(x)) * 4;
     }
 };
 

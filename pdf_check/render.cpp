@@ -1,6 +1,8 @@
 #include "pdf_check/render.h"
 
 #include <sched.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <algorithm>
 #include <cstdio>
 #include <exception>
@@ -187,6 +189,43 @@ bool readRaster(const fs::path &file, int depth, int *width, int *height, std::v
     return ok;
 }
 
+// The ink page's pixels where they lie in its file, mapped read-only (the
+// map keeps them once the file is deleted); read into memory where the file
+// cannot be mapped. Deletes the file.
+bool mapInk(const fs::path &file, InkMap *ink)
+{
+    struct Closer {
+        void operator()(std::FILE *f) const { std::fclose(f); }
+    };
+    std::unique_ptr<std::FILE, Closer> f(std::fopen(file.c_str(), "rb"));
+    RasterHeader h;
+    struct stat st {};
+    if (f && readHeader(f.get(), &h) && h.depth == 4 && h.maxval == 255
+        && std::int64_t(h.width) * h.height <= kMaxPixels && ::fstat(::fileno(f.get()), &st) == 0) {
+        const long offset = std::ftell(f.get());
+        const std::size_t length = std::size_t(offset) + std::size_t(h.width) * std::size_t(h.height) * 4;
+        void *base = offset > 0 && std::uint64_t(st.st_size) >= length
+            ? ::mmap(nullptr, length, PROT_READ, MAP_PRIVATE | MAP_POPULATE, ::fileno(f.get()), 0)
+            : nullptr;
+        if (base == MAP_FAILED) {
+            f.reset();
+            return readRaster(file, 4, &ink->width, &ink->height, &ink->cmyk);
+        }
+        if (base) {
+            const std::shared_ptr<const void> map(
+                base, [length](const void *p) { ::munmap(const_cast<void *>(p), length); });
+            ink->mapped = std::shared_ptr<const std::uint8_t>(map,
+                                                              static_cast<const std::uint8_t *>(base) + offset);
+            ink->width = h.width;
+            ink->height = h.height;
+        }
+    }
+    f.reset();
+    std::error_code ec;
+    fs::remove(file, ec);
+    return ink->mapped != nullptr;
+}
+
 std::string sentenceFor(const gs::JobResult &result, const gs::Job &job)
 {
     switch (result.outcome) {
@@ -312,7 +351,7 @@ bool renderInk(const fs::path &file, int pageCount, const RenderOptions &options
             auto pageFile = [&](int page, const fs::path &path) {
                 InkMap ink;
                 ink.pixelsPerMm = options.pixelsPerMm;
-                if (!readRaster(path, 4, &ink.width, &ink.height, &ink.cmyk)) {
+                if (!mapInk(path, &ink)) {
                     failWith(badPageSentence(page));
                     return false;
                 }

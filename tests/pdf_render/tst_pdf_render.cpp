@@ -112,6 +112,7 @@ private slots:
     void whatCountsAsInk();
     void everyPageOnceFromItsRange_data();
     void everyPageOnceFromItsRange();
+    void pageHandedOverOnceWhole();
     void printedAgainstScreen();
     void optionalContentAsPrinted_data();
     void optionalContentAsPrinted();
@@ -315,6 +316,33 @@ void TestPdfRender::everyPageOnceFromItsRange()
         QVERIFY(!b.isEmpty());
         QVERIFY2(std::abs(b.left - 10 * n * int(kPpm)) <= 1, qPrintable(QStringLiteral("page %1").arg(n)));
     }
+}
+
+void TestPdfRender::pageHandedOverOnceWhole()
+{
+    fixture::Pdf pdf;
+    pdf.addPage(fixture::Page {});
+    pdf.addPage(fixture::Page {});
+    const std::string path = file("two.pdf").toStdString();
+    pdf.write(path);
+
+    // Begins page 2 only once page 1, whole and closed, has been taken from
+    // its folder, as a process's last page must be while it ends: waiting
+    // for the next page to begin held every page back by one.
+    useStandIn("#!/bin/sh\nfor a; do case $a in -sOutputFile=*) out=${a#-sOutputFile=};; esac; done\n"
+               "one=$(printf \"$out\" 1)\n"
+               "printf 'P7\\nWIDTH 1\\nHEIGHT 1\\nDEPTH 4\\nMAXVAL 255\\nENDHDR\\n\\0\\0\\0\\377' > \"$one\"\n"
+               "n=0; while [ -e \"$one\" ] && [ $n -lt 100 ]; do sleep 0.1; n=$((n + 1)); done\n"
+               "[ -e \"$one\" ] && exit 3\n"
+               "printf 'P7\\nWIDTH 1\\nHEIGHT 1\\nDEPTH 4\\nMAXVAL 255\\nENDHDR\\n\\0\\0\\0\\0' > "
+               "\"$(printf \"$out\" 2)\"\n");
+    RenderOptions options;
+    options.jobs = 1;
+    Rendered r = render(path, 2, options);
+    QVERIFY2(r.ok, r.error.sentence.c_str());
+    QCOMPARE(int(r.pages.size()), 2);
+    QVERIFY(r.pages.at(1).inked(0, 0));
+    QVERIFY(!r.pages.at(2).inked(0, 0));
 }
 
 void TestPdfRender::printedAgainstScreen()
