@@ -11,6 +11,7 @@
 #include <signal.h>
 #include <sys/inotify.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/syscall.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -241,8 +242,10 @@ JobResult runJob(const fs::path &executable, const PrivateFolder &folder, const 
             ::_exit(kExecFailed);
         if (::chdir(dir.c_str()) != 0)
             ::_exit(kExecFailed);
-        if (niceness > 0)
-            (void)::nice(niceness);
+        // At least this nice value: a caller's thread that runs lower
+        // already is not pushed further down.
+        if (niceness > 0 && ::getpriority(PRIO_PROCESS, 0) < niceness)
+            (void)::setpriority(PRIO_PROCESS, 0, niceness);
         const int devNull = ::open("/dev/null", O_RDONLY);
         if (devNull >= 0)
             ::dup2(devNull, 0);

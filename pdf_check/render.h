@@ -26,7 +26,7 @@ namespace pdf_check {
 struct RenderOptions {
     double pixelsPerMm = 5; // 0.2 mm a pixel: the 0.5 mm allowance spans 2.5 pixels
     int jobs = 0; // processes at once; 0 is the number of cores
-    int niceness = 0; // added to each process's nice value
+    int niceness = 0; // each process runs at this nice value at least
     int pageTimeoutSeconds = 60;
 };
 

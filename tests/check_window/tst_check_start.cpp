@@ -18,13 +18,19 @@
 #include <QTimer>
 #include <QUrl>
 #include <QWindow>
+#include <atomic>
 #include <deque>
+#include <fstream>
 #include <mutex>
+#include <sys/resource.h>
+#include <thread>
+#include <unistd.h>
 
 #include "../support/window_fixture.h"
 #include "check_window/check_window.h"
 #include "check_window/report_window.h"
 #include "check_window/template_dialog.h"
+#include "pdf_check/template.h"
 
 using check_window::ReportWindow;
 using layout_rules::Selection;
@@ -415,6 +421,32 @@ private slots:
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.read(5), replaced ? QByteArray("%PDF-") : QByteArray("old"));
         QVERIFY(s.messages.calls.isEmpty());
+    }
+
+    // The check's own threads, which read each page and run its rules,
+    // yield to the window as its processes do; run from the window's own
+    // thread, a check leaves that thread's priority as it was.
+    void checkYieldsToTheWindow()
+    {
+        QTemporaryDir folder;
+        const std::string path = folder.filePath("template.pdf").toStdString();
+        const layout_rules::Selection a3 { 0, 0, 2 };
+        const layout_rules::Conditions conditions = layout_rules::conditionsOf(a3);
+        std::ofstream(path, std::ios::binary)
+            << pdf_check::templatePdf(conditions, pdf_check::proposedTrim(conditions));
+        auto niceOfThisThread = [] { return getpriority(PRIO_PROCESS, id_t(gettid())); };
+        const int window = niceOfThisThread();
+        std::atomic<int> analysed { -100 };
+        const pdf_check::Progress progress = [&](int, int) { analysed = niceOfThisThread(); };
+        bool checked = false;
+        std::thread checking([&] { checked = check_window::engine().check(path, a3, progress, nullptr).checked; });
+        checking.join();
+        QVERIFY(checked);
+        QCOMPARE(analysed.load(), std::max(window, 10));
+
+        analysed = -100;
+        QVERIFY(check_window::engine().check(path, a3, progress, nullptr).checked);
+        QCOMPARE(niceOfThisThread(), window);
     }
 };
 

@@ -17,6 +17,8 @@
 #include <sched.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <thread>
+#include <unistd.h>
 
 #include "pdf_check/render.h"
 #include "pdf_fixture.h"
@@ -125,6 +127,7 @@ private slots:
     void processAsStarted_data();
     void processAsStarted();
     void processorsAllowed();
+    void niceAtLeastAsAsked();
 
 private:
     QString file(const QString &name) const { return m_files.filePath(name); }
@@ -753,7 +756,7 @@ void TestPdfRender::processAsStarted()
     const QStringList groupAndNice = lines.at(1).split(' ');
     QCOMPARE(groupAndNice.size(), 2);
     QCOMPARE(groupAndNice.at(0), lines.at(0));
-    QCOMPARE(groupAndNice.at(1).toInt(), std::min(19, getpriority(PRIO_PROCESS, 0) + 10));
+    QCOMPARE(groupAndNice.at(1).toInt(), std::max(getpriority(PRIO_PROCESS, 0), 10));
     QCOMPARE(lines.at(2), QStringLiteral("/dev/null"));
     // The shell blocks SIGCHLD of its own while it waits.
     const quint64 blocked = lines.at(3).toULongLong(nullptr, 16);
@@ -782,6 +785,34 @@ void TestPdfRender::processorsAllowed()
     const int usable = pdf_check::usableProcessors();
     QCOMPARE(sched_setaffinity(0, sizeof before, &before), 0);
     QCOMPARE(usable, 2);
+}
+
+// Asked for nice 10 from a thread that runs at 10 already, the process runs
+// at 10, not lower still.
+void TestPdfRender::niceAtLeastAsAsked()
+{
+    fixture::Pdf pdf;
+    pdf.addPage(fixture::Page {});
+    const std::string path = file("nice.pdf").toStdString();
+    pdf.write(path);
+    const QString gs = QStandardPaths::findExecutable("gs");
+    QVERIFY(!gs.isEmpty());
+    useStandIn("#!/bin/bash\ncut -d' ' -f19 /proc/$$/stat > \"$0.seen\"\nexec '" + gs.toLocal8Bit()
+               + "' \"$@\"\n");
+    bool ok = false;
+    std::thread low([&] {
+        setpriority(PRIO_PROCESS, id_t(gettid()), 10);
+        RenderOptions options;
+        options.jobs = 1;
+        options.niceness = 10;
+        ok = render(path, 1, options).ok;
+    });
+    low.join();
+    QVERIFY(ok);
+    QFile seen(m_standIn.filePath("gs.seen"));
+    QVERIFY(seen.open(QIODevice::ReadOnly));
+    QCOMPARE(seen.readAll().trimmed().toInt(), 10);
+    seen.remove();
 }
 
 #include "tst_pdf_render.moc"
