@@ -4,8 +4,10 @@
 #include <QDoubleSpinBox>
 #include <QFormLayout>
 #include <QLabel>
+#include <QLocale>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "check_window/check_window.h"
 #include "check_window/save_file.h"
@@ -25,9 +27,27 @@ QString tr8(const char *text)
 constexpr double smallestTrimMm = 50;
 constexpr double largestTrimMm = 1200;
 
+// Millimetres with the Russian comma, as every figure of the program; a
+// point, as the numeric keypad types it, is taken for the comma.
+class TrimBox : public QDoubleSpinBox {
+public:
+    using QDoubleSpinBox::QDoubleSpinBox;
+
+    QValidator::State validate(QString &text, int &pos) const override
+    {
+        text.replace(QLatin1Char('.'), QLatin1Char(','));
+        return QDoubleSpinBox::validate(text, pos);
+    }
+    double valueFromText(const QString &text) const override
+    {
+        return QDoubleSpinBox::valueFromText(QString(text).replace(QLatin1Char('.'), QLatin1Char(',')));
+    }
+};
+
 QDoubleSpinBox *trimBox(QWidget *parent, double value, const char *name)
 {
-    auto *box = new QDoubleSpinBox(parent);
+    auto *box = new TrimBox(parent);
+    box->setLocale(QLocale(QLocale::Russian, QLocale::Russia));
     box->setRange(smallestTrimMm, largestTrimMm);
     box->setDecimals(1);
     box->setSingleStep(1);
@@ -58,7 +78,9 @@ TrimDialog::TrimDialog(QWidget *owner, pdf_check::TrimSize proposal) : QDialog(o
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(buttons);
-    resize(sizeHint().expandedTo(QSize(420, 0)));
+    // A short paragraph's width: the wrapped advice would ask for one line.
+    const int width = std::max(420, fontMetrics().horizontalAdvance(QString(64, QLatin1Char('n'))));
+    resize(width, std::max(minimumSizeHint().height(), layout->totalHeightForWidth(width)));
 }
 
 pdf_check::TrimSize TrimDialog::trim() const

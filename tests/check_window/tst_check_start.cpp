@@ -9,6 +9,7 @@
 #include <QDoubleSpinBox>
 #include <QDragEnterEvent>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QMimeData>
@@ -421,6 +422,38 @@ private slots:
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.read(5), replaced ? QByteArray("%PDF-") : QByteArray("old"));
         QVERIFY(s.messages.calls.isEmpty());
+    }
+
+    // The trim dialog shows its figures with the Russian comma and takes a
+    // comma or a point typed; its advice wraps to a paragraph, shown whole.
+    void trimDialogFigures_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<double>("width");
+        QTest::newRow("comma") << u"301,5"_qs << 301.5;
+        QTest::newRow("point") << u"300.5"_qs << 300.5;
+        QTest::newRow("whole") << u"310"_qs << 310.0;
+    }
+    void trimDialogFigures()
+    {
+        QFETCH(QString, typed);
+        QFETCH(double, width);
+        check_window::TrimDialog dialog(nullptr, { 289, 420 });
+        dialog.show();
+        const QList<QDoubleSpinBox *> boxes = dialog.findChildren<QDoubleSpinBox *>();
+        QCOMPARE(boxes.size(), 2);
+        QCOMPARE(boxes[0]->text(), u"289,0"_qs);
+        QCOMPARE(boxes[1]->text(), u"420,0"_qs);
+        boxes[0]->setFocus();
+        boxes[0]->selectAll();
+        QTest::keyClicks(boxes[0], typed);
+        QCOMPARE(dialog.trim().width, width);
+        QCOMPARE(dialog.trim().height, 420.0);
+
+        const QLabel *advice = dialog.findChild<QLabel *>();
+        QVERIFY(advice);
+        QVERIFY2(dialog.width() < 700, qPrintable(QString::number(dialog.width())));
+        QVERIFY(advice->height() >= advice->heightForWidth(advice->width()));
     }
 
     // The check's own threads, which read each page and run its rules,
