@@ -440,13 +440,7 @@ pdf_check::CheckOptions describedSources(const Document &document)
     return options;
 }
 
-namespace {
-
-using layout_rules::Binding;
-using layout_rules::MagazineType;
-using layout_rules::Selection;
-
-Page conforming(const Selection &s)
+Page conforming(const layout_rules::Selection &s)
 {
     return conformingPage(layout_rules::conditionsOf(s));
 }
@@ -458,12 +452,11 @@ Document one(Page page)
     return d;
 }
 
-template<typename Change> Document changed(const Selection &s, Change change)
-{
-    Page page = conforming(s);
-    change(page);
-    return one(page);
-}
+namespace {
+
+using layout_rules::Binding;
+using layout_rules::MagazineType;
+using layout_rules::Selection;
 
 // The magazine page of a stapled selection laid out in user space on its
 // side and turned upright by /Rotate 90.
@@ -484,11 +477,6 @@ Page onItsSide()
 
 std::vector<Case> verdictCases()
 {
-    // clang-format off
-    const Selection stapled   { 0, 0, 3, MagazineType::WithoutPinHoles, Binding::Staple };
-    const Selection glued     { 0, 0, 3, MagazineType::WithoutPinHoles, Binding::Glue };
-    const Selection withHoles { 0, 0, 3, MagazineType::WithPinHoles,    Binding::Staple };
-    // clang-format on
     std::vector<Case> cases;
 
     // Newspapers: the trim size is advice, no bleed or safe-text rule.

@@ -83,6 +83,26 @@ bool write(const Document &document, const std::filesystem::path &file, std::str
 // selection wants it) and text 10 mm inside the trim.
 Page conformingPage(const layout_rules::Conditions &conditions);
 
+// The selections the tests name most.
+// clang-format off
+inline const layout_rules::Selection stapled    { 0, 0, 3, layout_rules::MagazineType::WithoutPinHoles, layout_rules::Binding::Staple };
+inline const layout_rules::Selection glued      { 0, 0, 3, layout_rules::MagazineType::WithoutPinHoles, layout_rules::Binding::Glue };
+inline const layout_rules::Selection withHoles  { 0, 0, 3, layout_rules::MagazineType::WithPinHoles,    layout_rules::Binding::Staple };
+inline const layout_rules::Selection uniSetA3   { 0, 0, 2 };
+inline const layout_rules::Selection rondoSetA2 { 1, 0, 1 };
+// clang-format on
+
+// The conforming page of a selection; a document of one page; a document of
+// the conforming page with one change made to it.
+Page conforming(const layout_rules::Selection &selection);
+Document one(Page page);
+template<typename Change> Document changed(const layout_rules::Selection &selection, Change change)
+{
+    Page page = conforming(selection);
+    change(page);
+    return one(page);
+}
+
 // Where the crop marks of a trim lie, from gap outside it to the page edge.
 std::vector<Item> cropMarks(const RectMm &trim, const RectMm &page, double gap);
 

@@ -18,36 +18,9 @@
 #include "fixture.h"
 
 using namespace fixture;
-using layout_rules::Binding;
-using layout_rules::MagazineType;
 using layout_rules::Selection;
 
 namespace {
-
-// clang-format off
-const Selection stapled   { 0, 0, 3, MagazineType::WithoutPinHoles, Binding::Staple };
-const Selection glued     { 0, 0, 3, MagazineType::WithoutPinHoles, Binding::Glue };
-const Selection withHoles { 0, 0, 3, MagazineType::WithPinHoles,    Binding::Staple };
-// clang-format on
-
-Page conforming(const Selection &s)
-{
-    return conformingPage(layout_rules::conditionsOf(s));
-}
-
-Document one(Page page)
-{
-    Document d;
-    d.pages = { std::move(page) };
-    return d;
-}
-
-template<typename Change> Document changed(const Selection &s, Change change)
-{
-    Page page = conforming(s);
-    change(page);
-    return one(page);
-}
 
 // P passed, F failed, N not applicable, A advice: rules 1 to 10.
 QString verdictLetters(const pdf_check::Report &report)

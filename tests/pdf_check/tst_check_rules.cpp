@@ -11,18 +11,9 @@
 
 using namespace fixture;
 using namespace pdf_check;
-using layout_rules::Binding;
-using layout_rules::MagazineType;
 using layout_rules::Selection;
 
 namespace {
-
-// clang-format off
-const Selection stapled   { 0, 0, 3, MagazineType::WithoutPinHoles, Binding::Staple };
-const Selection withHoles { 0, 0, 3, MagazineType::WithPinHoles,    Binding::Staple };
-const Selection uniSetA3  { 0, 0, 2 };
-const Selection rondoSetA2 { 1, 0, 1 };
-// clang-format on
 
 // A page on the description's own terms: no rotation, boxes as given.
 PageBoxes boxesOf(const Page &page)
