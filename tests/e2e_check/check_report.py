@@ -11,9 +11,11 @@ import os
 import subprocess
 import sys
 import tempfile
-import time
 
 import pyatspi
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from e2e import application, click, end, extents, find, showing, wait_for, walk  # noqa: E402
 
 PROGRAM, WRITE_FIXTURE = sys.argv[1], sys.argv[2]
 REPORT_TITLE = "Проверка PDF-файла: "
@@ -35,61 +37,12 @@ VERDICTS = {
 FINDING_RED = (0xFF, 0, 0)
 
 
-def wait_for(what, probe, seconds=30.0):
-    """Polls probe until it returns something true; fails with what."""
-    end = time.monotonic() + seconds
-    while time.monotonic() < end:
-        result = probe()
-        if result:
-            return result
-        time.sleep(0.05)
-    raise AssertionError("gave up waiting for " + what)
-
-
-def walk(node):
-    yield node
-    for i in range(node.childCount):
-        child = node.getChildAtIndex(i)
-        if child is not None:
-            yield from walk(child)
-
-
-def application():
-    desktop = pyatspi.Registry.getDesktop(0)
-    for i in range(desktop.childCount):
-        app = desktop.getChildAtIndex(i)
-        if app is not None and app.name == "prepress-reference":
-            return app
-    return None
-
-
-def showing(node):
-    return node.getState().contains(pyatspi.STATE_SHOWING)
-
-
-def find(root, test):
-    for node in walk(root):
-        if test(node):
-            return node
-    return None
-
-
 def window(app, title):
     for i in range(app.childCount):
         top = app.getChildAtIndex(i)
         if top is not None and top.name == title and showing(top):
             return top
     return None
-
-
-def extents(node):
-    return node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
-
-
-def click(node):
-    box = extents(node)
-    subprocess.run(["xdotool", "mousemove", str(box.x + box.width // 2), str(box.y + box.height // 2),
-                    "click", "1"], check=True)
 
 
 def verdict_label(report):
@@ -195,15 +148,6 @@ def check_cancel(app, button, path, pid):
     left = ghostscripts(pid)
     assert not left, "Ghostscript left running: %s" % left
     assert not showing(progress)
-
-
-def end(process):
-    process.terminate()
-    try:
-        process.wait(timeout=10)
-    except subprocess.TimeoutExpired:
-        process.kill()
-        process.wait()
 
 
 def main():

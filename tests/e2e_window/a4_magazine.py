@@ -1,45 +1,16 @@
 """Starts the program, picks "А4" in the format list with the keyboard and
 reads the magazine layout back through AT-SPI. Ends the program by its pid."""
 
+import os
 import subprocess
 import sys
-import time
 
 import pyatspi
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from e2e import application, end, showing, wait_for, walk  # noqa: E402
+
 PROGRAM = sys.argv[1]
-
-
-def wait_for(what, probe, seconds=20.0):
-    """Polls probe until it returns something true; fails with what."""
-    end = time.monotonic() + seconds
-    while time.monotonic() < end:
-        result = probe()
-        if result:
-            return result
-        time.sleep(0.1)
-    raise AssertionError("gave up waiting for " + what)
-
-
-def walk(node):
-    yield node
-    for i in range(node.childCount):
-        child = node.getChildAtIndex(i)
-        if child is not None:
-            yield from walk(child)
-
-
-def application():
-    desktop = pyatspi.Registry.getDesktop(0)
-    for i in range(desktop.childCount):
-        app = desktop.getChildAtIndex(i)
-        if app is not None and app.name == "prepress-reference":
-            return app
-    return None
-
-
-def showing(node):
-    return node.getState().contains(pyatspi.STATE_SHOWING)
 
 
 def find(app, role, name):
@@ -96,12 +67,7 @@ def main():
         assert not any(t.startswith(".") for t in texts), texts
         print("magazine layout read back:", sorted(set(texts)))
     finally:
-        program.terminate()
-        try:
-            program.wait(timeout=10)
-        except subprocess.TimeoutExpired:
-            program.kill()
-            program.wait()
+        end(program)
 
 
 if __name__ == "__main__":

@@ -15,6 +15,9 @@ import sys
 import tempfile
 import time
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from e2e import end  # noqa: E402
+
 PROGRAM, SILENT_WM = sys.argv[1], sys.argv[2]
 TITLE = "Технические условия допечатной подготовки файлов"
 TWIPS = 15
@@ -39,15 +42,6 @@ def wait_for(what, probe, tries=400, pause=0.05):
             return value
         time.sleep(pause)
     raise RuntimeError("gave up waiting for " + what)
-
-
-def end(process):
-    process.terminate()
-    try:
-        process.wait(timeout=10)
-    except subprocess.TimeoutExpired:
-        process.kill()
-        process.wait()
 
 
 def root_cardinals(name):
