@@ -298,9 +298,9 @@ Report check(const std::filesystem::path &file, const Selection &selection, cons
     auto cancelled = [&] { return cancel && cancel->load(); };
     auto refuse = [&](std::string sentence) {
         // A change to the file explains a failure better than what it caused.
-        report.refusal = cancelled()                ? std::string(texts::cancelled)
-            : !(FileIdentity::of(file) == identity) ? std::string(texts::changedDuringCheck)
-                                                    : std::move(sentence);
+        report.refusal = cancelled()             ? std::string(texts::cancelled)
+            : FileIdentity::of(file) != identity ? std::string(texts::changedDuringCheck)
+                                                 : std::move(sentence);
         // A file not checked gets its one sentence and nothing else.
         report.pageCount = 0;
         report.pages.clear();
@@ -394,7 +394,7 @@ Report check(const std::filesystem::path &file, const Selection &selection, cons
         inks.push_back(std::move(*inkFindings[i]));
     }
 
-    if (!(FileIdentity::of(file) == identity))
+    if (FileIdentity::of(file) != identity)
         return refuse(texts::changedDuringCheck);
     boxRules(report, structure, conditions);
     pageRules(report, structure, conditions, inks, pages, layout_rules::pressNames[selection.press]);
