@@ -54,6 +54,10 @@ struct InkMap {
     // Or the same, read in place from the rendered page's file mapped
     // read-only: copying an А2 page cost twice the rules' pass over it.
     std::shared_ptr<const std::uint8_t> mapped;
+    // Why the render may lack part of the page (the renderer's own error
+    // text for it); empty when it drew the page whole. A rule that reads the
+    // ink then says "not judged", never "passed".
+    std::string incomplete;
 
     const std::uint8_t *data() const { return mapped ? mapped.get() : cmyk.data(); }
     std::size_t size() const { return mapped ? std::size_t(width) * std::size_t(height) * 4 : cmyk.size(); }
@@ -101,6 +105,10 @@ struct PageContent {
     std::vector<ImageUse> images;
     std::vector<std::string> fontsNotEmbedded; // font names
     std::vector<std::string> rgbUses; // where RGB is used, one phrase each
+    // Why part of the content was not read (a damaged font or stream, a
+    // limit reached); empty when it was read whole. What depends on it is
+    // "not judged", never "passed".
+    std::string incomplete;
 };
 
 } // namespace pdf_check
