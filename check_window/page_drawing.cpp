@@ -10,6 +10,7 @@
 
 using pdf_check::Finding;
 using pdf_check::RectMm;
+using pdf_check::Side;
 
 namespace check_window {
 
@@ -20,20 +21,6 @@ QColor colour(platform::BgrColor c, int alpha = 255)
     QColor q = QColor::fromRgb(platform::toRgb(c));
     q.setAlpha(alpha);
     return q;
-}
-
-enum class Side { None, Left, Right, Top, Bottom };
-
-Side sideOf(const std::string &side)
-{
-    // clang-format off
-    static const std::map<std::string, Side> sides = {
-        { "слева", Side::Left }, { "справа", Side::Right },
-        { "сверху", Side::Top }, { "снизу", Side::Bottom },
-    };
-    // clang-format on
-    const auto it = sides.find(side);
-    return it == sides.end() ? Side::None : it->second;
 }
 
 // Outlines get a pale casing so that they stand out on dark artwork too.
@@ -72,7 +59,7 @@ void shadeZones(QPainter &p, const PageMapping &m, const PageScene &scene)
 void dimensionRow(QPainter &p, const PageMapping &m, const PageScene &scene, const Finding &f, int row,
                   double penScale)
 {
-    const Side side = sideOf(f.side);
+    const Side side = f.side;
     if (side == Side::None || !f.found || !f.required)
         return;
     const RectMm &trim = scene.boxes.trim;
@@ -204,10 +191,10 @@ void paintPage(QPainter &p, const PageScene &scene, double pixelsPerMm, double p
         p.drawRect(m.toPixels(*f.where));
     }
     // Dimension rows, one row after another on each side
-    std::map<std::string, int> rows;
+    std::map<Side, int> rows;
     for (std::size_t i = 0; i < scene.findings.size(); ++i) {
         const Finding &f = scene.findings[i];
-        if (shown(i) && f.found && f.required && sideOf(f.side) != Side::None)
+        if (shown(i) && f.found && f.required && f.side != Side::None)
             dimensionRow(p, m, scene, f, rows[f.side]++, penScale);
     }
     p.restore();

@@ -15,17 +15,17 @@ namespace {
 using layout_rules::Layout;
 
 struct SideOf {
-    const char *name;
+    Side name;
     double (*outward)(const RectMm &inner, const RectMm &outer); // outer's lead over inner
     int layout_rules::Sides::*figure;
 };
 
 // clang-format off
 constexpr SideOf kSides[] = {
-    { texts::left,   [](const RectMm &i, const RectMm &o) { return i.left - o.left; },     &layout_rules::Sides::left },
-    { texts::right,  [](const RectMm &i, const RectMm &o) { return o.right - i.right; },   &layout_rules::Sides::right },
-    { texts::top,    [](const RectMm &i, const RectMm &o) { return o.top - i.top; },       &layout_rules::Sides::top },
-    { texts::bottom, [](const RectMm &i, const RectMm &o) { return i.bottom - o.bottom; }, &layout_rules::Sides::bottom },
+    { Side::Left,   [](const RectMm &i, const RectMm &o) { return i.left - o.left; },     &layout_rules::Sides::left },
+    { Side::Right,  [](const RectMm &i, const RectMm &o) { return o.right - i.right; },   &layout_rules::Sides::right },
+    { Side::Top,    [](const RectMm &i, const RectMm &o) { return o.top - i.top; },       &layout_rules::Sides::top },
+    { Side::Bottom, [](const RectMm &i, const RectMm &o) { return i.bottom - o.bottom; }, &layout_rules::Sides::bottom },
 };
 // clang-format on
 
@@ -50,7 +50,7 @@ Finding fault(std::string text)
     return f;
 }
 
-Finding measured(const char *side, std::string text, double found, double required, Bound bound)
+Finding measured(Side side, std::string text, double found, double required, Bound bound)
 {
     Finding f = fault(std::move(text));
     f.side = side;
@@ -173,9 +173,9 @@ std::vector<Finding> trimSizeRule(const PageBoxes &b, const Conditions &c)
     }
     std::vector<Finding> findings;
     if (std::abs(b.trim.width() - c.widthFigure) > kSizeAllowance)
-        findings.push_back(measured("", texts::trimWidth, b.trim.width(), c.widthFigure, Bound::About));
+        findings.push_back(measured(Side::None, texts::trimWidth, b.trim.width(), c.widthFigure, Bound::About));
     if (std::abs(b.trim.height() - c.heightFigure) > kSizeAllowance)
-        findings.push_back(measured("", texts::trimHeight, b.trim.height(), c.heightFigure, Bound::About));
+        findings.push_back(measured(Side::None, texts::trimHeight, b.trim.height(), c.heightFigure, Bound::About));
     return findings;
 }
 

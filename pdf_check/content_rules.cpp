@@ -78,11 +78,11 @@ std::vector<Finding> safeTextRule(const PageBoxes &b, const PageContent &content
         const RectMm &box = text.box;
         if (!overlaps(box, t))
             continue; // outside the trim: slug lines and the like are not judged
-        const std::pair<const char *, double> distances[] = {
-            { texts::left, box.left - t.left },
-            { texts::right, t.right - box.right },
-            { texts::top, t.top - box.top },
-            { texts::bottom, box.bottom - t.bottom },
+        const std::pair<Side, double> distances[] = {
+            { Side::Left, box.left - t.left },
+            { Side::Right, t.right - box.right },
+            { Side::Top, t.top - box.top },
+            { Side::Bottom, box.bottom - t.bottom },
         };
         const auto nearest = *std::min_element(std::begin(distances), std::end(distances),
                                                [](const auto &x, const auto &y) { return x.second < y.second; });
@@ -116,7 +116,7 @@ std::vector<Finding> pinHoleInformation(const Conditions &c, const std::string &
                                                                    : texts::pinHolesHorizontal;
     Finding f = told(
         texts::fill(pattern, { std::to_string(c.pinHolesFrom), std::to_string(c.pinHolesTo), press }));
-    f.side = c.pinHoleStrip == PinHoleStrip::Vertical ? texts::right : texts::bottom;
+    f.side = c.pinHoleStrip == PinHoleStrip::Vertical ? Side::Right : Side::Bottom;
     return { f };
 }
 

@@ -83,7 +83,7 @@ bool usable(const InkMap &ink)
 // One side of the trim as pixels: the positions along the trim line, and for
 // each the first pixel inside it and the step outward.
 struct Edge {
-    const char *side;
+    Side side;
     PixelRange along;
     bool alongColumns; // positions are columns (top, bottom) or rows (left, right)
     int insideLine; // the column or row just inside the trim line
@@ -95,10 +95,10 @@ std::vector<Edge> edges(const Raster &raster, const RectMm &trim)
     const PixelRange cols = raster.columns(trim.left, trim.right);
     const PixelRange rows = raster.rows(trim.bottom, trim.top);
     return {
-        { texts::left, rows, false, cols.first, -1 },
-        { texts::right, rows, false, cols.last, +1 },
-        { texts::top, cols, true, rows.first, -1 },
-        { texts::bottom, cols, true, rows.last, +1 },
+        { Side::Left, rows, false, cols.first, -1 },
+        { Side::Right, rows, false, cols.last, +1 },
+        { Side::Top, cols, true, rows.first, -1 },
+        { Side::Bottom, cols, true, rows.last, +1 },
     };
 }
 
@@ -108,7 +108,7 @@ std::pair<int, int> at(const Edge &e, int position, int step)
     return e.alongColumns ? std::pair { position, across } : std::pair { across, position };
 }
 
-Finding more(const char *side, std::size_t count)
+Finding more(Side side, std::size_t count)
 {
     Finding f;
     f.side = side;
@@ -188,11 +188,11 @@ std::vector<Finding> unprintableBandsRule(const PageBoxes &b, const InkMap &ink,
     const double px = raster.pixel(), a = kSizeAllowance;
     // Top and bottom bands run the trim's width; the side bands lie between.
     const double topInner = t.top - c.bands.top + a, bottomInner = t.bottom + c.bands.bottom - a;
-    const std::pair<const char *, RectMm> strips[] = {
-        { texts::top, { t.left + px, topInner, t.right - px, t.top - px } },
-        { texts::bottom, { t.left + px, t.bottom + px, t.right - px, bottomInner } },
-        { texts::left, { t.left + px, bottomInner + px, t.left + c.bands.left - a, topInner - px } },
-        { texts::right, { t.right - c.bands.right + a, bottomInner + px, t.right - px, topInner - px } },
+    const std::pair<Side, RectMm> strips[] = {
+        { Side::Top, { t.left + px, topInner, t.right - px, t.top - px } },
+        { Side::Bottom, { t.left + px, t.bottom + px, t.right - px, bottomInner } },
+        { Side::Left, { t.left + px, bottomInner + px, t.left + c.bands.left - a, topInner - px } },
+        { Side::Right, { t.right - c.bands.right + a, bottomInner + px, t.right - px, topInner - px } },
     };
 
     for (const auto &[side, strip] : strips) {

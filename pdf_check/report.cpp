@@ -1,26 +1,99 @@
 #include "pdf_check/report.h"
 
 #include <algorithm>
+#include <cstddef>
 
 #include "pdf_check/texts.h"
 
 namespace pdf_check {
 
-const char *verdictWord(Verdict verdict)
+namespace {
+
+template<typename Enum> struct Row {
+    Enum value;
+    Name name;
+};
+
+// The rows are in the enum's order, so that a value is its row's index.
+template<typename Enum, std::size_t N> constexpr bool inOrder(const Row<Enum> (&rows)[N])
 {
-    switch (verdict) {
-    case Verdict::Passed:
-        return texts::passed;
-    case Verdict::Failed:
-        return texts::failed;
-    case Verdict::NotApplicable:
-        return texts::notApplicable;
-    case Verdict::Advice:
-        return texts::advice;
-    case Verdict::Info:
-        return "";
-    }
-    return "";
+    for (std::size_t i = 0; i < N; ++i)
+        if (std::size_t(rows[i].value) != i)
+            return false;
+    return true;
+}
+
+template<typename Enum, std::size_t N> Name lookUp(const Row<Enum> (&rows)[N], Enum value)
+{
+    const std::size_t i = std::size_t(value);
+    return i < N ? rows[i].name : Name { "", "" };
+}
+
+// clang-format off
+constexpr Row<Verdict> kVerdicts[] = {
+    { Verdict::Passed,        { "passed",         texts::passed } },
+    { Verdict::Failed,        { "failed",         texts::failed } },
+    { Verdict::NotApplicable, { "not-applicable", texts::notApplicable } },
+    { Verdict::Advice,        { "advice",         texts::advice } },
+    { Verdict::Info,          { "info",           "" } },
+};
+constexpr Row<Unit> kUnits[] = {
+    { Unit::Mm,      { "mm",  texts::mmUnit } },
+    { Unit::Percent, { "%",   "%" } },
+    { Unit::Ppi,     { "ppi", "ppi" } },
+};
+constexpr Row<Bound> kBounds[] = {
+    { Bound::About,     { "about",     texts::requiredAbout } },
+    { Bound::AtLeast,   { "at-least",  texts::requiredAtLeast } },
+    { Bound::AtMost,    { "at-most",   texts::requiredAtMost } },
+    { Bound::Reference, { "reference", texts::reference } },
+};
+// The JSON has always carried the side as its Russian word.
+constexpr Row<Side> kSides[] = {
+    { Side::None,   { "",           "" } },
+    { Side::Left,   { texts::left,   texts::left } },
+    { Side::Right,  { texts::right,  texts::right } },
+    { Side::Top,    { texts::top,    texts::top } },
+    { Side::Bottom, { texts::bottom, texts::bottom } },
+};
+constexpr Row<BoxSource> kBoxSources[] = {
+    { BoxSource::Own,       { "own",       texts::boxOwn } },
+    { BoxSource::Inherited, { "inherited", texts::boxInherited } },
+    { BoxSource::Missing,   { "missing",   texts::boxMissing } },
+    { BoxSource::Invalid,   { "invalid",   texts::boxInvalid } },
+};
+// clang-format on
+static_assert(inOrder(kVerdicts) && std::size(kVerdicts) == std::size_t(Verdict::Info) + 1);
+static_assert(inOrder(kUnits) && std::size(kUnits) == std::size_t(Unit::Ppi) + 1);
+static_assert(inOrder(kBounds) && std::size(kBounds) == std::size_t(Bound::Reference) + 1);
+static_assert(inOrder(kSides) && std::size(kSides) == std::size_t(Side::Bottom) + 1);
+static_assert(inOrder(kBoxSources) && std::size(kBoxSources) == std::size_t(BoxSource::Invalid) + 1);
+
+} // namespace
+
+Name nameOf(Verdict verdict)
+{
+    return lookUp(kVerdicts, verdict);
+}
+
+Name nameOf(Unit unit)
+{
+    return lookUp(kUnits, unit);
+}
+
+Name nameOf(Bound bound)
+{
+    return lookUp(kBounds, bound);
+}
+
+Name nameOf(Side side)
+{
+    return lookUp(kSides, side);
+}
+
+Name nameOf(BoxSource source)
+{
+    return lookUp(kBoxSources, source);
 }
 
 int Report::failedCount() const

@@ -14,19 +14,36 @@ namespace pdf_check {
 
 enum class Verdict { Passed, Failed, NotApplicable, Advice, Info };
 
-// "выполнено", "не выполнено", "не относится к выбранному изданию", "совет",
-// and "" for information without a verdict.
-const char *verdictWord(Verdict verdict);
-
 enum class Unit { Mm, Percent, Ppi };
 
 // How the found value stands to the required one: equal within the rule's
 // allowance, at least, at most, or a common reference beside advice.
 enum class Bound { About, AtLeast, AtMost, Reference };
 
+// The side of the trim a finding lies on; None for the page as a whole.
+enum class Side { None, Left, Right, Top, Bottom };
+
+// Each value's name: the key the JSON writes, and the Russian word the text
+// report, the window and the saved report say. One table per enum
+// (report.cpp), so the two cannot drift apart.
+struct Name {
+    const char *key;
+    const char *word;
+};
+Name nameOf(Verdict verdict); // "выполнено", ..., and "" for information
+Name nameOf(Unit unit); // "мм", "%", "ppi"
+Name nameOf(Bound bound); // "нужно", "нужно не менее", ...
+Name nameOf(Side side); // "слева", ..., and "" for None
+Name nameOf(BoxSource source);
+
+inline const char *verdictWord(Verdict verdict)
+{
+    return nameOf(verdict).word;
+}
+
 struct Finding {
     int page = 0; // 1-based; 0 for the whole file
-    std::string side; // "слева", "справа", "сверху", "снизу" or empty
+    Side side = Side::None;
     std::string text; // one Russian sentence, without the figures below
     bool fault = true; // breaks the rule's condition; false for what is only told
     std::optional<double> found; // in unit, one decimal when shown

@@ -135,71 +135,11 @@ private:
     bool m_first = true;
 };
 
-const char *verdictKey(Verdict v)
-{
-    switch (v) {
-    case Verdict::Passed:
-        return "passed";
-    case Verdict::Failed:
-        return "failed";
-    case Verdict::NotApplicable:
-        return "not-applicable";
-    case Verdict::Advice:
-        return "advice";
-    case Verdict::Info:
-        return "info";
-    }
-    return "";
-}
-
-const char *sourceKey(BoxSource s)
-{
-    switch (s) {
-    case BoxSource::Own:
-        return "own";
-    case BoxSource::Inherited:
-        return "inherited";
-    case BoxSource::Missing:
-        return "missing";
-    case BoxSource::Invalid:
-        return "invalid";
-    }
-    return "";
-}
-
-const char *boundKey(Bound b)
-{
-    switch (b) {
-    case Bound::About:
-        return "about";
-    case Bound::AtLeast:
-        return "at-least";
-    case Bound::AtMost:
-        return "at-most";
-    case Bound::Reference:
-        return "reference";
-    }
-    return "";
-}
-
-const char *unitKey(Unit u)
-{
-    switch (u) {
-    case Unit::Mm:
-        return "mm";
-    case Unit::Percent:
-        return "%";
-    case Unit::Ppi:
-        return "ppi";
-    }
-    return "";
-}
-
 void finding(Json &j, const Finding &f)
 {
     j.object();
     j.key("page").value(f.page);
-    j.key("side").value(f.side);
+    j.key("side").value(nameOf(f.side).key);
     j.key("text").value(f.text);
     j.key("fault").value(f.fault);
     auto optional = [&](const char *key, const std::optional<double> &v) {
@@ -211,8 +151,8 @@ void finding(Json &j, const Finding &f)
     };
     optional("found", f.found);
     optional("required", f.required);
-    j.key("bound").value(boundKey(f.bound));
-    j.key("unit").value(unitKey(f.unit));
+    j.key("bound").value(nameOf(f.bound).key);
+    j.key("unit").value(nameOf(f.unit).key);
     j.key("where");
     if (f.where)
         j.rect(*f.where);
@@ -254,9 +194,9 @@ std::string toJson(const Report &report)
         j.key("cropBox").rect(p.crop);
         j.key("bleedBox").rect(p.bleed);
         j.key("trimBox").rect(p.trim);
-        j.key("cropSource").value(sourceKey(p.cropSource));
-        j.key("bleedSource").value(sourceKey(p.bleedSource));
-        j.key("trimSource").value(sourceKey(p.trimSource));
+        j.key("cropSource").value(nameOf(p.cropSource).key);
+        j.key("bleedSource").value(nameOf(p.bleedSource).key);
+        j.key("trimSource").value(nameOf(p.trimSource).key);
         j.key("notes").array();
         for (const std::string &note : p.notes)
             j.value(note);
@@ -270,7 +210,7 @@ std::string toJson(const Report &report)
         j.object();
         j.key("number").value(r.number);
         j.key("name").value(r.name);
-        j.key("verdict").value(verdictKey(r.verdict));
+        j.key("verdict").value(nameOf(r.verdict).key);
         j.key("verdictText").value(verdictWord(r.verdict));
         j.key("pages").array();
         for (int page : r.pages)

@@ -14,38 +14,10 @@ namespace pdf_check {
 
 namespace {
 
-const char *unitName(Unit unit)
-{
-    switch (unit) {
-    case Unit::Mm:
-        return "мм";
-    case Unit::Percent:
-        return "%";
-    case Unit::Ppi:
-        return "ppi";
-    }
-    return "";
-}
-
 std::string value(double v, Unit unit)
 {
     const double r = format::rounded(v, unit);
     return unit == Unit::Mm ? rules::mm(r) : std::to_string(long(std::lround(r)));
-}
-
-const char *boundWord(Bound bound)
-{
-    switch (bound) {
-    case Bound::About:
-        return texts::requiredAbout;
-    case Bound::AtLeast:
-        return texts::requiredAtLeast;
-    case Bound::AtMost:
-        return texts::requiredAtMost;
-    case Bound::Reference:
-        return texts::reference;
-    }
-    return "";
 }
 
 std::string findingLine(const Finding &f, const std::vector<int> &pages)
@@ -57,19 +29,19 @@ std::string findingLine(const Finding &f, const std::vector<int> &pages)
             numbered.push_back(page);
     if (!numbered.empty())
         where = std::string(texts::pageAbbreviation) + " " + format::pageRanges(numbered);
-    if (!f.side.empty()) {
+    if (f.side != Side::None) {
         if (!where.empty())
             where += ", ";
-        where += f.side;
+        where += nameOf(f.side).word;
     }
     std::string line = where.empty() ? f.text : where + ": " + f.text;
     if (f.found) {
         if (!line.empty() && line.back() == '.')
             line.pop_back();
-        line += std::string(" — ") + texts::foundWord + " " + value(*f.found, f.unit) + " " + unitName(f.unit);
+        line += std::string(" — ") + texts::foundWord + " " + value(*f.found, f.unit) + " " + nameOf(f.unit).word;
         if (f.required)
-            line += std::string(", ") + boundWord(f.bound) + " " + value(*f.required, f.unit) + " "
-                + unitName(f.unit);
+            line += std::string(", ") + nameOf(f.bound).word + " " + value(*f.required, f.unit) + " "
+                + nameOf(f.unit).word;
         line += ".";
     }
     return line;

@@ -37,6 +37,14 @@ inline constexpr char right[] = "справа";
 inline constexpr char top[] = "сверху";
 inline constexpr char bottom[] = "снизу";
 
+inline constexpr char mmUnit[] = "мм";
+
+// Where a box came from.
+inline constexpr char boxOwn[] = "задан";
+inline constexpr char boxInherited[] = "унаследован";
+inline constexpr char boxMissing[] = "не задан";
+inline constexpr char boxInvalid[] = "не прямоугольник";
+
 // Selection.
 inline constexpr char withoutPinHoles[] = "без графеек";
 inline constexpr char withPinHoles[] = "с графейками";

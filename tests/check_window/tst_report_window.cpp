@@ -54,13 +54,13 @@ Report failing()
     r.pages = { a3Page(), a3Page() };
     Finding ink;
     ink.page = 1;
-    ink.side = "сверху";
+    ink.side = pdf_check::Side::Top;
     ink.text = "Краска в незапечатываемом поле сверху";
     ink.where = pdf_check::RectMm { 100, 421, 160, 428 };
     ink.areaMm2 = 420;
     Finding margin;
     margin.page = 2;
-    margin.side = "слева";
+    margin.side = pdf_check::Side::Left;
     margin.text = "Поле PDF слева меньше нужного";
     margin.found = 8;
     margin.required = 10;

@@ -51,7 +51,7 @@ QStringList faults(const std::vector<Finding> &findings)
     for (const Finding &f : findings) {
         if (!f.fault)
             continue;
-        QString line = QString::fromStdString(f.side);
+        QString line = QString::fromUtf8(pdf_check::nameOf(f.side).word);
         if (f.found)
             line += QString(" %1").arg(std::round(*f.found * 5) / 5, 0, 'f', 1);
         if (f.required)
@@ -303,11 +303,11 @@ private slots:
             { fill({ t.left + 2, 200, t.left + 6, 210 }), fill({ t.right - 5, 300, t.right - 4, 301 }) });
         const std::vector<Finding> found = run(rules::unprintableBands, page, uniSetA3);
         QCOMPARE(found.size(), std::size_t(2));
-        QCOMPARE(found[0].side, std::string("слева"));
+        QCOMPARE(found[0].side, pdf_check::Side::Left);
         QCOMPARE(found[0].areaMm2, 40.0);
         QCOMPARE(found[0].where->left, t.left + 2);
         QCOMPARE(found[0].where->top, 210.0);
-        QCOMPARE(found[1].side, std::string("справа"));
+        QCOMPARE(found[1].side, pdf_check::Side::Right);
         QCOMPARE(found[1].areaMm2, 1.0);
     }
 
@@ -418,7 +418,7 @@ private slots:
                                                                      layout_rules::pressNames[selection.press]);
         QString told;
         for (const Finding &f : found)
-            told = QString::fromStdString(f.side + ": " + f.text);
+            told = QString::fromUtf8(pdf_check::nameOf(f.side).word) + ": " + QString::fromStdString(f.text);
         QCOMPARE(told, expected);
     }
 };
