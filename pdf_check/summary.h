@@ -1,0 +1,74 @@
+#pragma once
+
+// The report for a customer who is no prepress expert, read from a check's
+// findings: the verdict with its counts, one sentence of what to do for
+// each failed condition with the main window's explanation of it, and the
+// findings grouped into rows, one per kind of fault, side and rule. The
+// window and the text report both build on this; it holds no widget and
+// assembles nothing from the rules' strings that they did not say.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "pdf_check/report.h"
+
+namespace pdf_check::summary {
+
+// The main window's explanation that "Что это?" opens for a condition.
+enum class Explanation {
+    None,
+    PdfSize,
+    TrimFormat,
+    PrintableField,
+    CropMarks,
+    UnprintableField,
+    PinHoleField,
+    SignificantText,
+    Bleed
+};
+
+// The help button of the main window that shows it: "XpB11" for the bleed;
+// empty for None.
+const char *helpButton(Explanation explanation);
+// By rule number (1..10, 0 for information and advice).
+Explanation explanationOf(int rule);
+
+// "Не выполнено условий: 2, советов: 3", or "Все условия выполнены".
+std::string verdictLine(const Report &report);
+// Entries of advice that ask for a change: a font not embedded, RGB, ink
+// past the reference, an image below it.
+int adviceCount(const Report &report);
+
+struct Action {
+    int rule = 0;
+    std::string sentence;
+    Explanation explanation = Explanation::None;
+};
+// For each failed condition, what to do, in the customer's words: one
+// sentence per kind of fault and side.
+std::vector<Action> whatToDo(const Report &report);
+
+enum class Severity { Fault, Advice, Information, Holds };
+
+struct Row {
+    Severity severity = Severity::Information;
+    int rule = 0;
+    std::string text; // "Краска в незапечатываемом поле сверху — 27 участков, стр. 3, 11, 20"
+    std::string found; // "2 мм"; empty without a figure
+    std::string required; // "не менее 5 мм"
+    std::vector<int> pages; // each once, ascending; empty for the whole file
+    int count = 0; // items: a line of text, a patch of ink, an image
+    std::optional<RectMm> where; // the first item's place, on pages.front()
+    std::vector<std::string> held; // for the Holds row: the conditions that hold
+    Explanation explanation = Explanation::None;
+};
+// Failed conditions first, then advice, then information, then one row of
+// the conditions that hold.
+std::vector<Row> rows(const Report &report);
+
+// "изображение 96 × 64 мм вверху слева": an object by its size and its
+// place on the page.
+std::string objectName(const RectMm &box, const RectMm &page);
+
+} // namespace pdf_check::summary
