@@ -10,34 +10,24 @@ namespace check_window {
 
 QString millimetres(double value)
 {
-    QString text = QString::number(value, 'f', 1);
-    if (text.endsWith(QLatin1String(".0")))
-        text.chop(2);
-    if (text == QLatin1String("-0"))
-        text = QStringLiteral("0");
-    return text.replace(QLatin1Char('.'), QLatin1Char(','));
+    return QString::fromStdString(pdf_check::format::number(value, pdf_check::Unit::Mm));
 }
 
 QString figure(const std::optional<double> &value, pdf_check::Unit unit)
 {
     if (!value)
         return {};
-    const double rounded = pdf_check::format::rounded(*value, unit);
-    switch (unit) {
-    case pdf_check::Unit::Mm:
-        return millimetres(rounded);
-    case pdf_check::Unit::Percent:
-        return QString::number(qlonglong(rounded)) + QStringLiteral(" %");
-    case pdf_check::Unit::Ppi:
-        return QString::number(qlonglong(rounded)) + QStringLiteral(" ppi");
-    }
-    return {};
+    using pdf_check::format::figure;
+    using pdf_check::format::number;
+    return QString::fromStdString(unit == pdf_check::Unit::Mm ? number(*value, unit) : figure(*value, unit));
 }
 
 QString foundAgainstRequired(const pdf_check::Finding &f)
 {
-    return QString::fromUtf8(texts::foundPrefix) + figure(f.found.value_or(0), f.unit)
-        + QString::fromUtf8(texts::requiredPrefix) + figure(f.required.value_or(0), f.unit);
+    using pdf_check::format::figure;
+    return QString::fromUtf8(texts::foundPrefix) + QString::fromStdString(figure(f.found.value_or(0), f.unit))
+        + QString::fromUtf8(texts::requiredPrefix)
+        + QString::fromStdString(figure(f.required.value_or(0), f.unit));
 }
 
 QString pagesText(std::vector<int> pages)

@@ -1,8 +1,11 @@
 #include "pdf_check/report_format.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
+
+#include "pdf_check/texts.h"
 
 namespace pdf_check::format {
 
@@ -96,8 +99,33 @@ std::string pageRanges(const std::vector<int> &pages)
 
 double rounded(double value, Unit unit)
 {
-    const double r = unit == Unit::Mm ? std::round(value * 10) / 10 : std::round(value);
+    const double scale = unit == Unit::Mm ? 10 : 1;
+    if (!std::isfinite(value * scale))
+        return value; // past any decimal already, or no figure at all
+    const double r = std::round(value * scale) / scale;
     return r == 0 ? 0.0 : r; // no "-0,0"
+}
+
+std::string number(double value, Unit unit)
+{
+    if (!std::isfinite(value))
+        return texts::noFigure;
+    // Room for the largest double written out in full.
+    char text[400];
+    const auto [end, error] = std::to_chars(text, text + sizeof text, rounded(value, unit),
+                                            std::chars_format::fixed, unit == Unit::Mm ? 1 : 0);
+    if (error != std::errc())
+        return texts::noFigure;
+    std::string out(text, end);
+    // to_chars ignores the locale; the comma is Russian text's own.
+    std::replace(out.begin(), out.end(), '.', ',');
+    return out;
+}
+
+std::string figure(double value, Unit unit)
+{
+    const std::string n = number(value, unit);
+    return n == texts::noFigure ? n : n + " " + nameOf(unit).word;
 }
 
 std::vector<Group> groupByPage(const std::vector<Finding> &findings)

@@ -20,8 +20,14 @@ std::string oneLine(const std::string &name);
 std::string pageRanges(const std::vector<int> &pages);
 
 // A finding's value in its unit's own precision: mm to one decimal, per
-// cent and ppi whole.
+// cent and ppi whole. A value that is not finite stays as it is.
 double rounded(double value, Unit unit);
+
+// Every figure the reports, the window and the template dialog show:
+// "3,0 мм", "240 %", "300 ppi", and "—" for a value that is not finite.
+std::string figure(double value, Unit unit);
+// The same without its unit, for a column or a sentence that names it: "3,0".
+std::string number(double value, Unit unit);
 
 // Findings that differ only in their page (or in their place on one page),
 // with the pages of each, each page once, in the order they first appear.

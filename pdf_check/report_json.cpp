@@ -2,6 +2,7 @@
 // texts in Russian as the text report has them, numbers in their unit.
 
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 
 #include "pdf_check/check.h"
@@ -71,9 +72,12 @@ public:
     Json &number(double v, int decimals)
     {
         comma();
-        char text[32];
-        const auto end = std::to_chars(text, text + sizeof text, v, std::chars_format::fixed, decimals).ptr;
-        m_out.append(text, end);
+        char text[400];
+        const auto [end, error] = std::to_chars(text, text + sizeof text, v, std::chars_format::fixed, decimals);
+        if (!std::isfinite(v) || error != std::errc())
+            m_out += "null";
+        else
+            m_out.append(text, end);
         return *this;
     }
     Json &null()

@@ -2,23 +2,13 @@
 // the verdict on the name's line, the findings below, pages that share a
 // finding on one line.
 
-#include <charconv>
-#include <cmath>
-
 #include "pdf_check/check.h"
 #include "pdf_check/report_format.h"
-#include "pdf_check/rules.h"
 #include "pdf_check/texts.h"
 
 namespace pdf_check {
 
 namespace {
-
-std::string value(double v, Unit unit)
-{
-    const double r = format::rounded(v, unit);
-    return unit == Unit::Mm ? rules::mm(r) : std::to_string(long(std::lround(r)));
-}
 
 std::string findingLine(const Finding &f, const std::vector<int> &pages)
 {
@@ -38,10 +28,9 @@ std::string findingLine(const Finding &f, const std::vector<int> &pages)
     if (f.found) {
         if (!line.empty() && line.back() == '.')
             line.pop_back();
-        line += std::string(" — ") + texts::foundWord + " " + value(*f.found, f.unit) + " " + nameOf(f.unit).word;
+        line += std::string(" — ") + texts::foundWord + " " + format::figure(*f.found, f.unit);
         if (f.required)
-            line += std::string(", ") + nameOf(f.bound).word + " " + value(*f.required, f.unit) + " "
-                + nameOf(f.unit).word;
+            line += std::string(", ") + nameOf(f.bound).word + " " + format::figure(*f.required, f.unit);
         line += ".";
     }
     return line;

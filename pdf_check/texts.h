@@ -38,6 +38,7 @@ inline constexpr char top[] = "сверху";
 inline constexpr char bottom[] = "снизу";
 
 inline constexpr char mmUnit[] = "мм";
+inline constexpr char noFigure[] = "—"; // a value that is not a number
 
 // Where a box came from.
 inline constexpr char boxOwn[] = "задан";
