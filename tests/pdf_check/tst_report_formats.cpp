@@ -7,6 +7,8 @@
 #include <limits>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "pdf_check/check.h"
 #include "pdf_check/report_format.h"
 
@@ -34,9 +36,16 @@ pdf_check::Report oneFinding(const Finding &finding)
     return report;
 }
 
+nlohmann::json parsed(const pdf_check::Report &report)
+{
+    // Strict: throws on anything that is not JSON, or not UTF-8.
+    return nlohmann::json::parse(pdf_check::toJson(report));
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Unit)
+Q_DECLARE_METATYPE(std::string)
 
 class TestReportFormats : public QObject {
     Q_OBJECT
@@ -104,6 +113,132 @@ private slots:
         f.unit = Unit::Ppi;
         const QString text = QString::fromStdString(pdf_check::toText(oneFinding(f)));
         QVERIFY2(text.contains(u"стр. 1: Эффективное разрешение изображения "_qs + line), qPrintable(text));
+    }
+
+    // Texts taken from a file reach the JSON whole: quotes, backslashes and
+    // controls escaped, bytes that are not UTF-8 as U+FFFD.
+    void jsonTexts_data()
+    {
+        QTest::addColumn<std::string>("text");
+        QTest::addColumn<std::string>("expected");
+        // clang-format off
+        QTest::newRow("plain")           << std::string("Helvetica")            << std::string("Helvetica");
+        QTest::newRow("quote, backslash") << std::string("a\"b\\c")            << std::string("a\"b\\c");
+        QTest::newRow("forged line")     << std::string("x\nВсе условия выполнены") << std::string("x\nВсе условия выполнены");
+        QTest::newRow("terminal title")  << std::string("\x1b]0;owned\x07")      << std::string("\x1b]0;owned\x07");
+        QTest::newRow("hidden text")     << std::string("\x1b[8mX\x7f")          << std::string("\x1b[8mX\x7f");
+        QTest::newRow("NUL")             << std::string("a\0b", 3)               << std::string("a\0b", 3);
+        QTest::newRow("not UTF-8")       << std::string("\xff\xc3(")             << std::string("\uFFFD\uFFFD(");
+        // clang-format on
+    }
+    void jsonTexts()
+    {
+        QFETCH(std::string, text);
+        QFETCH(std::string, expected);
+        Finding f;
+        f.text = "Шрифт " + text + " не внедрён.";
+        pdf_check::Report report = oneFinding(f);
+        report.file = text;
+        report.notes = { text };
+        report.pages[0].notes = { text };
+        report.rules[0].name = text;
+        const nlohmann::json json = parsed(report);
+        QCOMPARE(json["file"].get<std::string>(), expected);
+        QCOMPARE(json["notes"][0].get<std::string>(), expected);
+        QCOMPARE(json["pages"][0]["notes"][0].get<std::string>(), expected);
+        QCOMPARE(json["rules"][0]["name"].get<std::string>(), expected);
+        QCOMPARE(json["rules"][0]["findings"][0]["text"].get<std::string>(), "Шрифт " + expected + " не внедрён.");
+        report.checked = false;
+        report.refusal = text;
+        QCOMPARE(parsed(report)["refusal"].get<std::string>(), expected);
+    }
+
+    // Figures in their unit's precision, and null for what is not a number,
+    // wherever a figure stands.
+    void jsonFigures_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<Unit>("unit");
+        QTest::addColumn<QString>("expected");
+        // clang-format off
+        QTest::newRow("mm")            << 8.34       << Unit::Mm      << u"8.3"_qs;
+        QTest::newRow("whole ppi")     << 113.6      << Unit::Ppi     << u"114"_qs;
+        QTest::newRow("whole percent") << 262.4      << Unit::Percent << u"262"_qs;
+        QTest::newRow("moved by 1e36") << 1e36       << Unit::Mm      << u"1e+36"_qs;
+        QTest::newRow("infinite")      << infinite   << Unit::Ppi     << u"null"_qs;
+        QTest::newRow("minus infinite")<< -infinite  << Unit::Mm      << u"null"_qs;
+        QTest::newRow("not a number")  << notANumber << Unit::Percent << u"null"_qs;
+        // clang-format on
+    }
+    void jsonFigures()
+    {
+        QFETCH(double, value);
+        QFETCH(Unit, unit);
+        QFETCH(QString, expected);
+        Finding f;
+        f.found = value;
+        f.required = value;
+        f.unit = unit;
+        f.where = pdf_check::RectMm { value, 0, 1, 2 };
+        f.areaMm2 = unit == Unit::Mm ? value : 0;
+        pdf_check::Report report = oneFinding(f);
+        report.pages[0].media = { 0, 0, value, 297 };
+        report.pages[0].userUnit = unit == Unit::Mm ? value : 1;
+        const nlohmann::json json = parsed(report);
+        const nlohmann::json &finding = json["rules"][0]["findings"][0];
+        auto dumped = [](const nlohmann::json &v) { return QString::fromStdString(v.dump()); };
+        QCOMPARE(dumped(finding["found"]), expected);
+        QCOMPARE(dumped(finding["required"]), expected);
+        QCOMPARE(dumped(finding["unit"]), QString::fromUtf8("\"%1\"").arg(pdf_check::nameOf(unit).key));
+        const bool finite = std::isfinite(value);
+        QCOMPARE(finding["where"][0].is_null(), !finite);
+        QCOMPARE(finding["where"][3].get<double>(), 2.0);
+        QCOMPARE(json["pages"][0]["mediaBox"][2].is_null(), !finite);
+        if (unit == Unit::Mm) {
+            QCOMPARE(finding["area"].is_null(), !finite);
+            QCOMPARE(json["pages"][0]["userUnit"].is_null(), !finite);
+        }
+    }
+
+    // Every key the README documents, with its kind of value.
+    void jsonKeys()
+    {
+        Finding f;
+        f.page = 1;
+        f.side = pdf_check::Side::Top;
+        f.found = 2;
+        f.required = 5;
+        f.bound = pdf_check::Bound::AtLeast;
+        const nlohmann::json json = parsed(oneFinding(f));
+        for (const char *key : { "file", "selection" })
+            QVERIFY2(json[key].is_string(), key);
+        QVERIFY(json["checked"].is_boolean());
+        QVERIFY(json["refusal"].is_null());
+        QCOMPARE(json["pageCount"].get<int>(), 1);
+        QCOMPARE(json["failed"].get<int>(), 0);
+        QVERIFY(json["notes"].is_array());
+        const nlohmann::json &page = json["pages"][0];
+        QCOMPARE(page["page"].get<int>(), 1);
+        for (const char *key : { "mediaBox", "cropBox", "bleedBox", "trimBox", "notes" })
+            QVERIFY2(page[key].is_array(), key);
+        for (const char *key : { "cropSource", "bleedSource", "trimSource" })
+            QCOMPARE(page[key].get<std::string>(), std::string("missing"));
+        QVERIFY(page["rotate"].is_number_integer() && page["userUnit"].is_number());
+        const nlohmann::json &rule = json["rules"][0];
+        QCOMPARE(rule["number"].get<int>(), 0);
+        QCOMPARE(rule["verdict"].get<std::string>(), std::string("advice"));
+        QCOMPARE(rule["verdictText"].get<std::string>(), std::string("совет"));
+        QVERIFY(rule["pages"].is_array());
+        const nlohmann::json &finding = rule["findings"][0];
+        QCOMPARE(finding["page"].get<int>(), 1);
+        QCOMPARE(finding["side"].get<std::string>(), std::string("сверху"));
+        QVERIFY(finding["fault"].get<bool>());
+        QCOMPARE(finding["found"].get<double>(), 2.0);
+        QCOMPARE(finding["required"].get<double>(), 5.0);
+        QCOMPARE(finding["bound"].get<std::string>(), std::string("at-least"));
+        QCOMPARE(finding["unit"].get<std::string>(), std::string("mm"));
+        QVERIFY(finding["where"].is_null());
+        QCOMPARE(finding["area"].get<double>(), 0.0);
     }
 };
 
