@@ -44,4 +44,9 @@ QString pagesText(std::vector<int> pages)
     return parts.join(QStringLiteral(", "));
 }
 
+QString shownText(const std::string &text)
+{
+    return QString::fromStdString(pdf_check::format::oneLine(text));
+}
+
 } // namespace check_window

@@ -21,5 +21,9 @@ QString foundAgainstRequired(const pdf_check::Finding &finding);
 // "весь файл, 1–3, 5": page 0 is the whole file, the rest as the text
 // report writes ranges.
 QString pagesText(std::vector<int> pages);
+// A text of the report (a file's name, a finding with a font's name or a
+// text run in it, Ghostscript's words) as the window and the saved report
+// show it: on one line, its controls escaped as the text report has them.
+QString shownText(const std::string &text);
 
 } // namespace check_window

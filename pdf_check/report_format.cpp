@@ -36,6 +36,25 @@ std::size_t sequenceAt(const std::string &text, std::size_t i)
     return length;
 }
 
+// The code point of the valid sequence of length n at text[i].
+char32_t codeAt(const std::string &text, std::size_t i, std::size_t n)
+{
+    const unsigned char lead = static_cast<unsigned char>(text[i]);
+    char32_t code = n == 1 ? lead : lead & (0x3F >> (n - 1));
+    for (std::size_t k = 1; k < n; ++k)
+        code = (code << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+    return code;
+}
+
+// Characters past ASCII that a terminal obeys or that break or reorder a
+// line: C1 controls (U+009B is a CSI), NEL, the line and paragraph
+// separators, and the bidirectional marks and overrides.
+bool hidden(char32_t code)
+{
+    return (code >= 0x80 && code <= 0x9F) || code == 0x061C || code == 0x200E || code == 0x200F
+        || (code >= 0x2028 && code <= 0x202E) || (code >= 0x2066 && code <= 0x2069);
+}
+
 } // namespace
 
 std::string validUtf8(const std::string &text)
@@ -54,14 +73,21 @@ std::string validUtf8(const std::string &text)
     return out;
 }
 
-std::string oneLine(const std::string &name)
+std::string oneLine(const std::string &text)
 {
     std::string out;
-    for (std::size_t i = 0; i < name.size();) {
-        const unsigned char c = static_cast<unsigned char>(name[i]);
-        const std::size_t n = sequenceAt(name, i);
+    char escape[8];
+    for (std::size_t i = 0; i < text.size();) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        const std::size_t n = sequenceAt(text, i);
         if (n > 1) {
-            out.append(name, i, n);
+            const char32_t code = codeAt(text, i, n);
+            if (hidden(code)) {
+                std::snprintf(escape, sizeof escape, "\\u%04X", unsigned(code));
+                out += escape;
+            } else {
+                out.append(text, i, n);
+            }
             i += n;
             continue;
         }
@@ -70,9 +96,8 @@ std::string oneLine(const std::string &name)
         else if (c == '\t')
             out += "\\t";
         else if (n == 0 || c < 0x20 || c == 0x7F) {
-            char hex[8];
-            std::snprintf(hex, sizeof hex, "\\x%02X", c);
-            out += hex;
+            std::snprintf(escape, sizeof escape, "\\x%02X", c);
+            out += escape;
         } else
             out += char(c);
         ++i;

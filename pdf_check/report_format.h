@@ -12,9 +12,12 @@ namespace pdf_check::format {
 // The bytes of text with every invalid UTF-8 sequence replaced by U+FFFD.
 std::string validUtf8(const std::string &text);
 
-// A file name on one line: control characters and bytes that are not UTF-8
-// written as \n, \t or \xNN.
-std::string oneLine(const std::string &name);
+// A text the file brought (its name, a font's name, a text run, a layer's
+// name, Ghostscript's words) as every report shows it: on one line, and
+// unable to move the terminal or forge a line of the report. Control
+// characters and bytes that are not UTF-8 are written as \n, \t or \xNN;
+// C1 controls, line separators and the marks that reorder text as \uNNNN.
+std::string oneLine(const std::string &text);
 
 // "1–3, 5, 7–9"
 std::string pageRanges(const std::vector<int> &pages);

@@ -1,6 +1,7 @@
 // The readable report: one block per file, the rules in their order with
 // the verdict on the name's line, the findings below, pages that share a
-// finding on one line.
+// finding on one line. Every text a file brought is shown through
+// format::oneLine, so that none can forge a line or reach the terminal.
 
 #include "pdf_check/check.h"
 #include "pdf_check/report_format.h"
@@ -24,7 +25,8 @@ std::string findingLine(const Finding &f, const std::vector<int> &pages)
             where += ", ";
         where += nameOf(f.side).word;
     }
-    std::string line = where.empty() ? f.text : where + ": " + f.text;
+    const std::string text = format::oneLine(f.text);
+    std::string line = where.empty() ? text : where + ": " + text;
     if (f.found) {
         if (!line.empty() && line.back() == '.')
             line.pop_back();
@@ -45,7 +47,7 @@ void ruleBlock(std::string &out, const RuleResult &r, const char *indent)
         out += std::to_string(r.number);
         out += ". ";
     }
-    out += r.name;
+    out += format::oneLine(r.name);
     const std::string word = verdictWord(r.verdict);
     if (!word.empty())
         out += ": " + word;
@@ -60,10 +62,10 @@ std::string toText(const Report &report)
 {
     std::string out = texts::fill(texts::reportFile, { format::oneLine(report.file) }) + "\n";
     if (!report.checked) {
-        out += texts::fill(texts::notChecked, { report.refusal }) + "\n";
+        out += texts::fill(texts::notChecked, { format::oneLine(report.refusal) }) + "\n";
         return out;
     }
-    out += texts::fill(texts::reportSelection, { report.selection }) + "\n";
+    out += texts::fill(texts::reportSelection, { format::oneLine(report.selection) }) + "\n";
     out += texts::fill(texts::reportPages, { std::to_string(report.pageCount) }) + "\n";
 
     std::vector<Finding> notes;

@@ -3,6 +3,7 @@
 // that cannot forge lines or reach the terminal.
 
 #include <QTest>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -113,6 +114,55 @@ private slots:
         f.unit = Unit::Ppi;
         const QString text = QString::fromStdString(pdf_check::toText(oneFinding(f)));
         QVERIFY2(text.contains(u"стр. 1: Эффективное разрешение изображения "_qs + line), qPrintable(text));
+    }
+
+    // A text the file brought is shown on one line with its controls
+    // escaped, wherever the text report shows it: no forged line, nothing
+    // the terminal would obey.
+    void textReportEscapes_data()
+    {
+        QTest::addColumn<std::string>("text");
+        QTest::addColumn<std::string>("shown");
+        // clang-format off
+        QTest::newRow("forged line")    << std::string("F\nВсе условия выполнены") << std::string("F\\nВсе условия выполнены");
+        QTest::newRow("carriage return")<< std::string("F\rG")                    << std::string("F\\x0DG");
+        QTest::newRow("terminal title") << std::string("\x1b]0;owned\x07")        << std::string("\\x1B]0;owned\\x07");
+        QTest::newRow("hidden text")    << std::string("\x1b[8mX")                << std::string("\\x1B[8mX");
+        QTest::newRow("C1 CSI")         << std::string("\xc2\x9b" "2J")            << std::string("\\u009B2J");
+        QTest::newRow("next line")      << std::string("a\xc2\x85" "b")            << std::string("a\\u0085b");
+        QTest::newRow("line separator") << std::string("a\xe2\x80\xa8" "b")        << std::string("a\\u2028b");
+        QTest::newRow("right-to-left")  << std::string("a\xe2\x80\xae" "fdp.exe")  << std::string("a\\u202Efdp.exe");
+        QTest::newRow("not UTF-8")      << std::string("a\xff")                   << std::string("a\\xFF");
+        QTest::newRow("Russian stays")  << std::string("Шрифт «Ёлка»")             << std::string("Шрифт «Ёлка»");
+        // clang-format on
+    }
+    void textReportEscapes()
+    {
+        QFETCH(std::string, text);
+        QFETCH(std::string, shown);
+        auto carrying = [](const std::string &text) {
+            Finding f;
+            f.page = 1;
+            f.text = "Шрифт " + text + " не внедрён.";
+            pdf_check::Report report = oneFinding(f);
+            report.file = text;
+            report.notes = { text };
+            report.pages[0].notes = { text };
+            report.rules[0].name = text;
+            return report;
+        };
+        pdf_check::Report report = carrying(text);
+        const std::string plain = pdf_check::toText(carrying("x"));
+        const std::string out = pdf_check::toText(report);
+        QCOMPARE(std::count(out.begin(), out.end(), '\n'), std::count(plain.begin(), plain.end(), '\n'));
+        for (const unsigned char c : out)
+            QVERIFY2(c >= 0x20 || c == '\n', qPrintable(QString::fromStdString(out)));
+        for (const std::string &line : { "Файл: " + shown, "      стр. 1: " + shown, "    " + shown + ": совет",
+                                         "          стр. 1: Шрифт " + shown + " не внедрён." })
+            QVERIFY2(out.find(line + "\n") != std::string::npos, qPrintable(QString::fromStdString(out)));
+        report.checked = false;
+        report.refusal = text;
+        QCOMPARE(pdf_check::toText(report), "Файл: " + shown + "\nФайл не проверен: " + shown + "\n");
     }
 
     // Texts taken from a file reach the JSON whole: quotes, backslashes and
