@@ -20,6 +20,8 @@
 #include "check_window/report_pdf.h"
 #include "check_window/save_file.h"
 #include "check_window/texts.h"
+#include "pdf_check/report_format.h"
+#include "pdf_check/texts.h"
 
 using pdf_check::Finding;
 using pdf_check::Report;
@@ -300,12 +302,9 @@ QString ReportWindow::verdictLine() const
 {
     if (isChecking())
         return tr8(texts::checking);
-    if (m_cancelled)
-        return tr8(texts::notCheckedPrefix) + tr8(texts::cancelled);
-    if (!m_report.checked)
-        return tr8(texts::notCheckedPrefix) + shownText(m_report.refusal);
-    const int failed = m_report.failedCount();
-    return failed == 0 ? tr8(texts::allPassed) : tr8(texts::failedPrefix) + QString::number(failed);
+    Report cancelled;
+    cancelled.refusal = pdf_check::texts::cancelled;
+    return QString::fromStdString(pdf_check::format::verdict(m_cancelled ? cancelled : m_report));
 }
 
 void ReportWindow::showHeader()

@@ -6,11 +6,7 @@ namespace check_window::texts {
 inline constexpr char checkTitle[] = "Проверка PDF-файла";
 inline constexpr char reportTitlePrefix[] = "Проверка PDF-файла: ";
 
-// The verdict line
-inline constexpr char allPassed[] = "Все условия выполнены";
-inline constexpr char failedPrefix[] = "Не выполнено условий: ";
-inline constexpr char notCheckedPrefix[] = "Файл не проверен: ";
-inline constexpr char cancelled[] = "проверка прервана.";
+// The verdict line, besides the engine's (pdf_check/texts.h)
 inline constexpr char checking[] = "Идёт проверка…";
 
 // Header
@@ -52,8 +48,6 @@ inline constexpr char openTitle[] = "Выберите PDF-файлы для пр
 inline constexpr char pdfFilter[] = "PDF-файлы (*.pdf *.PDF)";
 inline constexpr char allFilesFilter[] = "Все файлы (*)";
 inline constexpr char skippedIntro[] = "Эти файлы не PDF и не проверены:";
-inline constexpr char chooseFromLists[] = "Выберите из списков печатную машину, формат роля и формат изделия.";
-inline constexpr char chooseMagazineOptions[] = "Выберите вид журнала и вид скрепления.";
 
 // File dialogs
 inline constexpr char lookIn[] = "Папка:";

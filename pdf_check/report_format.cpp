@@ -105,6 +105,15 @@ std::string oneLine(const std::string &text)
     return out;
 }
 
+std::string verdict(const Report &report)
+{
+    if (!report.checked)
+        return texts::fill(texts::notChecked, { oneLine(report.refusal) });
+    const int failed = report.failedCount();
+    return failed == 0 ? std::string(texts::allVerdictsHold)
+                       : texts::fill(texts::failedCount, { std::to_string(failed) });
+}
+
 std::string pageRanges(const std::vector<int> &pages)
 {
     std::string out;

@@ -19,6 +19,10 @@ std::string validUtf8(const std::string &text);
 // C1 controls, line separators and the marks that reorder text as \uNNNN.
 std::string oneLine(const std::string &text);
 
+// The line a report ends with, the window's too: "Все условия выполнены",
+// "Не выполнено условий: 2", or "Файл не проверен: " and the refusal.
+std::string verdict(const Report &report);
+
 // "1–3, 5, 7–9"
 std::string pageRanges(const std::vector<int> &pages);
 

@@ -62,7 +62,7 @@ std::string toText(const Report &report)
 {
     std::string out = texts::fill(texts::reportFile, { format::oneLine(report.file) }) + "\n";
     if (!report.checked) {
-        out += texts::fill(texts::notChecked, { format::oneLine(report.refusal) }) + "\n";
+        out += format::verdict(report) + "\n";
         return out;
     }
     out += texts::fill(texts::reportSelection, { format::oneLine(report.selection) }) + "\n";
@@ -98,10 +98,7 @@ std::string toText(const Report &report)
         }
         ruleBlock(out, r, r.number == 0 ? "    " : "");
     }
-    const int failed = report.failedCount();
-    out += failed == 0 ? std::string(texts::allVerdictsHold)
-                       : texts::fill(texts::failedCount, { std::to_string(failed) });
-    out += "\n";
+    out += format::verdict(report) + "\n";
     return out;
 }
 

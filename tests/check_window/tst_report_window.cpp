@@ -363,7 +363,7 @@ private slots:
         for (QLabel *label : window->findChildren<QLabel *>())
             if (label->accessibleDescription() == QStringLiteral("Итог проверки"))
                 line = label->text();
-        QCOMPARE(line, u"Файл не проверен: проверка прервана."_qs);
+        QCOMPARE(line, u"Файл не проверен: Проверка прервана."_qs);
         delete window;
     }
 

@@ -1,7 +1,7 @@
 // Texts a file brings (its name, a font's name, a text run, a refusal that
 // quotes Ghostscript) as the report window shows them: on one line, their
 // controls escaped as the text report escapes them, so that none forges a
-// row or a verdict.
+// row or a verdict; and the verdict line the text report ends with.
 
 #include <QApplication>
 #include <QLabel>
@@ -12,6 +12,7 @@
 #include "../support/window_fixture.h"
 #include "check_window/check_window.h"
 #include "check_window/report_window.h"
+#include "pdf_check/check.h"
 
 using check_window::ReportWindow;
 using pdf_check::Finding;
@@ -65,6 +66,38 @@ private slots:
     {
         check_window::setEngine({});
         QVERIFY(QApplication::topLevelWidgets().isEmpty());
+    }
+
+    // The window says the verdict in the text report's words.
+    void verdictAsTheTextReport_data()
+    {
+        QTest::addColumn<int>("failed");
+        QTest::addColumn<bool>("checked");
+        QTest::newRow("passed") << 0 << true;
+        QTest::newRow("two failed") << 2 << true;
+        QTest::newRow("refused") << 0 << false;
+    }
+    void verdictAsTheTextReport()
+    {
+        QFETCH(int, failed);
+        QFETCH(bool, checked);
+        Report report = carrying("Helvetica", checked);
+        for (int i = 0; i < failed; ++i) {
+            pdf_check::RuleResult rule;
+            rule.number = i + 1;
+            rule.name = "Файл";
+            rule.verdict = pdf_check::Verdict::Failed;
+            report.rules.push_back(rule);
+        }
+        check_window::setEngine({ [report](auto &&...) { return report; }, noPage });
+        ReportWindow window(nullptr, "/nowhere/a.pdf", [] { return uniSetA3; });
+        QSignalSpy finished(&window, &ReportWindow::checkFinished);
+        window.show();
+        window.startCheck(uniSetA3);
+        QVERIFY(!finished.isEmpty() || finished.wait(10000));
+        const QStringList lines
+            = QString::fromStdString(pdf_check::toText(report)).split(u'\n', Qt::SkipEmptyParts);
+        QCOMPARE(labelStarting(window, lines.last().section(u' ', 0, 1)), lines.last());
     }
 
     void escaped_data()
