@@ -5,6 +5,7 @@
 
 #include "check_window/texts.h"
 #include "pdf_check/report_format.h"
+#include "pdf_check/texts.h"
 
 namespace check_window {
 
@@ -24,10 +25,7 @@ QString figure(const std::optional<double> &value, pdf_check::Unit unit)
 
 QString foundAgainstRequired(const pdf_check::Finding &f)
 {
-    using pdf_check::format::figure;
-    return QString::fromUtf8(texts::foundPrefix) + QString::fromStdString(figure(f.found.value_or(0), f.unit))
-        + QString::fromUtf8(texts::requiredPrefix)
-        + QString::fromStdString(figure(f.required.value_or(0), f.unit));
+    return QString::fromStdString(pdf_check::format::measure(f));
 }
 
 QString pagesText(std::vector<int> pages)
@@ -47,6 +45,11 @@ QString pagesText(std::vector<int> pages)
 QString shownText(const std::string &text)
 {
     return QString::fromStdString(pdf_check::format::oneLine(text));
+}
+
+QString filled(const char *pattern, const QString &value)
+{
+    return QString::fromStdString(pdf_check::texts::fill(pattern, { value.toStdString() }));
 }
 
 } // namespace check_window

@@ -16,7 +16,7 @@ QString millimetres(double value);
 // "300 ppi" with their unit; "—" for a value that is not a number and
 // nothing without a value.
 QString figure(const std::optional<double> &value, pdf_check::Unit unit);
-// "найдено 8,0 мм / нужно 10,0 мм"
+// "найдено 8,0 мм, нужно 10,0 мм", as the text report says it
 QString foundAgainstRequired(const pdf_check::Finding &finding);
 // "весь файл, 1–3, 5": page 0 is the whole file, the rest as the text
 // report writes ranges.
@@ -25,5 +25,7 @@ QString pagesText(std::vector<int> pages);
 // text run in it, Ghostscript's words) as the window and the saved report
 // show it: on one line, its controls escaped as the text report has them.
 QString shownText(const std::string &text);
+// One of the engine's texts with its one "{}" filled: "Файл: {}".
+QString filled(const char *pattern, const QString &value);
 
 } // namespace check_window

@@ -8,6 +8,7 @@
 #include "check_window/figures.h"
 #include "check_window/page_drawing.h"
 #include "check_window/texts.h"
+#include "pdf_check/texts.h"
 
 using pdf_check::Finding;
 using pdf_check::RuleResult;
@@ -107,10 +108,10 @@ bool writeReportPdf(QIODevice &device, const ReportContents &c)
     flow.line(tr8(texts::reportHeading), reportFont(14, true));
     flow.gap(dpi / 8);
     const QFont text = reportFont(9);
-    flow.line(tr8(texts::fileLabel) + shownText(c.report.file), text);
+    flow.line(filled(pdf_check::texts::reportFile, shownText(c.report.file)), text);
     if (c.report.pageCount > 0)
-        flow.line(tr8(texts::pageCountLabel) + QString::number(c.report.pageCount), text);
-    flow.line(tr8(texts::selectionLabel) + QString::fromStdString(c.report.selection), text);
+        flow.line(filled(pdf_check::texts::reportPages, QString::number(c.report.pageCount)), text);
+    flow.line(filled(pdf_check::texts::reportSelection, shownText(c.report.selection)), text);
     flow.line(c.verdict, reportFont(10, true));
     for (const std::string &note : c.report.notes)
         flow.line(shownText(note), text);

@@ -309,10 +309,10 @@ QString ReportWindow::verdictLine() const
 
 void ReportWindow::showHeader()
 {
-    m_fileLabel->setText(tr8(texts::fileLabel) + shownText(m_file.string()));
-    m_pagesLabel->setText(tr8(texts::pageCountLabel)
-                          + (m_report.pageCount > 0 ? QString::number(m_report.pageCount) : QString()));
-    m_selectionLabel->setText(tr8(texts::selectionLabel) + QString::fromStdString(m_report.selection));
+    m_fileLabel->setText(filled(pdf_check::texts::reportFile, shownText(m_file.string())));
+    m_pagesLabel->setText(filled(pdf_check::texts::reportPages,
+                                 m_report.pageCount > 0 ? QString::number(m_report.pageCount) : QString()));
+    m_selectionLabel->setText(filled(pdf_check::texts::reportSelection, shownText(m_report.selection)));
     m_verdictLabel->setText(verdictLine());
     // Red for a file that fails or was not checked, green when it passes.
     const bool passed = !isChecking() && !m_cancelled && m_report.checked && m_report.failedCount() == 0;

@@ -9,11 +9,6 @@ inline constexpr char reportTitlePrefix[] = "Проверка PDF-файла: ";
 // The verdict line, besides the engine's (pdf_check/texts.h)
 inline constexpr char checking[] = "Идёт проверка…";
 
-// Header
-inline constexpr char fileLabel[] = "Файл: ";
-inline constexpr char pageCountLabel[] = "Страниц: ";
-inline constexpr char selectionLabel[] = "Издание: ";
-
 // Controls
 inline constexpr char cancel[] = "Прервать";
 inline constexpr char saveReport[] = "Сохранить отчёт…";
@@ -40,8 +35,6 @@ inline constexpr char pagePrefix[] = "Страница ";
 inline constexpr char pageHasFindings[] = " — есть замечания";
 inline constexpr char pageNotDrawn[] = "Изображение страницы не получено: ";
 inline constexpr char unknownReason[] = "причина неизвестна.";
-inline constexpr char foundPrefix[] = "найдено ";
-inline constexpr char requiredPrefix[] = " / нужно ";
 
 // Starting a check
 inline constexpr char openTitle[] = "Выберите PDF-файлы для проверки";

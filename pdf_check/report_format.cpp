@@ -105,6 +105,16 @@ std::string oneLine(const std::string &text)
     return out;
 }
 
+std::string measure(const Finding &f)
+{
+    if (!f.found)
+        return {};
+    std::string out = std::string(texts::foundWord) + " " + figure(*f.found, f.unit);
+    if (f.required)
+        out += std::string(", ") + nameOf(f.bound).word + " " + figure(*f.required, f.unit);
+    return out;
+}
+
 std::string verdict(const Report &report)
 {
     if (!report.checked)

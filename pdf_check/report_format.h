@@ -19,6 +19,10 @@ std::string validUtf8(const std::string &text);
 // C1 controls, line separators and the marks that reorder text as \uNNNN.
 std::string oneLine(const std::string &text);
 
+// A finding's figures as every report says them: "найдено 2,0 мм, нужно не
+// менее 5,0 мм"; empty without a found figure.
+std::string measure(const Finding &finding);
+
 // The line a report ends with, the window's too: "Все условия выполнены",
 // "Не выполнено условий: 2", or "Файл не проверен: " and the refusal.
 std::string verdict(const Report &report);

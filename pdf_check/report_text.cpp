@@ -30,10 +30,7 @@ std::string findingLine(const Finding &f, const std::vector<int> &pages)
     if (f.found) {
         if (!line.empty() && line.back() == '.')
             line.pop_back();
-        line += std::string(" — ") + texts::foundWord + " " + format::figure(*f.found, f.unit);
-        if (f.required)
-            line += std::string(", ") + nameOf(f.bound).word + " " + format::figure(*f.required, f.unit);
-        line += ".";
+        line += " — " + format::measure(f) + ".";
     }
     return line;
 }
