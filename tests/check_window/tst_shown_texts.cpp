@@ -47,6 +47,16 @@ bool noPage(const std::filesystem::path &, int, double, pdf_check::RgbImage *, c
     return false;
 }
 
+// The window shown and its check of the report finished.
+bool checkedIn(ReportWindow &window, const Report &report)
+{
+    check_window::setEngine({ [report](auto &&...) { return report; }, noPage });
+    QSignalSpy finished(&window, &ReportWindow::checkFinished);
+    window.show();
+    window.startCheck(uniSetA3);
+    return !finished.isEmpty() || finished.wait(10000);
+}
+
 QString labelStarting(const QWidget &window, const QString &start)
 {
     for (QLabel *label : window.findChildren<QLabel *>())
@@ -89,12 +99,8 @@ private slots:
             rule.verdict = pdf_check::Verdict::Failed;
             report.rules.push_back(rule);
         }
-        check_window::setEngine({ [report](auto &&...) { return report; }, noPage });
         ReportWindow window(nullptr, "/nowhere/a.pdf", [] { return uniSetA3; });
-        QSignalSpy finished(&window, &ReportWindow::checkFinished);
-        window.show();
-        window.startCheck(uniSetA3);
-        QVERIFY(!finished.isEmpty() || finished.wait(10000));
+        QVERIFY(checkedIn(window, report));
         const QStringList lines
             = QString::fromStdString(pdf_check::toText(report)).split(u'\n', Qt::SkipEmptyParts);
         QCOMPARE(labelStarting(window, lines.last().section(u' ', 0, 1)), lines.last());
@@ -119,12 +125,8 @@ private slots:
         const std::string raw = text.toStdString();
         for (const bool checked : { true, false }) {
             const Report report = carrying(raw, checked);
-            check_window::setEngine({ [report](auto &&...) { return report; }, noPage });
             ReportWindow window(nullptr, "/nowhere/" + raw + ".pdf", [] { return uniSetA3; });
-            QSignalSpy finished(&window, &ReportWindow::checkFinished);
-            window.show();
-            window.startCheck(uniSetA3);
-            QVERIFY(!finished.isEmpty() || finished.wait(10000));
+            QVERIFY(checkedIn(window, report));
             QCOMPARE(window.windowTitle(), u"Проверка PDF-файла: "_qs + shown + u".pdf"_qs);
             QCOMPARE(labelStarting(window, u"Файл: "_qs), u"Файл: /nowhere/"_qs + shown + u".pdf"_qs);
             if (!checked) {

@@ -37,6 +37,21 @@ pdf_check::Report oneFinding(const Finding &finding)
     return report;
 }
 
+// A report that carries the text wherever a file's text can stand: its
+// name, the notes, a rule's name and a finding.
+pdf_check::Report carrying(const std::string &text)
+{
+    Finding f;
+    f.page = 1;
+    f.text = "Шрифт " + text + " не внедрён.";
+    pdf_check::Report report = oneFinding(f);
+    report.file = text;
+    report.notes = { text };
+    report.pages[0].notes = { text };
+    report.rules[0].name = text;
+    return report;
+}
+
 nlohmann::json parsed(const pdf_check::Report &report)
 {
     // Strict: throws on anything that is not JSON, or not UTF-8.
@@ -46,38 +61,48 @@ nlohmann::json parsed(const pdf_check::Report &report)
 } // namespace
 
 Q_DECLARE_METATYPE(Unit)
+
+namespace {
+
+// One decimal for millimetres, whole per cent and ppi, the unit with the
+// figure, and a dash for what is not a number; in JSON the same precision,
+// and null for what is not a number.
+void figureRows()
+{
+    QTest::addColumn<double>("value");
+    QTest::addColumn<Unit>("unit");
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<QString>("json");
+    // clang-format off
+    QTest::newRow("whole mm")          << 3.0        << Unit::Mm      << u"3,0 мм"_qs   << u"3.0"_qs;
+    QTest::newRow("mm rounded up")     << 2.96       << Unit::Mm      << u"3,0 мм"_qs   << u"3.0"_qs;
+    QTest::newRow("mm one decimal")    << 8.34       << Unit::Mm      << u"8,3 мм"_qs   << u"8.3"_qs;
+    QTest::newRow("no minus zero")     << -0.04      << Unit::Mm      << u"0,0 мм"_qs   << u"0.0"_qs;
+    QTest::newRow("negative mm")       << -4.75      << Unit::Mm      << u"-4,8 мм"_qs  << u"-4.8"_qs;
+    QTest::newRow("per cent")          << 262.4      << Unit::Percent << u"262 %"_qs    << u"262"_qs;
+    QTest::newRow("ppi")               << 113.6      << Unit::Ppi     << u"114 ppi"_qs  << u"114"_qs;
+    QTest::newRow("moved by 1e36")     << 1e36       << Unit::Mm      << u"1000000000000000042420637374017961984,0 мм"_qs << u"1e+36"_qs;
+    QTest::newRow("infinite ppi")      << infinite   << Unit::Ppi     << u"—"_qs        << u"null"_qs;
+    QTest::newRow("minus infinite mm") << -infinite  << Unit::Mm      << u"—"_qs        << u"null"_qs;
+    QTest::newRow("not a number")      << notANumber << Unit::Percent << u"—"_qs        << u"null"_qs;
+    // clang-format on
+}
+
+} // namespace
 Q_DECLARE_METATYPE(std::string)
 
 class TestReportFormats : public QObject {
     Q_OBJECT
 
 private slots:
-    // One decimal for millimetres, whole per cent and ppi, the unit with the
-    // figure, and a dash for what is not a number.
-    void figure_data()
-    {
-        QTest::addColumn<double>("value");
-        QTest::addColumn<Unit>("unit");
-        QTest::addColumn<QString>("expected");
-        // clang-format off
-        QTest::newRow("whole mm")           << 3.0        << Unit::Mm      << u"3,0 мм"_qs;
-        QTest::newRow("mm rounded up")      << 2.96       << Unit::Mm      << u"3,0 мм"_qs;
-        QTest::newRow("mm one decimal")     << 8.34       << Unit::Mm      << u"8,3 мм"_qs;
-        QTest::newRow("no minus zero")      << -0.04      << Unit::Mm      << u"0,0 мм"_qs;
-        QTest::newRow("negative mm")        << -4.75      << Unit::Mm      << u"-4,8 мм"_qs;
-        QTest::newRow("per cent")           << 262.4      << Unit::Percent << u"262 %"_qs;
-        QTest::newRow("ppi")                << 113.6      << Unit::Ppi     << u"114 ppi"_qs;
-        QTest::newRow("moved by 1e36")      << 1e36       << Unit::Mm      << u"1000000000000000042420637374017961984,0 мм"_qs;
-        QTest::newRow("infinite ppi")       << infinite   << Unit::Ppi     << u"—"_qs;
-        QTest::newRow("minus infinite mm")  << -infinite  << Unit::Mm      << u"—"_qs;
-        QTest::newRow("not a number")       << notANumber << Unit::Percent << u"—"_qs;
-        // clang-format on
-    }
+    void figure_data() { figureRows(); }
     void figure()
     {
         QFETCH(double, value);
         QFETCH(Unit, unit);
         QFETCH(QString, expected);
+        QFETCH(QString, json);
+        Q_UNUSED(json);
         QCOMPARE(QString::fromStdString(pdf_check::format::figure(value, unit)), expected);
         const QString number = QString::fromStdString(pdf_check::format::number(value, unit));
         QCOMPARE(number, expected.section(' ', 0, 0));
@@ -140,17 +165,6 @@ private slots:
     {
         QFETCH(std::string, text);
         QFETCH(std::string, shown);
-        auto carrying = [](const std::string &text) {
-            Finding f;
-            f.page = 1;
-            f.text = "Шрифт " + text + " не внедрён.";
-            pdf_check::Report report = oneFinding(f);
-            report.file = text;
-            report.notes = { text };
-            report.pages[0].notes = { text };
-            report.rules[0].name = text;
-            return report;
-        };
         pdf_check::Report report = carrying(text);
         const std::string plain = pdf_check::toText(carrying("x"));
         const std::string out = pdf_check::toText(report);
@@ -185,13 +199,7 @@ private slots:
     {
         QFETCH(std::string, text);
         QFETCH(std::string, expected);
-        Finding f;
-        f.text = "Шрифт " + text + " не внедрён.";
-        pdf_check::Report report = oneFinding(f);
-        report.file = text;
-        report.notes = { text };
-        report.pages[0].notes = { text };
-        report.rules[0].name = text;
+        pdf_check::Report report = carrying(text);
         const nlohmann::json json = parsed(report);
         QCOMPARE(json["file"].get<std::string>(), expected);
         QCOMPARE(json["notes"][0].get<std::string>(), expected);
@@ -203,28 +211,14 @@ private slots:
         QCOMPARE(parsed(report)["refusal"].get<std::string>(), expected);
     }
 
-    // Figures in their unit's precision, and null for what is not a number,
-    // wherever a figure stands.
-    void jsonFigures_data()
-    {
-        QTest::addColumn<double>("value");
-        QTest::addColumn<Unit>("unit");
-        QTest::addColumn<QString>("expected");
-        // clang-format off
-        QTest::newRow("mm")            << 8.34       << Unit::Mm      << u"8.3"_qs;
-        QTest::newRow("whole ppi")     << 113.6      << Unit::Ppi     << u"114"_qs;
-        QTest::newRow("whole percent") << 262.4      << Unit::Percent << u"262"_qs;
-        QTest::newRow("moved by 1e36") << 1e36       << Unit::Mm      << u"1e+36"_qs;
-        QTest::newRow("infinite")      << infinite   << Unit::Ppi     << u"null"_qs;
-        QTest::newRow("minus infinite")<< -infinite  << Unit::Mm      << u"null"_qs;
-        QTest::newRow("not a number")  << notANumber << Unit::Percent << u"null"_qs;
-        // clang-format on
-    }
+    // In JSON wherever a figure stands.
+    void jsonFigures_data() { figureRows(); }
     void jsonFigures()
     {
         QFETCH(double, value);
         QFETCH(Unit, unit);
-        QFETCH(QString, expected);
+        QFETCH(QString, json);
+        const QString expected = json;
         Finding f;
         f.found = value;
         f.required = value;
@@ -234,8 +228,8 @@ private slots:
         pdf_check::Report report = oneFinding(f);
         report.pages[0].media = { 0, 0, value, 297 };
         report.pages[0].userUnit = unit == Unit::Mm ? value : 1;
-        const nlohmann::json json = parsed(report);
-        const nlohmann::json &finding = json["rules"][0]["findings"][0];
+        const nlohmann::json written = parsed(report);
+        const nlohmann::json &finding = written["rules"][0]["findings"][0];
         auto dumped = [](const nlohmann::json &v) { return QString::fromStdString(v.dump()); };
         QCOMPARE(dumped(finding["found"]), expected);
         QCOMPARE(dumped(finding["required"]), expected);
@@ -243,10 +237,10 @@ private slots:
         const bool finite = std::isfinite(value);
         QCOMPARE(finding["where"][0].is_null(), !finite);
         QCOMPARE(finding["where"][3].get<double>(), 2.0);
-        QCOMPARE(json["pages"][0]["mediaBox"][2].is_null(), !finite);
+        QCOMPARE(written["pages"][0]["mediaBox"][2].is_null(), !finite);
         if (unit == Unit::Mm) {
             QCOMPARE(finding["area"].is_null(), !finite);
-            QCOMPARE(json["pages"][0]["userUnit"].is_null(), !finite);
+            QCOMPARE(written["pages"][0]["userUnit"].is_null(), !finite);
         }
     }
 
