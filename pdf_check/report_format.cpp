@@ -174,9 +174,10 @@ std::string figure(double value, Unit unit)
 
 std::vector<Group> groupByPage(const std::vector<Finding> &findings)
 {
+    // As shown: two figures that read the same are the same, "—" too.
     auto same = [](const Finding &a, const Finding &b) {
         auto value = [](const std::optional<double> &v, Unit u) {
-            return v ? std::optional<double>(rounded(*v, u)) : std::nullopt;
+            return v ? std::optional<std::string>(number(*v, u)) : std::nullopt;
         };
         return a.side == b.side && a.text == b.text && a.fault == b.fault && a.bound == b.bound && a.unit == b.unit
             && value(a.found, a.unit) == value(b.found, b.unit)

@@ -139,6 +139,12 @@ private slots:
         f.unit = Unit::Ppi;
         const QString text = QString::fromStdString(pdf_check::toText(oneFinding(f)));
         QVERIFY2(text.contains(u"стр. 1: Эффективное разрешение изображения "_qs + line), qPrintable(text));
+        // The same finding on the next page joins its line, whatever its figure.
+        pdf_check::Report two = oneFinding(f);
+        f.page = 2;
+        two.rules[0].findings.push_back(f);
+        const QString joined = QString::fromStdString(pdf_check::toText(two));
+        QVERIFY2(joined.contains(u"стр. 1, 2: Эффективное разрешение изображения "_qs + line), qPrintable(joined));
     }
 
     // A text the file brought is shown on one line with its controls
