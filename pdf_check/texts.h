@@ -183,6 +183,9 @@ inline constexpr char allVerdictsHold[] = "Все условия выполне�
 inline constexpr char failedCount[] = "Не выполнено условий: {}";
 inline constexpr char notChecked[] = "Файл не проверен: {}";
 
+// The template.
+inline constexpr char guidesGroupName[] = "Направляющие"; // its optional content group
+
 // Replaces each "{}" of pattern, in order, with the next value.
 inline std::string fill(std::string_view pattern, std::initializer_list<std::string_view> values)
 {
