@@ -5,39 +5,27 @@
 
 #include "check_window/texts.h"
 #include "pdf_check/report_format.h"
+#include "pdf_check/texts.h"
 
 namespace check_window {
 
 QString millimetres(double value)
 {
-    QString text = QString::number(value, 'f', 1);
-    if (text.endsWith(QLatin1String(".0")))
-        text.chop(2);
-    if (text == QLatin1String("-0"))
-        text = QStringLiteral("0");
-    return text.replace(QLatin1Char('.'), QLatin1Char(','));
+    return QString::fromStdString(pdf_check::format::number(value, pdf_check::Unit::Mm));
 }
 
 QString figure(const std::optional<double> &value, pdf_check::Unit unit)
 {
     if (!value)
         return {};
-    const double rounded = pdf_check::format::rounded(*value, unit);
-    switch (unit) {
-    case pdf_check::Unit::Mm:
-        return millimetres(rounded);
-    case pdf_check::Unit::Percent:
-        return QString::number(qlonglong(rounded)) + QStringLiteral(" %");
-    case pdf_check::Unit::Ppi:
-        return QString::number(qlonglong(rounded)) + QStringLiteral(" ppi");
-    }
-    return {};
+    using pdf_check::format::figure;
+    using pdf_check::format::number;
+    return QString::fromStdString(unit == pdf_check::Unit::Mm ? number(*value, unit) : figure(*value, unit));
 }
 
 QString foundAgainstRequired(const pdf_check::Finding &f)
 {
-    return QString::fromUtf8(texts::foundPrefix) + figure(f.found.value_or(0), f.unit)
-        + QString::fromUtf8(texts::requiredPrefix) + figure(f.required.value_or(0), f.unit);
+    return QString::fromStdString(pdf_check::format::measure(f));
 }
 
 QString pagesText(std::vector<int> pages)
@@ -52,6 +40,16 @@ QString pagesText(std::vector<int> pages)
     if (!pages.empty())
         parts << QString::fromStdString(pdf_check::format::pageRanges(pages));
     return parts.join(QStringLiteral(", "));
+}
+
+QString shownText(const std::string &text)
+{
+    return QString::fromStdString(pdf_check::format::oneLine(text));
+}
+
+QString filled(const char *pattern, const QString &value)
+{
+    return QString::fromStdString(pdf_check::texts::fill(pattern, { value.toStdString() }));
 }
 
 } // namespace check_window

@@ -18,7 +18,7 @@ namespace {
 
 QColor colour(platform::BgrColor c, int alpha = 255)
 {
-    QColor q = QColor::fromRgb(platform::toRgb(c));
+    QColor q = platform::toQColor(c);
     q.setAlpha(alpha);
     return q;
 }

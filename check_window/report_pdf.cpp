@@ -8,6 +8,7 @@
 #include "check_window/figures.h"
 #include "check_window/page_drawing.h"
 #include "check_window/texts.h"
+#include "pdf_check/texts.h"
 
 using pdf_check::Finding;
 using pdf_check::RuleResult;
@@ -107,13 +108,13 @@ bool writeReportPdf(QIODevice &device, const ReportContents &c)
     flow.line(tr8(texts::reportHeading), reportFont(14, true));
     flow.gap(dpi / 8);
     const QFont text = reportFont(9);
-    flow.line(tr8(texts::fileLabel) + QFile::decodeName(QByteArray::fromStdString(c.report.file)), text);
+    flow.line(filled(pdf_check::texts::reportFile, shownText(c.report.file)), text);
     if (c.report.pageCount > 0)
-        flow.line(tr8(texts::pageCountLabel) + QString::number(c.report.pageCount), text);
-    flow.line(tr8(texts::selectionLabel) + QString::fromStdString(c.report.selection), text);
+        flow.line(filled(pdf_check::texts::reportPages, QString::number(c.report.pageCount)), text);
+    flow.line(filled(pdf_check::texts::reportSelection, shownText(c.report.selection)), text);
     flow.line(c.verdict, reportFont(10, true));
     for (const std::string &note : c.report.notes)
-        flow.line(QString::fromStdString(note), text);
+        flow.line(shownText(note), text);
     flow.gap(dpi / 6);
 
     // Table
@@ -123,11 +124,11 @@ bool writeReportPdf(QIODevice &device, const ReportContents &c)
              columns, reportFont(8, true));
     std::set<int> pages;
     for (const RuleResult &rule : c.report.rules) {
-        flow.row({ QString::fromStdString(rule.name), QString::fromUtf8(pdf_check::verdictWord(rule.verdict)),
+        flow.row({ shownText(rule.name), QString::fromUtf8(pdf_check::verdictWord(rule.verdict)),
                    pagesText(rule.pages), QString(), QString() },
                  columns, reportFont(8, true));
         for (const Finding &f : rule.findings) {
-            flow.row({ QString::fromStdString(f.text), QString(), pagesText({ f.page }), figure(f.found, f.unit),
+            flow.row({ shownText(f.text), QString(), pagesText({ f.page }), figure(f.found, f.unit),
                        figure(f.required, f.unit) },
                      columns, reportFont(8), dpi / 6);
             if (f.page >= 1 && f.page <= int(c.report.pages.size()))

@@ -20,6 +20,8 @@
 #include "check_window/report_pdf.h"
 #include "check_window/save_file.h"
 #include "check_window/texts.h"
+#include "pdf_check/report_format.h"
+#include "pdf_check/texts.h"
 
 using pdf_check::Finding;
 using pdf_check::Report;
@@ -36,7 +38,7 @@ QString tr8(const char *text)
 
 QString displayName(const std::filesystem::path &file)
 {
-    return QFile::decodeName(QByteArray::fromStdString(file.filename().string()));
+    return shownText(file.filename().string());
 }
 
 // Item data: the rule's index, and the finding's index within it or -1.
@@ -300,20 +302,17 @@ QString ReportWindow::verdictLine() const
 {
     if (isChecking())
         return tr8(texts::checking);
-    if (m_cancelled)
-        return tr8(texts::notCheckedPrefix) + tr8(texts::cancelled);
-    if (!m_report.checked)
-        return tr8(texts::notCheckedPrefix) + QString::fromStdString(m_report.refusal);
-    const int failed = m_report.failedCount();
-    return failed == 0 ? tr8(texts::allPassed) : tr8(texts::failedPrefix) + QString::number(failed);
+    Report cancelled;
+    cancelled.refusal = pdf_check::texts::cancelled;
+    return QString::fromStdString(pdf_check::format::verdict(m_cancelled ? cancelled : m_report));
 }
 
 void ReportWindow::showHeader()
 {
-    m_fileLabel->setText(tr8(texts::fileLabel) + QFile::decodeName(QByteArray::fromStdString(m_file.string())));
-    m_pagesLabel->setText(tr8(texts::pageCountLabel)
-                          + (m_report.pageCount > 0 ? QString::number(m_report.pageCount) : QString()));
-    m_selectionLabel->setText(tr8(texts::selectionLabel) + QString::fromStdString(m_report.selection));
+    m_fileLabel->setText(filled(pdf_check::texts::reportFile, shownText(m_file.string())));
+    m_pagesLabel->setText(filled(pdf_check::texts::reportPages,
+                                 m_report.pageCount > 0 ? QString::number(m_report.pageCount) : QString()));
+    m_selectionLabel->setText(filled(pdf_check::texts::reportSelection, shownText(m_report.selection)));
     m_verdictLabel->setText(verdictLine());
     // Red for a file that fails or was not checked, green when it passes.
     const bool passed = !isChecking() && !m_cancelled && m_report.checked && m_report.failedCount() == 0;
@@ -335,7 +334,7 @@ void ReportWindow::fillTable()
     for (std::size_t r = 0; r < m_report.rules.size(); ++r) {
         const RuleResult &rule = m_report.rules[r];
         auto *item = new QTreeWidgetItem(m_table);
-        item->setText(RuleColumn, QString::fromStdString(rule.name));
+        item->setText(RuleColumn, shownText(rule.name));
         item->setText(VerdictColumn, QString::fromUtf8(pdf_check::verdictWord(rule.verdict)));
         item->setText(PagesColumn, pagesText(rule.pages));
         item->setData(RuleColumn, RuleRole, int(r));
@@ -345,7 +344,7 @@ void ReportWindow::fillTable()
         for (std::size_t f = 0; f < rule.findings.size(); ++f) {
             const Finding &finding = rule.findings[f];
             auto *child = new QTreeWidgetItem(item);
-            QString text = QString::fromStdString(finding.text);
+            QString text = shownText(finding.text);
             child->setText(RuleColumn, text);
             child->setToolTip(RuleColumn, text);
             child->setText(PagesColumn, pagesText({ finding.page }));
@@ -470,7 +469,7 @@ void ReportWindow::renderNext()
         if (render(file, page, pixelsPerMm, &rgb, &job->cancel, &error) && rgb.width > 0 && rgb.height > 0
             && rgb.rgb.size() >= std::size_t(rgb.width) * rgb.height * 3)
             image = QImage(rgb.rgb.data(), rgb.width, rgb.height, rgb.width * 3, QImage::Format_RGB888).copy();
-        QString note = QString::fromStdString(error);
+        QString note = shownText(error);
         if (image.isNull() && note.isEmpty())
             note = tr8(texts::unknownReason);
         QMetaObject::invokeMethod(

@@ -11,6 +11,7 @@
 #include "check_window/save_file.h"
 #include "check_window/texts.h"
 #include "layout_rules/layout_rules.h"
+#include "pdf_check/texts.h"
 #include "platform/message_box.h"
 
 using layout_rules::Refusal;
@@ -70,13 +71,14 @@ bool checkable(QWidget *owner, const layout_rules::Selection &selection)
                              tr8(layout_rules::refusalTitle));
         return false;
     case Refusal::MagazineIncomplete:
-        platform::messageBox(owner, tr8(texts::chooseMagazineOptions), platform::MessageStop,
+        platform::messageBox(owner, tr8(pdf_check::texts::chooseMagazine), platform::MessageStop,
                              tr8(texts::checkTitle));
         return false;
     case Refusal::NoEntry:
         break;
     }
-    platform::messageBox(owner, tr8(texts::chooseFromLists), platform::MessageStop, tr8(texts::checkTitle));
+    platform::messageBox(owner, tr8(pdf_check::texts::chooseFromLists), platform::MessageStop,
+                         tr8(texts::checkTitle));
     return false;
 }
 

@@ -10,6 +10,7 @@
 #include <algorithm>
 
 #include "check_window/check_window.h"
+#include "check_window/figures.h"
 #include "check_window/save_file.h"
 #include "check_window/texts.h"
 #include "platform/message_box.h"
@@ -38,6 +39,7 @@ public:
         text.replace(QLatin1Char('.'), QLatin1Char(','));
         return QDoubleSpinBox::validate(text, pos);
     }
+    QString textFromValue(double value) const override { return millimetres(value); }
     double valueFromText(const QString &text) const override
     {
         return QDoubleSpinBox::valueFromText(QString(text).replace(QLatin1Char('.'), QLatin1Char(',')));

@@ -6,17 +6,8 @@ namespace check_window::texts {
 inline constexpr char checkTitle[] = "Проверка PDF-файла";
 inline constexpr char reportTitlePrefix[] = "Проверка PDF-файла: ";
 
-// The verdict line
-inline constexpr char allPassed[] = "Все условия выполнены";
-inline constexpr char failedPrefix[] = "Не выполнено условий: ";
-inline constexpr char notCheckedPrefix[] = "Файл не проверен: ";
-inline constexpr char cancelled[] = "проверка прервана.";
+// The verdict line, besides the engine's (pdf_check/texts.h)
 inline constexpr char checking[] = "Идёт проверка…";
-
-// Header
-inline constexpr char fileLabel[] = "Файл: ";
-inline constexpr char pageCountLabel[] = "Страниц: ";
-inline constexpr char selectionLabel[] = "Издание: ";
 
 // Controls
 inline constexpr char cancel[] = "Прервать";
@@ -44,16 +35,12 @@ inline constexpr char pagePrefix[] = "Страница ";
 inline constexpr char pageHasFindings[] = " — есть замечания";
 inline constexpr char pageNotDrawn[] = "Изображение страницы не получено: ";
 inline constexpr char unknownReason[] = "причина неизвестна.";
-inline constexpr char foundPrefix[] = "найдено ";
-inline constexpr char requiredPrefix[] = " / нужно ";
 
 // Starting a check
 inline constexpr char openTitle[] = "Выберите PDF-файлы для проверки";
 inline constexpr char pdfFilter[] = "PDF-файлы (*.pdf *.PDF)";
 inline constexpr char allFilesFilter[] = "Все файлы (*)";
 inline constexpr char skippedIntro[] = "Эти файлы не PDF и не проверены:";
-inline constexpr char chooseFromLists[] = "Выберите из списков печатную машину, формат роля и формат изделия.";
-inline constexpr char chooseMagazineOptions[] = "Выберите вид журнала и вид скрепления.";
 
 // File dialogs
 inline constexpr char lookIn[] = "Папка:";

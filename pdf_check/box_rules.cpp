@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "pdf_check/report_format.h"
 #include "pdf_check/rules.h"
 #include "pdf_check/texts.h"
 
@@ -69,16 +70,7 @@ std::string whole(int value)
 
 std::string mm(double value)
 {
-    char text[32];
-    const double rounded = std::round(value * 10) / 10;
-    // to_chars ignores the locale; the comma is Russian text's own.
-    const auto end
-        = std::to_chars(text, text + sizeof text, rounded == 0 ? 0.0 : rounded, std::chars_format::fixed, 1).ptr;
-    std::string out(text, end);
-    for (char &c : out)
-        if (c == '.')
-            c = ',';
-    return out;
+    return format::number(value, Unit::Mm);
 }
 
 bool applies(int number, const Conditions &c)

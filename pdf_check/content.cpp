@@ -16,9 +16,11 @@
 #include <memory>
 #include <set>
 
+#include "pdf_check/annotation_flags.h"
 #include "pdf_check/font_metrics.h"
 #include "pdf_check/optional_content.h"
 #include "pdf_check/render.h"
+#include "pdf_check/texts.h"
 
 namespace pdf_check {
 
@@ -274,8 +276,8 @@ private:
             if (!annot.isDictionary())
                 continue;
             const int flags = int(number(annot.getKey("/F")));
-            constexpr int hidden = 2, print = 4;
-            if (!(flags & print) || (flags & hidden) || !m_oc.isVisible(annot.getKey("/OC")))
+            if (!(flags & annotation::Print) || (flags & annotation::Hidden)
+                || !m_oc.isVisible(annot.getKey("/OC")))
                 continue;
             QPDFObjectHandle appearance = annot.getKey("/AP").getKey("/N");
             if (appearance.isDictionary() && !appearance.isStream())
@@ -651,7 +653,7 @@ bool readContent(const std::filesystem::path &file, int pageCount, const RenderO
         pdf.processFile(file.c_str());
     } catch (const std::exception &) {
         if (error) {
-            error->sentence = "Не удалось прочитать файл, чтобы разобрать содержимое страниц.";
+            error->sentence = texts::contentUnreadable;
             error->cancelled = false;
         }
         return false;
@@ -664,7 +666,7 @@ bool readContent(const std::filesystem::path &file, int pageCount, const RenderO
         for (std::size_t i = 0; i < count; ++i) {
             if (cancel && cancel->load()) {
                 if (error) {
-                    error->sentence = "Проверка прервана.";
+                    error->sentence = texts::cancelled;
                     error->cancelled = true;
                 }
                 return false;

@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 
+#include "pdf_check/annotation_flags.h"
+
 namespace pdf_check {
 
 namespace fs = std::filesystem;
@@ -14,7 +16,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int kMaxDepth = 16;
-constexpr int kPrintFlag = 4;
 
 std::string nameOf(QPDFObjectHandle o)
 {
@@ -91,9 +92,9 @@ bool unprintHiddenAnnotations(QPDF &pdf, const OptionalContent &printed)
             if (!annot.isDictionary() || !annot.hasKey("/OC") || !annot.getKey("/F").isNumber())
                 continue;
             const int flags = int(annot.getKey("/F").getNumericValue());
-            if (!(flags & kPrintFlag) || printed.isVisible(annot.getKey("/OC")))
+            if (!(flags & annotation::Print) || printed.isVisible(annot.getKey("/OC")))
                 continue;
-            annot.replaceKey("/F", QPDFObjectHandle::newInteger(flags & ~kPrintFlag));
+            annot.replaceKey("/F", QPDFObjectHandle::newInteger(flags & ~annotation::Print));
             changed = true;
         }
     }

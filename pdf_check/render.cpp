@@ -12,6 +12,7 @@
 
 #include "pdf_check/ghostscript.h"
 #include "pdf_check/optional_content.h"
+#include "pdf_check/texts.h"
 
 namespace pdf_check {
 
@@ -20,10 +21,10 @@ namespace fs = std::filesystem;
 namespace {
 
 // clang-format off
-const char *const kGsMissing  = "Не найден Ghostscript (программа gs): установите пакет ghostscript.";
-const char *const kNoFolder   = "Не удалось создать временную папку для отрисовки страниц.";
-const char *const kNoCopy     = "Не удалось записать во временную папку копию файла для отрисовки.";
-const char *const kCancelled  = "Проверка прервана.";
+const char *const kGsMissing  = texts::gsMissing;
+const char *const kNoFolder   = texts::noRenderFolder;
+const char *const kNoCopy     = texts::noRenderCopy;
+const char *const kCancelled  = texts::cancelled;
 // clang-format on
 
 // A page beyond this (3.2 x 3.2 m at 0.2 mm a pixel, 1 GiB in CMYK) is not

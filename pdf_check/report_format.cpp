@@ -1,8 +1,11 @@
 #include "pdf_check/report_format.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
+
+#include "pdf_check/texts.h"
 
 namespace pdf_check::format {
 
@@ -33,6 +36,25 @@ std::size_t sequenceAt(const std::string &text, std::size_t i)
     return length;
 }
 
+// The code point of the valid sequence of length n at text[i].
+char32_t codeAt(const std::string &text, std::size_t i, std::size_t n)
+{
+    const unsigned char lead = static_cast<unsigned char>(text[i]);
+    char32_t code = n == 1 ? lead : lead & (0x3F >> (n - 1));
+    for (std::size_t k = 1; k < n; ++k)
+        code = (code << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+    return code;
+}
+
+// Characters past ASCII that a terminal obeys or that break or reorder a
+// line: C1 controls (U+009B is a CSI), NEL, the line and paragraph
+// separators, and the bidirectional marks and overrides.
+bool hidden(char32_t code)
+{
+    return (code >= 0x80 && code <= 0x9F) || code == 0x061C || code == 0x200E || code == 0x200F
+        || (code >= 0x2028 && code <= 0x202E) || (code >= 0x2066 && code <= 0x2069);
+}
+
 } // namespace
 
 std::string validUtf8(const std::string &text)
@@ -51,14 +73,21 @@ std::string validUtf8(const std::string &text)
     return out;
 }
 
-std::string oneLine(const std::string &name)
+std::string oneLine(const std::string &text)
 {
     std::string out;
-    for (std::size_t i = 0; i < name.size();) {
-        const unsigned char c = static_cast<unsigned char>(name[i]);
-        const std::size_t n = sequenceAt(name, i);
+    char escape[8];
+    for (std::size_t i = 0; i < text.size();) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        const std::size_t n = sequenceAt(text, i);
         if (n > 1) {
-            out.append(name, i, n);
+            const char32_t code = codeAt(text, i, n);
+            if (hidden(code)) {
+                std::snprintf(escape, sizeof escape, "\\u%04X", unsigned(code));
+                out += escape;
+            } else {
+                out.append(text, i, n);
+            }
             i += n;
             continue;
         }
@@ -67,14 +96,32 @@ std::string oneLine(const std::string &name)
         else if (c == '\t')
             out += "\\t";
         else if (n == 0 || c < 0x20 || c == 0x7F) {
-            char hex[8];
-            std::snprintf(hex, sizeof hex, "\\x%02X", c);
-            out += hex;
+            std::snprintf(escape, sizeof escape, "\\x%02X", c);
+            out += escape;
         } else
             out += char(c);
         ++i;
     }
     return out;
+}
+
+std::string measure(const Finding &f)
+{
+    if (!f.found)
+        return {};
+    std::string out = std::string(texts::foundWord) + " " + figure(*f.found, f.unit);
+    if (f.required)
+        out += std::string(", ") + nameOf(f.bound).word + " " + figure(*f.required, f.unit);
+    return out;
+}
+
+std::string verdict(const Report &report)
+{
+    if (!report.checked)
+        return texts::fill(texts::notChecked, { oneLine(report.refusal) });
+    const int failed = report.failedCount();
+    return failed == 0 ? std::string(texts::allVerdictsHold)
+                       : texts::fill(texts::failedCount, { std::to_string(failed) });
 }
 
 std::string pageRanges(const std::vector<int> &pages)
@@ -96,15 +143,41 @@ std::string pageRanges(const std::vector<int> &pages)
 
 double rounded(double value, Unit unit)
 {
-    const double r = unit == Unit::Mm ? std::round(value * 10) / 10 : std::round(value);
+    const double scale = unit == Unit::Mm ? 10 : 1;
+    if (!std::isfinite(value * scale))
+        return value; // past any decimal already, or no figure at all
+    const double r = std::round(value * scale) / scale;
     return r == 0 ? 0.0 : r; // no "-0,0"
+}
+
+std::string number(double value, Unit unit)
+{
+    if (!std::isfinite(value))
+        return texts::noFigure;
+    // Room for the largest double written out in full.
+    char text[400];
+    const auto [end, error] = std::to_chars(text, text + sizeof text, rounded(value, unit),
+                                            std::chars_format::fixed, unit == Unit::Mm ? 1 : 0);
+    if (error != std::errc())
+        return texts::noFigure;
+    std::string out(text, end);
+    // to_chars ignores the locale; the comma is Russian text's own.
+    std::replace(out.begin(), out.end(), '.', ',');
+    return out;
+}
+
+std::string figure(double value, Unit unit)
+{
+    const std::string n = number(value, unit);
+    return n == texts::noFigure ? n : n + " " + nameOf(unit).word;
 }
 
 std::vector<Group> groupByPage(const std::vector<Finding> &findings)
 {
+    // As shown: two figures that read the same are the same, "—" too.
     auto same = [](const Finding &a, const Finding &b) {
         auto value = [](const std::optional<double> &v, Unit u) {
-            return v ? std::optional<double>(rounded(*v, u)) : std::nullopt;
+            return v ? std::optional<std::string>(number(*v, u)) : std::nullopt;
         };
         return a.side == b.side && a.text == b.text && a.fault == b.fault && a.bound == b.bound && a.unit == b.unit
             && value(a.found, a.unit) == value(b.found, b.unit)

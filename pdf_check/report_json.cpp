@@ -1,8 +1,11 @@
 // The machine-readable report: one JSON object per file, keys in English,
 // texts in Russian as the text report has them, numbers in their unit.
+// The library escapes the texts and writes what is not a number as null.
 
-#include <charconv>
-#include <cstdio>
+#include <cmath>
+#include <cstdint>
+
+#include <nlohmann/json.hpp>
 
 #include "pdf_check/check.h"
 #include "pdf_check/report_format.h"
@@ -11,220 +14,121 @@ namespace pdf_check {
 
 namespace {
 
-class Json {
-public:
-    std::string take() { return std::move(m_out); }
+// Keys in the order they are written, as the text report reads.
+using Json = nlohmann::ordered_json;
 
-    Json &object()
-    {
-        comma();
-        m_out += '{';
-        m_first = true;
-        return *this;
-    }
-    Json &end()
-    {
-        m_out += '}';
-        m_first = false;
-        return *this;
-    }
-    Json &array()
-    {
-        comma();
-        m_out += '[';
-        m_first = true;
-        return *this;
-    }
-    Json &endArray()
-    {
-        m_out += ']';
-        m_first = false;
-        return *this;
-    }
-    Json &key(const char *name)
-    {
-        comma();
-        string(name);
-        m_out += ':';
-        m_first = true;
-        return *this;
-    }
-    Json &value(const std::string &text)
-    {
-        comma();
-        string(format::validUtf8(text));
-        return *this;
-    }
-    Json &value(const char *text) { return value(std::string(text)); }
-    Json &value(bool b)
-    {
-        comma();
-        m_out += b ? "true" : "false";
-        return *this;
-    }
-    Json &value(int n)
-    {
-        comma();
-        m_out += std::to_string(n);
-        return *this;
-    }
-    Json &number(double v, int decimals)
-    {
-        comma();
-        char text[32];
-        const auto end = std::to_chars(text, text + sizeof text, v, std::chars_format::fixed, decimals).ptr;
-        m_out.append(text, end);
-        return *this;
-    }
-    Json &null()
-    {
-        comma();
-        m_out += "null";
-        return *this;
-    }
-    Json &rect(const RectMm &r)
-    {
-        array();
-        for (double v : { r.left, r.bottom, r.right, r.top })
-            number(v, 2);
-        return endArray();
-    }
-
-private:
-    void comma()
-    {
-        if (!m_first)
-            m_out += ',';
-        m_first = false;
-    }
-    void string(const std::string &text)
-    {
-        m_out += '"';
-        for (const char ch : text) {
-            const unsigned char c = static_cast<unsigned char>(ch);
-            switch (c) {
-            case '"':
-                m_out += "\\\"";
-                break;
-            case '\\':
-                m_out += "\\\\";
-                break;
-            case '\n':
-                m_out += "\\n";
-                break;
-            case '\r':
-                m_out += "\\r";
-                break;
-            case '\t':
-                m_out += "\\t";
-                break;
-            default:
-                if (c < 0x20 || c == 0x7F) {
-                    char escape[8];
-                    std::snprintf(escape, sizeof escape, "\\u%04x", c);
-                    m_out += escape;
-                } else {
-                    m_out += ch;
-                }
-            }
-        }
-        m_out += '"';
-    }
-
-    std::string m_out;
-    bool m_first = true;
-};
-
-void finding(Json &j, const Finding &f)
+Json text(const std::string &value)
 {
-    j.object();
-    j.key("page").value(f.page);
-    j.key("side").value(nameOf(f.side).key);
-    j.key("text").value(f.text);
-    j.key("fault").value(f.fault);
-    auto optional = [&](const char *key, const std::optional<double> &v) {
-        j.key(key);
-        if (v)
-            j.number(format::rounded(*v, f.unit), f.unit == Unit::Mm ? 1 : 0);
-        else
-            j.null();
+    return format::validUtf8(value);
+}
+
+Json texts(const std::vector<std::string> &values)
+{
+    Json array = Json::array();
+    for (const std::string &value : values)
+        array.push_back(text(value));
+    return array;
+}
+
+// A number to a fixed count of decimals; null where it is not a number.
+Json number(double value, int decimals)
+{
+    if (!std::isfinite(value))
+        return nullptr;
+    const double scale = std::pow(10.0, decimals);
+    const double r = std::isfinite(value * scale) ? std::round(value * scale) / scale : value;
+    return r == 0 ? 0.0 : r;
+}
+
+// A finding's figure in its unit's precision: per cent and ppi whole.
+Json figure(const std::optional<double> &value, Unit unit)
+{
+    if (!value || !std::isfinite(*value))
+        return nullptr;
+    const double r = format::rounded(*value, unit);
+    constexpr double wholeLimit = 9e15; // integers a double holds exactly
+    if (unit != Unit::Mm && std::abs(r) < wholeLimit)
+        return std::int64_t(r);
+    return r;
+}
+
+Json rect(const RectMm &r)
+{
+    return Json::array({ number(r.left, 2), number(r.bottom, 2), number(r.right, 2), number(r.top, 2) });
+}
+
+Json finding(const Finding &f)
+{
+    return {
+        { "page", f.page },
+        { "side", nameOf(f.side).key },
+        { "text", text(f.text) },
+        { "fault", f.fault },
+        { "found", figure(f.found, f.unit) },
+        { "required", figure(f.required, f.unit) },
+        { "bound", nameOf(f.bound).key },
+        { "unit", nameOf(f.unit).key },
+        { "where", f.where ? rect(*f.where) : Json(nullptr) },
+        { "area", number(f.areaMm2, 1) },
     };
-    optional("found", f.found);
-    optional("required", f.required);
-    j.key("bound").value(nameOf(f.bound).key);
-    j.key("unit").value(nameOf(f.unit).key);
-    j.key("where");
-    if (f.where)
-        j.rect(*f.where);
-    else
-        j.null();
-    j.key("area").number(f.areaMm2, 1);
-    j.end();
+}
+
+Json page(int pageNumber, const PageBoxes &p)
+{
+    return {
+        { "page", pageNumber },
+        { "rotate", p.rotate },
+        { "userUnit", number(p.userUnit, 4) },
+        { "mediaBox", rect(p.media) },
+        { "cropBox", rect(p.crop) },
+        { "bleedBox", rect(p.bleed) },
+        { "trimBox", rect(p.trim) },
+        { "cropSource", nameOf(p.cropSource).key },
+        { "bleedSource", nameOf(p.bleedSource).key },
+        { "trimSource", nameOf(p.trimSource).key },
+        { "notes", texts(p.notes) },
+    };
+}
+
+Json rule(const RuleResult &r)
+{
+    Json findings = Json::array();
+    for (const Finding &f : r.findings)
+        findings.push_back(finding(f));
+    return {
+        { "number", r.number },
+        { "name", text(r.name) },
+        { "verdict", nameOf(r.verdict).key },
+        { "verdictText", verdictWord(r.verdict) },
+        { "pages", r.pages },
+        { "findings", std::move(findings) },
+    };
 }
 
 } // namespace
 
 std::string toJson(const Report &report)
 {
-    Json j;
-    j.object();
-    j.key("file").value(report.file);
-    j.key("checked").value(report.checked);
-    j.key("refusal");
-    if (report.checked)
-        j.null();
-    else
-        j.value(report.refusal);
-    j.key("selection").value(report.selection);
-    j.key("pageCount").value(report.pageCount);
-    j.key("failed").value(report.failedCount());
-    j.key("notes").array();
-    for (const std::string &note : report.notes)
-        j.value(note);
-    j.endArray();
-
-    j.key("pages").array();
-    for (std::size_t i = 0; i < report.pages.size(); ++i) {
-        const PageBoxes &p = report.pages[i];
-        j.object();
-        j.key("page").value(int(i) + 1);
-        j.key("rotate").value(p.rotate);
-        j.key("userUnit").number(p.userUnit, 4);
-        j.key("mediaBox").rect(p.media);
-        j.key("cropBox").rect(p.crop);
-        j.key("bleedBox").rect(p.bleed);
-        j.key("trimBox").rect(p.trim);
-        j.key("cropSource").value(nameOf(p.cropSource).key);
-        j.key("bleedSource").value(nameOf(p.bleedSource).key);
-        j.key("trimSource").value(nameOf(p.trimSource).key);
-        j.key("notes").array();
-        for (const std::string &note : p.notes)
-            j.value(note);
-        j.endArray();
-        j.end();
-    }
-    j.endArray();
-
-    j.key("rules").array();
-    for (const RuleResult &r : report.rules) {
-        j.object();
-        j.key("number").value(r.number);
-        j.key("name").value(r.name);
-        j.key("verdict").value(nameOf(r.verdict).key);
-        j.key("verdictText").value(verdictWord(r.verdict));
-        j.key("pages").array();
-        for (int page : r.pages)
-            j.value(page);
-        j.endArray();
-        j.key("findings").array();
-        for (const Finding &f : r.findings)
-            finding(j, f);
-        j.endArray();
-        j.end();
-    }
-    j.endArray();
-    j.end();
-    return j.take();
+    Json pages = Json::array();
+    for (std::size_t i = 0; i < report.pages.size(); ++i)
+        pages.push_back(page(int(i) + 1, report.pages[i]));
+    Json rules = Json::array();
+    for (const RuleResult &r : report.rules)
+        rules.push_back(rule(r));
+    const Json json = {
+        { "file", text(report.file) },
+        { "checked", report.checked },
+        { "refusal", report.checked ? Json(nullptr) : text(report.refusal) },
+        { "selection", text(report.selection) },
+        { "pageCount", report.pageCount },
+        { "failed", report.failedCount() },
+        { "notes", texts(report.notes) },
+        { "pages", std::move(pages) },
+        { "rules", std::move(rules) },
+    };
+    // Every text is valid UTF-8 by now; replacing is only the guard that
+    // keeps a writer of reports from ever throwing.
+    return json.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
 } // namespace pdf_check

@@ -1,24 +1,15 @@
 // The readable report: one block per file, the rules in their order with
 // the verdict on the name's line, the findings below, pages that share a
-// finding on one line.
-
-#include <charconv>
-#include <cmath>
+// finding on one line. Every text a file brought is shown through
+// format::oneLine, so that none can forge a line or reach the terminal.
 
 #include "pdf_check/check.h"
 #include "pdf_check/report_format.h"
-#include "pdf_check/rules.h"
 #include "pdf_check/texts.h"
 
 namespace pdf_check {
 
 namespace {
-
-std::string value(double v, Unit unit)
-{
-    const double r = format::rounded(v, unit);
-    return unit == Unit::Mm ? rules::mm(r) : std::to_string(long(std::lround(r)));
-}
 
 std::string findingLine(const Finding &f, const std::vector<int> &pages)
 {
@@ -34,15 +25,12 @@ std::string findingLine(const Finding &f, const std::vector<int> &pages)
             where += ", ";
         where += nameOf(f.side).word;
     }
-    std::string line = where.empty() ? f.text : where + ": " + f.text;
+    const std::string text = format::oneLine(f.text);
+    std::string line = where.empty() ? text : where + ": " + text;
     if (f.found) {
         if (!line.empty() && line.back() == '.')
             line.pop_back();
-        line += std::string(" — ") + texts::foundWord + " " + value(*f.found, f.unit) + " " + nameOf(f.unit).word;
-        if (f.required)
-            line += std::string(", ") + nameOf(f.bound).word + " " + value(*f.required, f.unit) + " "
-                + nameOf(f.unit).word;
-        line += ".";
+        line += " — " + format::measure(f) + ".";
     }
     return line;
 }
@@ -56,7 +44,7 @@ void ruleBlock(std::string &out, const RuleResult &r, const char *indent)
         out += std::to_string(r.number);
         out += ". ";
     }
-    out += r.name;
+    out += format::oneLine(r.name);
     const std::string word = verdictWord(r.verdict);
     if (!word.empty())
         out += ": " + word;
@@ -71,10 +59,10 @@ std::string toText(const Report &report)
 {
     std::string out = texts::fill(texts::reportFile, { format::oneLine(report.file) }) + "\n";
     if (!report.checked) {
-        out += texts::fill(texts::notChecked, { report.refusal }) + "\n";
+        out += format::verdict(report) + "\n";
         return out;
     }
-    out += texts::fill(texts::reportSelection, { report.selection }) + "\n";
+    out += texts::fill(texts::reportSelection, { format::oneLine(report.selection) }) + "\n";
     out += texts::fill(texts::reportPages, { std::to_string(report.pageCount) }) + "\n";
 
     std::vector<Finding> notes;
@@ -107,10 +95,7 @@ std::string toText(const Report &report)
         }
         ruleBlock(out, r, r.number == 0 ? "    " : "");
     }
-    const int failed = report.failedCount();
-    out += failed == 0 ? std::string(texts::allVerdictsHold)
-                       : texts::fill(texts::failedCount, { std::to_string(failed) });
-    out += "\n";
+    out += format::verdict(report) + "\n";
     return out;
 }
 

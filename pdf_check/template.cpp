@@ -1,4 +1,5 @@
 #include "pdf_check/template.h"
+#include "pdf_check/annotation_flags.h"
 
 #include <algorithm>
 #include <charconv>
@@ -239,7 +240,9 @@ std::string templatePdf(const Conditions &conditions, TrimSize trim)
     appearance.replaceDict(QPDFObjectHandle::parse("<< /Type /XObject /Subtype /Form /Resources << >> >>"));
     appearance.getDict().replaceKey("/BBox", boxArray(boxes.media));
     QPDFObjectHandle annotation = QPDFObjectHandle::parse(
-        "<< /Type /Annot /Subtype /Square /F 192 /Border [ 0 0 0 ] /AP << >> >>");
+        "<< /Type /Annot /Subtype /Square /Border [ 0 0 0 ] /AP << >> >>");
+    annotation.replaceKey(
+        "/F", QPDFObjectHandle::newInteger(pdf_check::annotation::ReadOnly | pdf_check::annotation::Locked));
     annotation.replaceKey("/Rect", boxArray(boxes.media));
     annotation.replaceKey("/OC", guides);
     annotation.replaceKey("/Contents", QPDFObjectHandle::newUnicodeString(guidesGroupName));

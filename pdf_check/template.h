@@ -12,11 +12,12 @@
 
 #include "layout_rules/conditions.h"
 #include "pdf_check/page_facts.h"
+#include "pdf_check/texts.h"
 
 namespace pdf_check {
 
 inline constexpr double cropMarkGapMm = 3; // marks begin this far outside the trim
-inline constexpr char guidesGroupName[] = "Направляющие";
+using texts::guidesGroupName;
 
 struct TrimSize {
     double width = 0; // mm

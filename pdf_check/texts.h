@@ -38,6 +38,7 @@ inline constexpr char top[] = "сверху";
 inline constexpr char bottom[] = "снизу";
 
 inline constexpr char mmUnit[] = "мм";
+inline constexpr char noFigure[] = "—"; // a value that is not a number
 
 // Where a box came from.
 inline constexpr char boxOwn[] = "задан";
@@ -51,7 +52,7 @@ inline constexpr char withPinHoles[] = "с графейками";
 inline constexpr char staple[] = "на скрепку";
 inline constexpr char glue[] = "на клей";
 inline constexpr char noEntry[] = "не выбрано";
-inline constexpr char chooseFromLists[] = "Выберите печатную машину, ширину роля и формат из списков.";
+inline constexpr char chooseFromLists[] = "Выберите из списков печатную машину, формат роля и формат изделия.";
 inline constexpr char chooseMagazine[] = "Выберите вид журнала и вид скрепления.";
 
 // Files that cannot be checked.
@@ -74,6 +75,12 @@ inline constexpr char cancelled[] = "Проверка прервана.";
 inline constexpr char pageNotRendered[] = "Страница {} не отрисована.";
 inline constexpr char outOfMemory[] = "Для проверки файла не хватило памяти.";
 inline constexpr char changedDuringCheck[] = "Файл был изменён или удалён во время проверки.";
+
+// Measuring: Ghostscript and the content streams.
+inline constexpr char gsMissing[] = "Не найден Ghostscript (программа gs): установите пакет ghostscript.";
+inline constexpr char noRenderFolder[] = "Не удалось создать временную папку для отрисовки страниц.";
+inline constexpr char noRenderCopy[] = "Не удалось записать во временную папку копию файла для отрисовки.";
+inline constexpr char contentUnreadable[] = "Не удалось прочитать файл, чтобы разобрать содержимое страниц.";
 
 // Notes: checked, but told.
 inline constexpr char repaired[] = "Файл был повреждён и восстановлен при чтении.";
@@ -175,6 +182,9 @@ inline constexpr char reference[] = "принято";
 inline constexpr char allVerdictsHold[] = "Все условия выполнены";
 inline constexpr char failedCount[] = "Не выполнено условий: {}";
 inline constexpr char notChecked[] = "Файл не проверен: {}";
+
+// The template.
+inline constexpr char guidesGroupName[] = "Направляющие"; // its optional content group
 
 // Replaces each "{}" of pattern, in order, with the next value.
 inline std::string fill(std::string_view pattern, std::initializer_list<std::string_view> values)

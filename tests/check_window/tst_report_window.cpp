@@ -240,7 +240,7 @@ private slots:
         const QStringList expected = {
             "Файл | выполнено | ",
             "Размер PDF-файла | не выполнено | 2",
-            "  Поле PDF слева меньше нужного | 2 | 8 | 10",
+            "  Поле PDF слева меньше нужного | 2 | 8,0 | 10,0",
             "Обрезной формат |  | ",
             "Незапечатываемое поле | не выполнено | 1",
             "  Краска в незапечатываемом поле сверху | 1 |  | ",
@@ -363,7 +363,7 @@ private slots:
         for (QLabel *label : window->findChildren<QLabel *>())
             if (label->accessibleDescription() == QStringLiteral("Итог проверки"))
                 line = label->text();
-        QCOMPARE(line, u"Файл не проверен: проверка прервана."_qs);
+        QCOMPARE(line, u"Файл не проверен: Проверка прервана."_qs);
         delete window;
     }
 

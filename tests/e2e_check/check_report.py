@@ -144,7 +144,7 @@ def check_cancel(app, button, path, pid):
     assert ghostscripts(pid), "no Ghostscript while the pages are checked"
     click(find(report, lambda n: n.getRole() == pyatspi.ROLE_PUSH_BUTTON and n.name == "Прервать"))
     wait_for("the cancelled verdict",
-             lambda: verdict_label(report).name == "Файл не проверен: проверка прервана.")
+             lambda: verdict_label(report).name == "Файл не проверен: Проверка прервана.")
     left = ghostscripts(pid)
     assert not left, "Ghostscript left running: %s" % left
     assert not showing(progress)

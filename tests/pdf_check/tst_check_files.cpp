@@ -349,7 +349,7 @@ private slots:
         const pdf_check::Report incomplete = checked(one(conforming(stapled)), { 0, 0, 3 }, false);
         QCOMPARE(incomplete.refusal, std::string("Выберите вид журнала и вид скрепления."));
         const pdf_check::Report typed = checked(one(conforming(stapled)), { 0, -1, 2 }, false);
-        QCOMPARE(typed.refusal, std::string("Выберите печатную машину, ширину роля и формат из списков."));
+        QCOMPARE(typed.refusal, std::string("Выберите из списков печатную машину, формат роля и формат изделия."));
         QCOMPARE(typed.selection, std::string("UniSet-70, не выбрано, А3"));
     }
 };
