@@ -16,11 +16,13 @@
 #include <cerrno>
 #include <csignal>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
 #include "check_window/check_window.h"
 #include "check_window/child_process.h"
+#include "check_window/process_slots.h"
 #include "check_window/report_window.h"
 
 using check_window::ReportWindow;
@@ -123,6 +125,16 @@ private slots:
                           "\"selection\":\"UniSet-70, 840, А3\",\"pageCount\":0,\"failed\":0,"
                           "\"notes\":[],\"pages\":[],\"rules\":[]}]'\nexit 2") << Then::Waits
             << QStringLiteral("Файл не проверен: файл повреждён.");
+        // Its share of the window's processes, below the window's priority.
+        const int pool = check_window::ProcessSlots::shared().size();
+        const int nice = std::max(10, ::getpriority(PRIO_PROCESS, 0));
+        QTest::newRow("shares the processors")
+            << QByteArray("while [ \"$1\" != --jobs ]; do shift; done\n"
+                          "nice=$(cut -d' ' -f19 /proc/$$/stat)\n"
+                          "printf '[{\"file\":\"x\",\"checked\":false,\"refusal\":\"nice %s, jobs %s\",'\\\n"
+                          "'\"selection\":\"\",\"pageCount\":0,\"failed\":0,\"notes\":[],\"pages\":[],\"rules\":[]}]' "
+                          "$nice $2\nexit 2") << Then::Waits
+            << QStringLiteral("Файл не проверен: nice %1, jobs %2").arg(nice).arg(pool > 1 ? pool - 1 : 1);
         QTest::newRow("hangs, Прервать")
             << QByteArray(progress + "exec sleep 600") << Then::Cancels << cancelled;
         QTest::newRow("hangs ignoring SIGTERM, Прервать")
