@@ -176,11 +176,14 @@ ChildResult runChild(const ChildRun &run)
         }
         if (killAt && Clock::now() >= *killAt)
             ::kill(-pid, SIGKILL);
-        pid_t waited;
+        // Seen ended but not yet reaped, so that its id, and with it its
+        // group's, cannot be taken by another process before the kill below.
+        siginfo_t info {};
+        int waited;
         do
-            waited = ::waitpid(pid, &status, WNOHANG);
+            waited = ::waitid(P_PID, id_t(pid), &info, WEXITED | WNOHANG | WNOWAIT);
         while (waited < 0 && errno == EINTR);
-        ended = waited == pid || waited < 0;
+        ended = waited < 0 || info.si_pid == pid;
     }
     // What it wrote just before it ended.
     if (outOpen)
@@ -189,6 +192,7 @@ ChildResult runChild(const ChildRun &run)
         drain(err.read.get(), &result.err, errorLimit, &errOverflow);
     // Nothing it started outlives it.
     ::kill(-pid, SIGKILL);
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
 
     if (result.ending == ChildResult::Cancelled || result.ending == ChildResult::TooMuchOutput)
         return result;
