@@ -3,7 +3,7 @@
 // with a status it does not have. Each gives one sentence in the report,
 // the window goes on, and nothing the stand-in started is left running.
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QFile>
 #include <QPointer>
 #include <QProgressBar>
@@ -91,7 +91,11 @@ private slots:
 
     void cleanupTestCase() { QFile::remove(m_tool); }
 
-    void cleanup() { QFile::remove(m_pids); }
+    void cleanup()
+    {
+        QFile::remove(m_pids);
+        QVERIFY(QApplication::topLevelWidgets().isEmpty());
+    }
 
     void oneSentence_data()
     {
