@@ -139,6 +139,10 @@ private slots:
                           "'\"selection\":\"\",\"pageCount\":0,\"failed\":0,\"notes\":[],\"pages\":[],\"rules\":[]}]' "
                           "$nice $2\nexit 2") << Then::Waits
             << QStringLiteral("Файл не проверен: nice %1, jobs %2").arg(nice).arg(pool > 1 ? pool - 1 : 1);
+        // No tool beside the program: a PATH one is never taken instead.
+        QTest::newRow("missing")
+            << QByteArray() << Then::Waits
+            << QStringLiteral("Файл не проверен: не удалось запустить программу проверки prepress-check.");
         QTest::newRow("hangs, Прервать")
             << QByteArray(progress + "exec sleep 600") << Then::Cancels << cancelled;
         QTest::newRow("hangs ignoring SIGTERM, Прервать")
@@ -155,7 +159,10 @@ private slots:
         QFETCH(QByteArray, standIn);
         QFETCH(Then, then);
         QFETCH(QString, verdict);
-        installStandIn(standIn);
+        if (standIn.isNull())
+            QVERIFY(!QFile::exists(m_tool) || QFile::remove(m_tool));
+        else
+            installStandIn(standIn);
 
         QPointer<ReportWindow> window = new ReportWindow(nullptr, "/nowhere/file.pdf", {});
         window->show();
@@ -191,6 +198,8 @@ private slots:
             delete window.data();
         }
         const std::vector<pid_t> pids = startedPids();
+        if (standIn.isNull())
+            return;
         QVERIFY(!pids.empty());
         // The stand-in itself was waited for: not even a zombie is left.
         QCOMPARE(::kill(pids.front(), 0), -1);
