@@ -124,6 +124,13 @@ private slots:
         QVERIFY(!check_window::engine().renderPage(file, 2, 2, &image, nullptr, &error));
         QVERIFY(!error.empty());
 
+        // A trim agreed with the manager reaches the tool: 300 + 2 × 10 mm.
+        QVERIFY2(check_window::templateFromTool(a3, { 300, 420 }, &pdf, &error), error.c_str());
+        const std::string wider = m_folder.filePath(QStringLiteral("300.pdf")).toStdString();
+        std::ofstream(wider, std::ios::binary) << pdf;
+        QVERIFY2(check_window::engine().renderPage(wider, 1, 2, &image, nullptr, &error), error.c_str());
+        QCOMPARE(image.width, 640);
+
         QCOMPARE(mapped("qpdf"), QStringList());
     }
 };
