@@ -5,8 +5,11 @@
 // condition on the page, and the template PDF for the selection. The main
 // window calls in here with a function that reads its selection from the
 // controls; nothing here keeps a selection, touches the main window's
-// controls or changes its schematic. The engine (pdf_check/) does the
-// reading and measuring, on other threads; only this folder shows widgets.
+// controls or changes its schematic. The reading and measuring of a file,
+// its page drawings and the template are prepress-check's, run as a child
+// process (child_process.h) whose JSON is read back into the report: a
+// hostile file takes down that process, never the window, and the window's
+// process maps no qpdf. Only this folder shows widgets.
 
 #include <atomic>
 #include <filesystem>
@@ -23,8 +26,8 @@ namespace check_window {
 
 using SelectionSource = std::function<layout_rules::Selection()>;
 
-// What the windows run on other threads. Production calls the engine through
-// the shared pool of rendering processes; tests put in their own.
+// What the windows run on other threads. Production runs prepress-check
+// with its share of the pool of rendering processes; tests put in their own.
 struct Engine {
     std::function<pdf_check::Report(const std::filesystem::path &file, const layout_rules::Selection &selection,
                                     const pdf_check::Progress &progress, const std::atomic<bool> *cancel)>

@@ -13,6 +13,7 @@
 #include "check_window/figures.h"
 #include "check_window/save_file.h"
 #include "check_window/texts.h"
+#include "check_window/tool_calls.h"
 #include "platform/message_box.h"
 
 namespace check_window {
@@ -109,11 +110,9 @@ void saveTemplate(QWidget *owner, const layout_rules::Selection &selection)
     const QString path = chooseFileToSave(owner, tr8(texts::saveTemplateTitle), suggested);
     if (path.isEmpty() || !mayReplace(owner, path))
         return;
-    std::string bytes;
-    try {
-        bytes = pdf_check::templatePdf(conditions, trim);
-    } catch (const std::exception &e) {
-        platform::messageBox(owner, tr8(texts::templateFailed).arg(QString::fromLocal8Bit(e.what())),
+    std::string bytes, error;
+    if (!templateFromTool(selection, trim, &bytes, &error)) {
+        platform::messageBox(owner, tr8(texts::templateFailed).arg(QString::fromStdString(error)),
                              platform::MessageStop, tr8(texts::templateTitle));
         return;
     }

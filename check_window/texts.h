@@ -78,4 +78,13 @@ inline constexpr char saveTemplateTitle[] = "Сохранить шаблон PDF
 inline constexpr char templateFilePrefix[] = "Шаблон ";
 inline constexpr char templateFailed[] = "Шаблон не создан: %1";
 
+// The check in its own process: what the report says when it gave nothing
+// to read. Each follows notCheckedPrefix.
+inline constexpr char childSignal[] = "проверка завершилась аварийно (сигнал %1).";
+inline constexpr char childStatus[] = "проверка завершилась аварийно (код завершения %1).";
+inline constexpr char childUnreadable[] = "проверка вернула отчёт, который не удалось прочитать.";
+inline constexpr char childTooLarge[] = "отчёт проверки слишком велик.";
+inline constexpr char childMissing[] = "не удалось запустить программу проверки prepress-check.";
+inline constexpr char childDrawing[] = "программа проверки не вернула изображение страницы.";
+
 } // namespace check_window::texts

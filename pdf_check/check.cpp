@@ -234,46 +234,6 @@ bool begin(Report &report, const std::filesystem::path &file, const Selection &s
 
 } // namespace
 
-std::string describeSelection(const Selection &s)
-{
-    const int pressCount = int(std::size(layout_rules::pressNames));
-    const int formatCount = int(std::size(layout_rules::formatNames));
-    const layout_rules::RollWidths rolls = layout_rules::rollWidthsOf(s.press);
-    std::string out = s.press >= 0 && s.press < pressCount ? layout_rules::pressNames[s.press] : texts::noEntry;
-    out += ", ";
-    out += s.rollWidth >= 0 && s.rollWidth < rolls.count ? rolls.names[s.rollWidth] : texts::noEntry;
-    out += ", ";
-    out += s.format >= 0 && s.format < formatCount ? layout_rules::formatNames[s.format] : texts::noEntry;
-    if (layout_rules::conditionsOf(s).magazine) {
-        using layout_rules::Binding;
-        using layout_rules::MagazineType;
-        out += ", ";
-        out += s.magazineType == MagazineType::WithoutPinHoles ? texts::withoutPinHoles
-            : s.magazineType == MagazineType::WithPinHoles     ? texts::withPinHoles
-                                                               : texts::noEntry;
-        out += ", ";
-        out += s.binding == Binding::Staple ? texts::staple
-            : s.binding == Binding::Glue    ? texts::glue
-                                            : texts::noEntry;
-    }
-    return out;
-}
-
-std::string selectionRefusal(const Selection &selection)
-{
-    switch (layout_rules::conditionsOf(selection).refusal) {
-    case Refusal::None:
-        return {};
-    case Refusal::NoEntry:
-        return texts::chooseFromLists;
-    case Refusal::FormatRefused:
-        return layout_rules::refusalPrompt;
-    case Refusal::MagazineIncomplete:
-        return texts::chooseMagazine;
-    }
-    return texts::chooseFromLists;
-}
-
 Report checkBoxes(const std::filesystem::path &file, const Selection &selection)
 {
     Report report;
@@ -295,6 +255,8 @@ Report check(const std::filesystem::path &file, const Selection &selection, cons
         return report;
     const Conditions conditions = layout_rules::conditionsOf(selection);
     const int pageCount = report.pageCount;
+    if (progress)
+        progress(0, pageCount); // the count, as soon as it is known
     auto cancelled = [&] { return cancel && cancel->load(); };
     auto refuse = [&](std::string sentence) {
         // A change to the file explains a failure better than what it caused.

@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QImageReader>
+#include <QPixmap>
 #include <QString>
 
 // PR_APP_ID and PR_APP_NAME come from the build, which writes the same values
@@ -27,10 +29,14 @@ void applyApplicationIdentity(QApplication &app)
     QCoreApplication::setApplicationName(applicationName());
     QGuiApplication::setDesktopFileName(applicationId());
 
+    // Read as the PNGs they are: a guessed format asks every image format
+    // plugin, and loading them cost every start.
     QIcon icon;
-    for (int size : { 16, 32, 48 })
-        icon.addFile(QStringLiteral(":/icons/%1x%1/apps/%2.png").arg(size).arg(applicationId()),
-                     QSize(size, size));
+    for (int size : { 16, 32, 48 }) {
+        QImageReader reader(QStringLiteral(":/icons/%1x%1/apps/%2.png").arg(size).arg(applicationId()), "png");
+        reader.setAutoDetectImageFormat(false);
+        icon.addPixmap(QPixmap::fromImage(reader.read()));
+    }
     app.setWindowIcon(icon);
 }
 

@@ -73,6 +73,18 @@ std::optional<int> positive(std::string_view text, int most)
     return value;
 }
 
+// "12,5" or "12.5", above zero and at most most.
+std::optional<double> decimal(std::string_view text, double most)
+{
+    std::string plain(text);
+    std::replace(plain.begin(), plain.end(), ',', '.');
+    double value = 0;
+    const auto [end, error] = std::from_chars(plain.data(), plain.data() + plain.size(), value);
+    if (error != std::errc() || end != plain.data() + plain.size() || !(value > 0) || value > most)
+        return std::nullopt;
+    return value;
+}
+
 Invocation refuse(std::string sentence)
 {
     Invocation invocation;
@@ -107,6 +119,12 @@ std::string usage()
            "  --json                отчёт в JSON вместо текста\n"
            "  --jobs N              процессов отрисовки одновременно (по умолчанию: число ядер)\n"
            "  --timeout СЕКУНДЫ     сколько ждать страницу от Ghostscript (по умолчанию 60)\n"
+           "  --progress-fd N       ход проверки в дескриптор N: «pages ЧИСЛО», затем\n"
+           "                        «done ЧИСЛО» после каждой страницы\n"
+           "  --template ФАЙЛ.pdf   записать шаблон PDF для издания («-» — в стандартный вывод)\n"
+           "  --trim ШxВ            обрезной формат шаблона газеты, мм (например 289x420)\n"
+           "  --draw СТРАНИЦА       вывести страницу как напечатанную, в PPM, в стандартный вывод\n"
+           "  --pixels-per-mm N     разрешение для --draw, точек на миллиметр (по умолчанию 4)\n"
            "  --help                эта справка\n"
            "  --version             версия программы\n"
            "\n"
@@ -152,7 +170,8 @@ Invocation parseArguments(int argc, char **argv)
             : name == "--magazine"                           ? &magazine
             : name == "--binding"                            ? &binding
                                                              : nullptr;
-        const bool numeric = name == "--jobs" || name == "--timeout";
+        const bool numeric = name == "--jobs" || name == "--timeout" || name == "--progress-fd" || name == "--draw"
+            || name == "--pixels-per-mm" || name == "--template" || name == "--trim";
         if (!slot && !numeric)
             return refuse("неизвестный параметр " + inQuotes(arg) + ".");
         if (!hasValue) {
@@ -162,6 +181,33 @@ Invocation parseArguments(int argc, char **argv)
         }
         if (slot) {
             *slot = std::string(value);
+        } else if (name == "--progress-fd") {
+            const auto fd = positive(value, 1 << 20);
+            if (!fd || *fd <= 2)
+                return refuse("--progress-fd: нужен номер дескриптора больше 2, а не " + inQuotes(value) + ".");
+            invocation.progressFd = *fd;
+        } else if (name == "--draw") {
+            const auto page = positive(value, 1 << 30);
+            if (!page)
+                return refuse("--draw: нужен номер страницы, а не " + inQuotes(value) + ".");
+            invocation.drawPage = *page;
+        } else if (name == "--pixels-per-mm") {
+            const auto resolution = decimal(value, 100);
+            if (!resolution)
+                return refuse("--pixels-per-mm: нужно число от 0 до 100, а не " + inQuotes(value) + ".");
+            invocation.pixelsPerMm = *resolution;
+        } else if (name == "--template") {
+            if (value.empty())
+                return refuse("--template: не указан файл.");
+            invocation.templateOut = std::string(value);
+        } else if (name == "--trim") {
+            const std::size_t x = value.find_first_of("xX");
+            const auto width = x == std::string_view::npos ? std::nullopt : decimal(value.substr(0, x), 10000);
+            const auto height = x == std::string_view::npos ? std::nullopt : decimal(value.substr(x + 1), 10000);
+            if (!width || !height)
+                return refuse("--trim: нужны ширина и высота в мм, например 289x420, а не " + inQuotes(value)
+                              + ".");
+            invocation.trim = std::pair(*width, *height);
         } else if (name == "--jobs") {
             const auto jobs = positive(value, 1024);
             if (!jobs)
@@ -173,6 +219,13 @@ Invocation parseArguments(int argc, char **argv)
                 return refuse("--timeout: нужно целое число секунд, а не " + inQuotes(value) + ".");
             invocation.timeoutSeconds = *seconds;
         }
+    }
+
+    if (invocation.drawPage > 0) {
+        if (invocation.files.size() != 1)
+            return refuse("--draw: нужен ровно один файл.");
+        invocation.action = Invocation::Draw;
+        return invocation;
     }
 
     layout_rules::Selection &s = invocation.selection;
@@ -226,6 +279,14 @@ Invocation parseArguments(int argc, char **argv)
             s.binding = *kind;
         }
     }
+    if (!invocation.templateOut.empty()) {
+        if (!invocation.files.empty())
+            return refuse("--template не проверяет файлы: уберите их из команды.");
+        invocation.action = Invocation::Template;
+        return invocation;
+    }
+    if (invocation.trim)
+        return refuse("--trim относится только к --template.");
     if (invocation.files.empty())
         return refuse("не указан ни один файл.");
     return invocation;

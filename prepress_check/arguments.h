@@ -4,6 +4,7 @@
 // and options give it, the output form, the render settings and the files.
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,13 +13,18 @@
 namespace prepress_check {
 
 struct Invocation {
-    enum Action { Check, Help, Version, Refuse } action = Check;
+    enum Action { Check, Help, Version, Refuse, Draw, Template } action = Check;
     std::string error; // Refuse: one sentence
     layout_rules::Selection selection;
     bool json = false;
     int jobs = 0;
     int timeoutSeconds = 60;
     std::vector<std::filesystem::path> files;
+    int progressFd = -1; // "pages N", then "done K" a line
+    int drawPage = 0; // Draw: this page of the one file, as PPM
+    double pixelsPerMm = 4;
+    std::string templateOut; // Template: the file, "-" for standard output
+    std::optional<std::pair<double, double>> trim; // mm, width and height
 };
 
 Invocation parseArguments(int argc, char **argv);

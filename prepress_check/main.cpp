@@ -3,17 +3,21 @@
 // condition holds, 1 when one fails, 2 when a file could not be checked or
 // the arguments are wrong.
 
+#include <fcntl.h>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <iostream>
-#include <mutex>
+#include <string_view>
 
 #include "arguments.h"
 #include "pdf_check/check.h"
 #include "pdf_check/report_format.h"
+#include "pdf_check/template.h"
 
 namespace {
 
@@ -31,42 +35,103 @@ void onSignals()
     sigemptyset(&action.sa_mask);
     for (int signal : { SIGINT, SIGTERM, SIGHUP })
         sigaction(signal, &action, nullptr);
+    // A closed pipe or a file past its size limit is a write error to
+    // report, not a reason to die.
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    for (int signal : { SIGPIPE, SIGXFSZ })
+        sigaction(signal, &ignore, nullptr);
 }
 
-} // namespace
-
-int main(int argc, char **argv)
+// The whole text to the descriptor; false with errno set when it fails.
+bool writeAll(int fd, std::string_view text)
 {
-    using prepress_check::Invocation;
-    const Invocation invocation = prepress_check::parseArguments(argc, argv);
-    switch (invocation.action) {
-    case Invocation::Help:
-        std::cout << prepress_check::usage();
-        return 0;
-    case Invocation::Version:
-        std::cout << "prepress-check " PR_VERSION "\n";
-        return 0;
-    case Invocation::Refuse:
-        std::cerr << "prepress-check: " << invocation.error << "\n"
-                  << "Подробнее: prepress-check --help\n";
-        return 2;
-    case Invocation::Check:
-        break;
+    while (!text.empty()) {
+        const ssize_t n = ::write(fd, text.data(), text.size());
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            if (n == 0)
+                errno = EIO;
+            return false;
+        }
+        text.remove_prefix(std::size_t(n));
     }
-    onSignals();
+    return true;
+}
 
+// A write error in the words of the rest of the output.
+std::string writeError(int error)
+{
+    switch (error) {
+    case ENOSPC:
+    case EDQUOT:
+        return "на диске нет места";
+    case EFBIG:
+        return "файл превысил допустимый размер";
+    case EPIPE:
+        return "читающая программа закрыла канал";
+    default:
+        return "ошибка записи (errno " + std::to_string(error) + ")";
+    }
+}
+
+int refuse(const std::string &sentence)
+{
+    std::cerr << "prepress-check: " << sentence << "\n";
+    return 2;
+}
+
+// Standard output that cannot take the report ends the run.
+class Output {
+public:
+    bool put(std::string_view text)
+    {
+        if (m_failed == 0 && !writeAll(STDOUT_FILENO, text))
+            m_failed = errno;
+        return m_failed == 0;
+    }
+    bool failed() const { return m_failed != 0; }
+    int refusal() const { return refuse("отчёт не записан в стандартный вывод: " + writeError(m_failed) + "."); }
+
+private:
+    int m_failed = 0;
+};
+
+// Progress for the program that started this one: the page count as soon as
+// it is known, then each page done. Its reader going away stops nothing.
+pdf_check::Progress progressTo(int fd, int *lastCount)
+{
+    return [fd, lastCount](int done, int count) {
+        std::string lines;
+        if (count != *lastCount)
+            lines += "pages " + std::to_string(count) + "\n";
+        *lastCount = count;
+        if (done > 0)
+            lines += "done " + std::to_string(done) + "\n";
+        (void)writeAll(fd, lines);
+    };
+}
+
+int check(const prepress_check::Invocation &invocation)
+{
     pdf_check::CheckOptions options;
     options.render.jobs = invocation.jobs;
     options.render.pageTimeoutSeconds = invocation.timeoutSeconds;
     const bool terminal = ::isatty(STDERR_FILENO);
 
+    Output out;
     int status = 0;
     bool first = true;
     if (invocation.json)
-        std::cout << "[\n";
+        out.put("[\n");
     for (const std::filesystem::path &file : invocation.files) {
         pdf_check::Progress progress;
-        if (terminal)
+        int lastCount = -1;
+        if (invocation.progressFd >= 0)
+            progress = progressTo(invocation.progressFd, &lastCount);
+        else if (terminal)
             progress = [&](int done, int count) {
                 std::fprintf(stderr, "\r%s: страница %d из %d",
                              pdf_check::format::oneLine(file.filename().native()).c_str(), done, count);
@@ -74,19 +139,97 @@ int main(int argc, char **argv)
             };
         const pdf_check::Report report = pdf_check::check(file, invocation.selection, options, progress,
                                                           &g_cancel);
-        if (terminal)
+        if (terminal && invocation.progressFd < 0)
             std::fputs("\r\033[K", stderr);
-        if (invocation.json)
-            std::cout << (first ? "" : ",\n") << pdf_check::toJson(report);
-        else
-            std::cout << (first ? "" : "\n") << pdf_check::toText(report);
-        std::cout.flush();
+        if (!first)
+            out.put(invocation.json ? ",\n" : "\n");
+        out.put(invocation.json ? pdf_check::toJson(report) : pdf_check::toText(report));
+        if (out.failed())
+            return out.refusal();
         first = false;
         status = std::max(status, !report.checked ? 2 : report.failedCount() > 0 ? 1 : 0);
         if (g_cancel)
             break;
     }
     if (invocation.json)
-        std::cout << "\n]\n";
-    return status;
+        out.put("\n]\n");
+    return out.failed() ? out.refusal() : status;
+}
+
+// One page as printed, as a binary PPM on standard output.
+int draw(const prepress_check::Invocation &invocation)
+{
+    pdf_check::RenderOptions options;
+    options.pageTimeoutSeconds = invocation.timeoutSeconds;
+    pdf_check::RgbImage image;
+    pdf_check::RenderError error;
+    if (!pdf_check::renderRgb(invocation.files.front(), invocation.drawPage, invocation.pixelsPerMm, options,
+                              &image, &g_cancel, &error))
+        return refuse(error.sentence);
+    Output out;
+    out.put("P6\n" + std::to_string(image.width) + " " + std::to_string(image.height) + "\n255\n");
+    out.put(std::string_view(reinterpret_cast<const char *>(image.rgb.data()), image.rgb.size()));
+    return out.failed() ? out.refusal() : 0;
+}
+
+int writeTemplate(const prepress_check::Invocation &invocation)
+{
+    const layout_rules::Conditions conditions = layout_rules::conditionsOf(invocation.selection);
+    pdf_check::TrimSize trim = pdf_check::proposedTrim(conditions);
+    if (invocation.trim && !pdf_check::trimIsFixed(conditions))
+        trim = { invocation.trim->first, invocation.trim->second };
+    std::string pdf;
+    try {
+        pdf = pdf_check::templatePdf(conditions, trim);
+    } catch (const std::exception &e) {
+        return refuse(std::string("шаблон не создан: ") + e.what());
+    }
+    if (invocation.templateOut == "-") {
+        Output out;
+        out.put(pdf);
+        return out.failed() ? out.refusal() : 0;
+    }
+    const int fd = ::open(invocation.templateOut.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0 || !writeAll(fd, pdf) || ::close(fd) != 0)
+        return refuse("шаблон не записан в «" + invocation.templateOut + "»: " + writeError(errno) + ".");
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    using prepress_check::Invocation;
+    onSignals();
+    const Invocation invocation = prepress_check::parseArguments(argc, argv);
+    switch (invocation.action) {
+    case Invocation::Help:
+        std::cout << prepress_check::usage() << std::flush;
+        return std::cout ? 0 : 2;
+    case Invocation::Version:
+        std::cout << "prepress-check " PR_VERSION "\n" << std::flush;
+        return std::cout ? 0 : 2;
+    case Invocation::Refuse:
+        std::cerr << "prepress-check: " << invocation.error << "\n"
+                  << "Подробнее: prepress-check --help\n";
+        return 2;
+    case Invocation::Check:
+    case Invocation::Draw:
+    case Invocation::Template:
+        break;
+    }
+    if (invocation.progressFd >= 0) {
+        if (::fcntl(invocation.progressFd, F_GETFD) < 0)
+            return refuse("--progress-fd: дескриптор " + std::to_string(invocation.progressFd) + " не открыт.");
+        // Started by the window: it ends with the window.
+        ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+    }
+    switch (invocation.action) {
+    case Invocation::Draw:
+        return draw(invocation);
+    case Invocation::Template:
+        return writeTemplate(invocation);
+    default:
+        return check(invocation);
+    }
 }

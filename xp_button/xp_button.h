@@ -83,6 +83,7 @@ protected:
     void onAccessKeyPress(QChar key) override;
     void onAmbientChanged(const QString &propertyName) override;
     void onCaptureLost() override;
+    void leaveEvent(QEvent *event) override;
 
     void SetAccessKey();
     void InitSurface();

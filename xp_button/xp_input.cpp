@@ -114,6 +114,26 @@ void XpB::onExitFocus()
     Refresh();
 }
 
+void XpB::leaveEvent(QEvent *event)
+{
+    // A press whose capture was given back (the focus it brought ends the
+    // hover) hears no move and no release once the pointer has left the
+    // window: the leave is all it learns, and it ends the press as a move
+    // outside would. The window's own leave comes after this one.
+    if (IsPressed != 0 && IsHover == 0)
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (IsPressed != 0 && IsHover == 0 && windowUnderPointer() == nullptr) {
+                    IsPressed = 0;
+                    Refresh();
+                    releaseCapture();
+                }
+            },
+            Qt::QueuedConnection);
+    ControlHost::leaveEvent(event);
+}
+
 void XpB::onCaptureLost()
 {
     // Without the capture no move would report the leave; shown again, the

@@ -144,6 +144,18 @@ void ServerInput::click(QPoint global)
     xcb_flush(c);
 }
 
+void ServerInput::drag(QPoint from, QPoint to)
+{
+    xcb_connection_t *c = m_connection;
+    xcb_test_fake_input(c, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, m_root, std::int16_t(from.x()),
+                        std::int16_t(from.y()), 0);
+    xcb_test_fake_input(c, XCB_BUTTON_PRESS, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    xcb_test_fake_input(c, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, m_root, std::int16_t(to.x()),
+                        std::int16_t(to.y()), 0);
+    xcb_test_fake_input(c, XCB_BUTTON_RELEASE, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    xcb_flush(c);
+}
+
 void ServerInput::key(int qtKey, Qt::KeyboardModifiers modifiers)
 {
     std::uint32_t keysym = 0;

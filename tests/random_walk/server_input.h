@@ -24,6 +24,8 @@ public:
     // One pointer jump to a place of the screen, then one press and release
     // of the left button.
     void click(QPoint global);
+    // A left press at from, one pointer jump to to, and the release there.
+    void drag(QPoint from, QPoint to);
     // One press and release; modifiers are held around it.
     void key(int qtKey, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
     // The key that gives the character, with Shift where the keymap asks it.

@@ -1,0 +1,19 @@
+#pragma once
+
+// Reads the JSON that prepress-check --json writes back into a Report, so
+// that the window can show a check run in another process. Free of qpdf:
+// the window links it.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "pdf_check/report.h"
+
+namespace pdf_check {
+
+// The first file's report of the array (or a lone object); nullopt, with
+// what was wrong in error, when the text is not such a report.
+std::optional<Report> reportFromJson(std::string_view json, std::string *error = nullptr);
+
+} // namespace pdf_check
