@@ -104,7 +104,7 @@ private slots:
         QTest::addColumn<QString>("verdict");
 
         const QByteArray progress = "echo 'pages 4' >&3\necho 'done 1' >&3\n";
-        const QString cancelled = QStringLiteral("Файл не проверен: проверка прервана.");
+        const QString cancelled = QStringLiteral("Файл не проверен: Проверка прервана.");
         // clang-format off
         QTest::newRow("crashes")
             << QByteArray("kill -SEGV $$") << Then::Waits

@@ -131,7 +131,7 @@ private slots:
         QTest::newRow("not an object") << QByteArray("[1]");
         QTest::newRow("unknown verdict") << QByteArray(whole).replace("\"not-applicable\"", "\"maybe\"");
         QTest::newRow("unknown side") << QByteArray(whole).replace("\"слева\"", "\"где-то\"");
-        QTest::newRow("rectangle of three") << QByteArray(whole).replace("[1.25,2.50,100.75,200.00]", "[1,2,3]");
+        QTest::newRow("rectangle of three") << QByteArray(whole).replace("[1.25,2.5,100.75,200.0]", "[1,2,3]");
         QTest::newRow("page as text") << QByteArray(whole).replace("\"page\":1,", "\"page\":\"1\",");
         QTest::newRow("rules missing") << QByteArray(whole).replace("\"rules\":", "\"rulez\":");
         QTest::newRow("unchecked without reason")
