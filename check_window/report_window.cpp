@@ -2,6 +2,7 @@
 
 #include <QButtonGroup>
 #include <QCloseEvent>
+#include <QDateTime>
 #include <QFile>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -121,7 +122,7 @@ void ReportWindow::buildControls()
     progressRow->addWidget(m_progress, 1);
     progressRow->addWidget(m_cancelButton);
     layout->addLayout(progressRow);
-    connect(m_cancelButton, &QPushButton::clicked, this, &ReportWindow::cancelCheck);
+    connect(m_cancelButton, &QPushButton::clicked, this, [this] { isSaving() ? cancelSave() : cancelCheck(); });
 
     // The rules beside the page
     auto *splitter = new QSplitter(Qt::Horizontal, this);
@@ -260,6 +261,11 @@ void ReportWindow::cancelCheck()
 
 void ReportWindow::checkAgain()
 {
+    // The report being saved is the one shown: the check waits for the save.
+    if (isSaving()) {
+        m_checkAfterSave = true;
+        return;
+    }
     const layout_rules::Selection selection = m_selectionSource ? m_selectionSource() : m_selection;
     if (!checkable(this, selection))
         return;
@@ -444,18 +450,20 @@ void ReportWindow::requestRender(int page, bool first)
 
 void ReportWindow::renderNext()
 {
-    if (m_renderThread || m_closing)
+    if (!m_pendingSave.isEmpty()) {
+        const auto drawn = [this](int page) { return m_rendered.count(page) || m_renderErrors.count(page); };
+        const auto left = std::count_if(m_saveNeeds.begin(), m_saveNeeds.end(), [&](int p) { return !drawn(p); });
+        showSaveProgress(int(m_saveNeeds.size() - left), 0);
+        if (left == 0)
+            startWriting();
+    }
+    if (m_renderThread || (m_closing && m_pendingSave.isEmpty()))
         return;
     while (!m_renderQueue.empty()
            && (m_rendered.count(m_renderQueue.front()) || m_renderErrors.count(m_renderQueue.front())))
         m_renderQueue.pop_front();
-    if (m_renderQueue.empty()) {
-        if (!m_pendingSave.isEmpty()) {
-            const QString path = std::exchange(m_pendingSave, QString());
-            writeReport(path);
-        }
+    if (m_renderQueue.empty())
         return;
-    }
     const int page = m_renderQueue.front();
     m_renderQueue.pop_front();
     auto job = std::make_shared<Job>();
@@ -511,26 +519,109 @@ void ReportWindow::chooseAndSaveReport()
 
 void ReportWindow::saveReport(const QString &path)
 {
-    // Every page with a finding is drawn in the report; draw what is missing first.
-    for (int page : pagesWithFindings())
+    if (isSaving() || isChecking() || path.isEmpty())
+        return;
+    m_saveJob = std::make_shared<Job>();
+    m_saveNeeds = pagesWithFaults(m_report);
+    for (int page : m_saveNeeds)
         if (!m_rendered.count(page) && !m_renderErrors.count(page))
             requestRender(page, false);
     m_pendingSave = path;
+    m_progress->setFormat(tr8(texts::savingFormat));
+    m_progress->show();
+    m_cancelButton->show();
+    m_cancelButton->setEnabled(true);
+    m_saveButton->setEnabled(false);
     renderNext();
 }
 
-void ReportWindow::writeReport(const QString &path)
+bool ReportWindow::isSaving() const
 {
-    ReportContents contents { m_report, verdictLine(), m_conditions, m_rendered };
-    emit saved(saveAtomically(this, path, [&](QIODevice &device) { return writeReportPdf(device, contents); }));
+    return !m_pendingSave.isEmpty() || m_saveThread;
+}
+
+void ReportWindow::cancelSave()
+{
+    if (!isSaving())
+        return;
+    if (m_saveThread) {
+        m_saveJob->cancel = true;
+        m_cancelButton->setEnabled(false);
+        return;
+    }
+    onSaved(false, true, QString());
+}
+
+// Drawing the pages, then writing the sheets: one bar for both.
+void ReportWindow::showSaveProgress(int done, int count)
+{
+    const int pages = int(m_saveNeeds.size());
+    const int sheets = count > 0 ? count : pages + 1;
+    m_progress->setRange(0, pages + sheets);
+    m_progress->setValue(count > 0 ? pages + done : done);
+}
+
+void ReportWindow::startWriting()
+{
+    const QString path = std::exchange(m_pendingSave, QString());
+    ReportContents contents { m_report, verdictLine(), m_conditions, {}, QDateTime::currentDateTime() };
+    for (int page : m_saveNeeds)
+        if (const auto it = m_rendered.find(page); it != m_rendered.end())
+            contents.rendered[page] = it->second;
+    auto job = m_saveJob;
+    QThread *thread = QThread::create([this, job, path, contents = std::move(contents)] {
+        WriteControl control;
+        control.cancel = &job->cancel;
+        control.progress = [this](int done, int count) {
+            QMetaObject::invokeMethod(
+                this, [this, done, count] { showSaveProgress(done, count); }, Qt::QueuedConnection);
+        };
+        const SaveOutcome outcome = writeAtomically(
+            path, [&](QIODevice &device) { return writeReportPdf(device, contents, control); }, &job->cancel);
+        QMetaObject::invokeMethod(
+            this, [this, outcome] { onSaved(outcome.saved, outcome.cancelled, outcome.failure); },
+            Qt::QueuedConnection);
+    });
+    m_saveThread = thread;
+    m_threads.push_back(thread);
+    connect(thread, &QThread::finished, this, [this, thread] {
+        forget(thread);
+        finishIfClosing();
+    });
+    thread->start();
+}
+
+void ReportWindow::onSaved(bool ok, bool cancelled, const QString &failure)
+{
+    m_pendingSave.clear();
+    m_saveThread = nullptr;
+    m_saveJob.reset();
+    m_progress->setFormat(tr8(texts::progressFormat));
+    if (!isChecking()) {
+        m_progress->hide();
+        m_cancelButton->hide();
+        m_saveButton->setEnabled(true);
+    }
+    // A window closed meanwhile is gone from the screen: its owner says it.
+    sayNotSaved(isVisible() ? this : parentWidget(), { ok, cancelled, failure });
+    emit saved(ok);
+    if (std::exchange(m_checkAfterSave, false) && !m_closing)
+        checkAgain();
+    finishIfClosing();
 }
 
 void ReportWindow::closeEvent(QCloseEvent *event)
 {
     m_closing = true;
-    for (const auto &job : { m_checkJob, m_renderJob })
-        if (job)
-            job->cancel = true;
+    if (m_checkJob)
+        m_checkJob->cancel = true;
+    // A save goes on to its end, with the pages it draws and no others.
+    if (isSaving())
+        std::erase_if(m_renderQueue, [this](int page) {
+            return std::find(m_saveNeeds.begin(), m_saveNeeds.end(), page) == m_saveNeeds.end();
+        });
+    else if (m_renderJob)
+        m_renderJob->cancel = true;
     event->accept();
     hide();
     finishIfClosing();
@@ -544,7 +635,7 @@ void ReportWindow::forget(QThread *thread)
 
 void ReportWindow::finishIfClosing()
 {
-    if (m_closing && !m_checkThread && !m_renderThread)
+    if (m_closing && !m_checkThread && !m_renderThread && !isSaving())
         deleteLater();
 }
 
