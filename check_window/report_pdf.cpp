@@ -112,6 +112,8 @@ SummaryTexts summaryTexts(const Report &report)
         }
         for (const pdf_check::format::Group &g : pdf_check::format::groupByPage(faults)) {
             QString sentence = QString::fromStdString(g.finding->text);
+            if (sentence.endsWith(QLatin1Char('.')))
+                sentence.chop(1);
             if (const QString f = figures(*g.finding); !f.isEmpty())
                 sentence += QStringLiteral(": ") + f;
             sentence += tr8(texts::reportOnPages) + pagesText(g.pages) + QStringLiteral(").");
@@ -315,6 +317,16 @@ std::vector<Entry> entriesOn(const Report &r, int page)
     return faults;
 }
 
+QRect drawingAreaOf(const QRect &body)
+{
+    return QRect(body.left(), body.top(), body.width() * 3 / 5, body.height());
+}
+
+double sheetPixelsPerMm(const QRect &drawingArea, const pdf_check::RectMm &media)
+{
+    return std::min(drawingArea.width() / media.width(), drawingArea.height() / media.height());
+}
+
 void pageSheet(QPainter &p, const ReportContents &c, int page, const QRect &area)
 {
     const Report &r = c.report;
@@ -326,14 +338,13 @@ void pageSheet(QPainter &p, const ReportContents &c, int page, const QRect &area
     const QRect body = area.adjusted(0, titleBox.height() + px(4), 0, 0);
 
     // The drawing on the left, the list on the right
-    const QRect drawingArea(body.left(), body.top(), body.width() * 3 / 5, body.height());
+    const QRect drawingArea = drawingAreaOf(body);
     PageScene scene = sceneOf(r, page, c.conditions);
     const pdf_check::RectMm &media = scene.boxes.media;
     const std::vector<Entry> entries = entriesOn(r, page);
     int drawnWidth = 0;
     if (media.width() > 0 && media.height() > 0) {
-        const double pixelsPerMm = std::min(drawingArea.width() / media.width(),
-                                            drawingArea.height() / media.height());
+        const double pixelsPerMm = sheetPixelsPerMm(drawingArea, media);
         if (const auto it = c.rendered.find(page); it != c.rendered.end() && !it->second.isNull()) {
             const QSize size = pageSizePixels(scene.boxes, pixelsPerMm * pictureDpi / dpi);
             scene.rendered = it->second.width() > size.width()
@@ -450,6 +461,17 @@ std::vector<int> pagesWithFaults(const Report &report)
             if (isFaultOfFailed(rule, f) && f.page >= 1 && f.page <= int(report.pages.size()))
                 pages.insert(f.page);
     return { pages.begin(), pages.end() };
+}
+
+double picturePixelsPerMm(const pdf_check::PageBoxes &boxes)
+{
+    if (boxes.media.width() <= 0 || boxes.media.height() <= 0)
+        return 1;
+    // A drawing sheet with its heading on one line
+    const QPageLayout sheet(QPageSize(QPageSize::A4), QPageLayout::Landscape, QMarginsF());
+    const QRect paper = sheet.fullRectPixels(dpi);
+    const QRect body = paper.adjusted(px(marginMm), px(marginMm + 10), -px(marginMm), -px(marginMm + footerMm));
+    return sheetPixelsPerMm(drawingAreaOf(body), boxes.media) * pictureDpi / dpi;
 }
 
 bool writeReportPdf(QIODevice &device, const ReportContents &c, const WriteControl &control)

@@ -36,6 +36,10 @@ struct WriteControl {
 // condition has a fault.
 std::vector<int> pagesWithFaults(const pdf_check::Report &report);
 
+// The resolution the saved report keeps a page's picture at, in pixels per
+// millimetre of the page: a finer one only swells the file.
+double picturePixelsPerMm(const pdf_check::PageBoxes &boxes);
+
 // The report as a PDF for the prepress department's file: a summary sheet
 // (the file, the selection, the verdict as a stamp, what to do), then one
 // sheet per page with a fault, its drawing beside its findings. False when

@@ -15,9 +15,11 @@
 #include <QThread>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <thread>
 
 #include "check_window/figures.h"
 #include "check_window/page_view.h"
+#include "check_window/process_slots.h"
 #include "check_window/report_pdf.h"
 #include "check_window/save_file.h"
 #include "check_window/texts.h"
@@ -213,7 +215,6 @@ void ReportWindow::startCheck(const layout_rules::Selection &selection)
     m_rendered.clear();
     m_renderErrors.clear();
     m_renderQueue.clear();
-    m_pendingSave.clear();
     m_table->clear();
     m_pageList->clear();
     m_view->setScene(PageScene());
@@ -450,14 +451,7 @@ void ReportWindow::requestRender(int page, bool first)
 
 void ReportWindow::renderNext()
 {
-    if (!m_pendingSave.isEmpty()) {
-        const auto drawn = [this](int page) { return m_rendered.count(page) || m_renderErrors.count(page); };
-        const auto left = std::count_if(m_saveNeeds.begin(), m_saveNeeds.end(), [&](int p) { return !drawn(p); });
-        showSaveProgress(int(m_saveNeeds.size() - left), 0);
-        if (left == 0)
-            startWriting();
-    }
-    if (m_renderThread || (m_closing && m_pendingSave.isEmpty()))
+    if (m_renderThread || m_closing)
         return;
     while (!m_renderQueue.empty()
            && (m_rendered.count(m_renderQueue.front()) || m_renderErrors.count(m_renderQueue.front())))
@@ -517,72 +511,83 @@ void ReportWindow::chooseAndSaveReport()
     saveReport(path);
 }
 
+namespace {
+
+// The pages the window has not drawn, drawn for the report at its own
+// resolution, as many at once as there are rendering processes. A page
+// that cannot be drawn is left out: its sheet says so.
+void drawForReport(ReportContents &contents, const std::filesystem::path &file, const std::vector<int> &pages,
+                   const std::atomic<bool> *cancel, const std::function<void()> &pageDone)
+{
+    const auto render = engine().renderPage;
+    std::vector<QImage> images(pages.size());
+    std::atomic<std::size_t> next { 0 };
+    auto work = [&] {
+        for (std::size_t i = next++; i < pages.size() && !cancel->load(); i = next++) {
+            const int page = pages[i];
+            const double pixelsPerMm = picturePixelsPerMm(contents.report.pages[std::size_t(page - 1)]);
+            pdf_check::RgbImage rgb;
+            if (render(file, page, pixelsPerMm, &rgb, cancel, nullptr) && rgb.width > 0 && rgb.height > 0
+                && rgb.rgb.size() >= std::size_t(rgb.width) * rgb.height * 3)
+                images[i]
+                    = QImage(rgb.rgb.data(), rgb.width, rgb.height, rgb.width * 3, QImage::Format_RGB888).copy();
+            pageDone();
+        }
+    };
+    const int workers = std::min<int>(int(pages.size()), ProcessSlots::shared().size());
+    std::vector<std::thread> threads;
+    for (int w = 1; w < workers; ++w)
+        threads.emplace_back(work);
+    work();
+    for (std::thread &t : threads)
+        t.join();
+    for (std::size_t i = 0; i < pages.size(); ++i)
+        if (!images[i].isNull())
+            contents.rendered[pages[i]] = images[i];
+}
+
+} // namespace
+
 void ReportWindow::saveReport(const QString &path)
 {
     if (isSaving() || isChecking() || path.isEmpty())
         return;
-    m_saveJob = std::make_shared<Job>();
-    m_saveNeeds = pagesWithFaults(m_report);
-    for (int page : m_saveNeeds)
-        if (!m_rendered.count(page) && !m_renderErrors.count(page))
-            requestRender(page, false);
-    m_pendingSave = path;
+    ReportContents contents { m_report, verdictLine(), m_conditions, {}, QDateTime::currentDateTime() };
+    std::vector<int> missing;
+    for (int page : pagesWithFaults(m_report)) {
+        if (const auto it = m_rendered.find(page); it != m_rendered.end())
+            contents.rendered[page] = it->second;
+        else
+            missing.push_back(page);
+    }
+    m_saveSteps = int(missing.size());
+    m_saving = true;
     m_progress->setFormat(tr8(texts::savingFormat));
+    showSaveProgress(0, 0);
     m_progress->show();
     m_cancelButton->show();
     m_cancelButton->setEnabled(true);
     m_saveButton->setEnabled(false);
-    renderNext();
-}
 
-bool ReportWindow::isSaving() const
-{
-    return !m_pendingSave.isEmpty() || m_saveThread;
-}
-
-void ReportWindow::cancelSave()
-{
-    if (!isSaving())
-        return;
-    if (m_saveThread) {
-        m_saveJob->cancel = true;
-        m_cancelButton->setEnabled(false);
-        return;
-    }
-    onSaved(false, true, QString());
-}
-
-// Drawing the pages, then writing the sheets: one bar for both.
-void ReportWindow::showSaveProgress(int done, int count)
-{
-    const int pages = int(m_saveNeeds.size());
-    const int sheets = count > 0 ? count : pages + 1;
-    m_progress->setRange(0, pages + sheets);
-    m_progress->setValue(count > 0 ? pages + done : done);
-}
-
-void ReportWindow::startWriting()
-{
-    const QString path = std::exchange(m_pendingSave, QString());
-    ReportContents contents { m_report, verdictLine(), m_conditions, {}, QDateTime::currentDateTime() };
-    for (int page : m_saveNeeds)
-        if (const auto it = m_rendered.find(page); it != m_rendered.end())
-            contents.rendered[page] = it->second;
-    auto job = m_saveJob;
-    QThread *thread = QThread::create([this, job, path, contents = std::move(contents)] {
-        WriteControl control;
-        control.cancel = &job->cancel;
-        control.progress = [this](int done, int count) {
+    auto job = std::make_shared<Job>();
+    m_saveJob = job;
+    QThread *thread = QThread::create([this, job, path, missing, file = m_file, contents = std::move(contents)] {
+        auto progress = [this](int done, int count) {
             QMetaObject::invokeMethod(
                 this, [this, done, count] { showSaveProgress(done, count); }, Qt::QueuedConnection);
         };
+        ReportContents all = contents;
+        std::atomic<int> drawn { 0 };
+        drawForReport(all, file, missing, &job->cancel, [&] { progress(++drawn, 0); });
+        WriteControl control;
+        control.cancel = &job->cancel;
+        control.progress = progress;
         const SaveOutcome outcome = writeAtomically(
-            path, [&](QIODevice &device) { return writeReportPdf(device, contents, control); }, &job->cancel);
+            path, [&](QIODevice &device) { return writeReportPdf(device, all, control); }, &job->cancel);
         QMetaObject::invokeMethod(
             this, [this, outcome] { onSaved(outcome.saved, outcome.cancelled, outcome.failure); },
             Qt::QueuedConnection);
     });
-    m_saveThread = thread;
     m_threads.push_back(thread);
     connect(thread, &QThread::finished, this, [this, thread] {
         forget(thread);
@@ -591,10 +596,37 @@ void ReportWindow::startWriting()
     thread->start();
 }
 
+bool ReportWindow::isSaving() const
+{
+    return m_saving;
+}
+
+void ReportWindow::cancelSave()
+{
+    if (!isSaving() || !m_saveJob)
+        return;
+    m_saveJob->cancel = true;
+    m_cancelButton->setEnabled(false);
+}
+
+// Drawing the pages, then writing the sheets (count known once they
+// begin): one bar for both.
+void ReportWindow::showSaveProgress(int done, int count)
+{
+    if (!isSaving())
+        return;
+    if (count == 0) {
+        m_progress->setRange(0, m_saveSteps + 1);
+        m_progress->setValue(done);
+    } else {
+        m_progress->setRange(0, m_saveSteps + count);
+        m_progress->setValue(m_saveSteps + done);
+    }
+}
+
 void ReportWindow::onSaved(bool ok, bool cancelled, const QString &failure)
 {
-    m_pendingSave.clear();
-    m_saveThread = nullptr;
+    m_saving = false;
     m_saveJob.reset();
     m_progress->setFormat(tr8(texts::progressFormat));
     if (!isChecking()) {
@@ -613,15 +645,10 @@ void ReportWindow::onSaved(bool ok, bool cancelled, const QString &failure)
 void ReportWindow::closeEvent(QCloseEvent *event)
 {
     m_closing = true;
-    if (m_checkJob)
-        m_checkJob->cancel = true;
-    // A save goes on to its end, with the pages it draws and no others.
-    if (isSaving())
-        std::erase_if(m_renderQueue, [this](int page) {
-            return std::find(m_saveNeeds.begin(), m_saveNeeds.end(), page) == m_saveNeeds.end();
-        });
-    else if (m_renderJob)
-        m_renderJob->cancel = true;
+    // A save goes on to its end: it draws its own pages.
+    for (const auto &job : { m_checkJob, m_renderJob })
+        if (job)
+            job->cancel = true;
     event->accept();
     hide();
     finishIfClosing();

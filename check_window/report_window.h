@@ -74,7 +74,6 @@ private:
     void onRendered(int generation, int page, QImage image, QString error);
     void finishIfClosing();
     void forget(QThread *thread);
-    void startWriting();
     void showSaveProgress(int done, int count);
     void onSaved(bool ok, bool cancelled, const QString &failure);
     std::vector<int> pagesWithFindings() const;
@@ -99,10 +98,9 @@ private:
     std::deque<int> m_renderQueue;
     std::map<int, QImage> m_rendered;
     std::map<int, QString> m_renderErrors;
-    QString m_pendingSave; // the save's path while its pages are drawn
-    std::vector<int> m_saveNeeds; // the pages it draws
+    bool m_saving = false;
+    int m_saveSteps = 0; // pages the save draws itself
     std::shared_ptr<Job> m_saveJob;
-    QPointer<QThread> m_saveThread;
     bool m_checkAfterSave = false;
 
     QLabel *m_fileLabel = nullptr;

@@ -332,7 +332,11 @@ private slots:
                                  },
                                   pages.renderer() });
         auto *window = new ReportWindow(nullptr, "/nowhere/Газета.pdf", [] { return uniSetA2; });
-        QPointer<ReportWindow> alive(window);
+        // Gone by itself once closed; deleted here otherwise, whatever failed.
+        const struct Owned {
+            QPointer<ReportWindow> window;
+            ~Owned() { delete window.data(); }
+        } owned { window };
         QSignalSpy finished(window, &ReportWindow::checkFinished);
         QSignalSpy saved(window, &ReportWindow::saved);
         QSignalSpy destroyed(window, &QObject::destroyed);
@@ -365,7 +369,7 @@ private slots:
         }
         if (action == u"cancel"_qs) {
             QTest::mouseClick(button(*window, "Прервать"), Qt::LeftButton);
-            pages.hold->store(false);
+            QVERIFY(saved.wait(10000));
             QCOMPARE(saved.size(), 1);
             QCOMPARE(saved.at(0).at(0).toBool(), false);
             QVERIFY(!window->isSaving());
@@ -384,7 +388,6 @@ private slots:
             QCOMPARE(saved.at(0).at(0).toBool(), true);
             QCOMPARE(sheetsOf(path).size(), 3);
         }
-        delete window;
     }
 
     // A folder the report cannot be written in: one sentence of why, and
