@@ -517,9 +517,9 @@ namespace {
 // resolution, as many at once as there are rendering processes. A page
 // that cannot be drawn is left out: its sheet says so.
 void drawForReport(ReportContents &contents, const std::filesystem::path &file, const std::vector<int> &pages,
-                   const std::atomic<bool> *cancel, const std::function<void()> &pageDone)
+                   const decltype(Engine::renderPage) &render, const std::atomic<bool> *cancel,
+                   const std::function<void()> &pageDone)
 {
-    const auto render = engine().renderPage;
     std::vector<QImage> images(pages.size());
     std::atomic<std::size_t> next { 0 };
     auto work = [&] {
@@ -571,23 +571,24 @@ void ReportWindow::saveReport(const QString &path)
 
     auto job = std::make_shared<Job>();
     m_saveJob = job;
-    QThread *thread = QThread::create([this, job, path, missing, file = m_file, contents = std::move(contents)] {
-        auto progress = [this](int done, int count) {
+    QThread *thread = QThread::create(
+        [this, job, path, missing, file = m_file, render = engine().renderPage, contents = std::move(contents)] {
+            auto progress = [this](int done, int count) {
+                QMetaObject::invokeMethod(
+                    this, [this, done, count] { showSaveProgress(done, count); }, Qt::QueuedConnection);
+            };
+            ReportContents all = contents;
+            std::atomic<int> drawn { 0 };
+            drawForReport(all, file, missing, render, &job->cancel, [&] { progress(++drawn, 0); });
+            WriteControl control;
+            control.cancel = &job->cancel;
+            control.progress = progress;
+            const SaveOutcome outcome = writeAtomically(
+                path, [&](QIODevice &device) { return writeReportPdf(device, all, control); }, &job->cancel);
             QMetaObject::invokeMethod(
-                this, [this, done, count] { showSaveProgress(done, count); }, Qt::QueuedConnection);
-        };
-        ReportContents all = contents;
-        std::atomic<int> drawn { 0 };
-        drawForReport(all, file, missing, &job->cancel, [&] { progress(++drawn, 0); });
-        WriteControl control;
-        control.cancel = &job->cancel;
-        control.progress = progress;
-        const SaveOutcome outcome = writeAtomically(
-            path, [&](QIODevice &device) { return writeReportPdf(device, all, control); }, &job->cancel);
-        QMetaObject::invokeMethod(
-            this, [this, outcome] { onSaved(outcome.saved, outcome.cancelled, outcome.failure); },
-            Qt::QueuedConnection);
-    });
+                this, [this, outcome] { onSaved(outcome.saved, outcome.cancelled, outcome.failure); },
+                Qt::QueuedConnection);
+        });
     m_threads.push_back(thread);
     connect(thread, &QThread::finished, this, [this, thread] {
         forget(thread);

@@ -218,6 +218,7 @@ private slots:
         QTest::addColumn<QStringList>("summary");
         QTest::addColumn<QList<int>>("drawnPages");
         QTest::addColumn<QStringList>("onSheets"); // one text per drawn sheet
+        QTest::addColumn<bool>("pictures"); // of the pages, as the window or the save drew them
         QTest::newRow("faults on pages 3 and 6")
             << failing()
             << QStringList { u"Отчёт о проверке PDF-файла"_qs,
@@ -225,7 +226,7 @@ private slots:
                              u"Файл: /nowhere/Газета.pdf"_qs,
                              u"Страниц: 8"_qs,
                              u"Издание: UniSet-70, 840, А2"_qs,
-                             u"Дата и время: "_qs,
+                             u"Дата и время: 25.12.2026 09:05"_qs,
                              u"Версия программы: "_qs,
                              u"Не выполнено условий: 2, советов: 1"_qs,
                              u"Страницы с замечаниями: 3, 6"_qs,
@@ -235,16 +236,22 @@ private slots:
                              u"Стр. 1 из 3"_qs }
             << QList<int> { 3, 6 }
             << QStringList { u"Краска в незапечатываемом поле сверху — мест: 3"_qs,
-                             u"найдено 3 мм, нужно не менее 5 мм"_qs };
+                             u"найдено 3 мм, нужно не менее 5 мм"_qs }
+            << true;
+        QTest::newRow("pages that could not be drawn")
+            << failing() << QStringList { u"Страницы с замечаниями: 3, 6"_qs, u"Стр. 1 из 3"_qs }
+            << QList<int> { 3, 6 }
+            << QStringList { u"Изображение страницы не получено."_qs, u"Изображение страницы не получено."_qs }
+            << false;
         QTest::newRow("passing") << passing()
                                  << QStringList { u"УСЛОВИЯ ВЫПОЛНЕНЫ"_qs, u"Все условия выполнены"_qs,
                                                   u"Страниц с замечаниями нет."_qs, u"Стр. 1 из 1"_qs }
-                                 << QList<int> {} << QStringList {};
+                                 << QList<int> {} << QStringList {} << true;
         QTest::newRow("refused") << refused()
                                  << QStringList { u"ФАЙЛ НЕ ПРОВЕРЕН"_qs,
                                                   u"Файл не проверен: файл повреждён и не восстанавливается."_qs,
                                                   u"Страниц: —"_qs, u"Стр. 1 из 1"_qs }
-                                 << QList<int> {} << QStringList {};
+                                 << QList<int> {} << QStringList {} << true;
     }
     void readBack()
     {
@@ -252,15 +259,17 @@ private slots:
         QFETCH(QStringList, summary);
         QFETCH(QList<int>, drawnPages);
         QFETCH(QStringList, onSheets);
+        QFETCH(bool, pictures);
         QTemporaryDir folder;
         const QString path = folder.filePath(u"Отчёт.pdf"_qs);
         check_window::ReportContents contents;
         contents.report = report;
         contents.verdict = u"Файл не проверен: "_qs + QString::fromStdString(report.refusal);
         contents.conditions = layout_rules::conditionsOf(uniSetA2);
-        contents.when = QDateTime::currentDateTime();
+        contents.when = QDateTime(QDate(2026, 12, 25), QTime(9, 5));
         for (int page : drawnPages)
-            contents.rendered[page] = grainyPage(a2Page(), screenPixelsPerMm);
+            if (pictures)
+                contents.rendered[page] = grainyPage(a2Page(), screenPixelsPerMm);
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
         QVERIFY(check_window::writeReportPdf(file, contents));
