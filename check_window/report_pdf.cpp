@@ -385,7 +385,7 @@ void pageSheet(QPainter &p, const ReportContents &c, int page, const QRect &area
     }
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const Entry &e = entries[i];
-        QString head = QString::number(i + 1) + QStringLiteral(". ") + QString::fromStdString(e.finding->text);
+        QString head = QString::fromStdString(e.finding->text);
         if (e.places > 1)
             head += tr8(texts::reportPlaces).arg(e.places);
         QString detail = QString::fromStdString(e.rule->name);
@@ -398,9 +398,13 @@ void pageSheet(QPainter &p, const ReportContents &c, int page, const QRect &area
             break;
         }
         p.setPen(colour(fault ? colors::FindingRed : colors::Ink));
-        list.line(head, reportFont(9, fault));
+        // The number hangs left of its entry, as on the drawing
+        p.setFont(reportFont(9, fault));
+        p.drawText(QRect(listArea.left(), list.y(), px(5), px(6)), Qt::AlignLeft | Qt::AlignTop,
+                   QString::number(i + 1) + QLatin1Char('.'));
+        list.line(head, reportFont(9, fault), px(5));
         p.setPen(colour(colors::Ink));
-        list.line(detail, reportFont(8), px(4));
+        list.line(detail, reportFont(8), px(5));
         list.gap(px(2.5));
     }
 }
