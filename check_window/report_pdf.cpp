@@ -342,6 +342,9 @@ void pageSheet(QPainter &p, const ReportContents &c, int page, const QRect &area
     PageScene scene = sceneOf(r, page, c.conditions);
     const pdf_check::RectMm &media = scene.boxes.media;
     const std::vector<Entry> entries = entriesOn(r, page);
+    // Room for the widest number and its point
+    p.setFont(reportFont(9, true));
+    const int hanging = p.fontMetrics().horizontalAdvance(QString::number(entries.size()) + QStringLiteral(". "));
     int drawnWidth = 0;
     if (media.width() > 0 && media.height() > 0) {
         const double pixelsPerMm = sheetPixelsPerMm(drawingArea, media);
@@ -360,6 +363,9 @@ void pageSheet(QPainter &p, const ReportContents &c, int page, const QRect &area
         const PageMapping mapping { pixelsPerMm, media };
         p.setRenderHint(QPainter::Antialiasing, true);
         p.setFont(reportFont(7, true));
+        // A number that would cover another is left out: its entry still
+        // names the place.
+        std::vector<QRectF> marks;
         for (std::size_t i = 0; i < entries.size(); ++i) {
             if (!entries[i].finding->where)
                 continue;
@@ -368,6 +374,9 @@ void pageSheet(QPainter &p, const ReportContents &c, int page, const QRect &area
             mark.moveCenter(place.topRight() + QPointF(px(1.5), -px(1.5)));
             mark.moveLeft(std::clamp(mark.left(), 0.0, std::max(0.0, drawnWidth - mark.width())));
             mark.moveTop(std::max(mark.top(), 0.0));
+            if (std::any_of(marks.begin(), marks.end(), [&](const QRectF &m) { return m.intersects(mark); }))
+                continue;
+            marks.push_back(mark);
             p.setPen(QPen(colour(colors::Ink), px(0.2)));
             p.setBrush(Qt::white);
             p.drawEllipse(mark);
@@ -400,11 +409,11 @@ void pageSheet(QPainter &p, const ReportContents &c, int page, const QRect &area
         p.setPen(colour(fault ? colors::FindingRed : colors::Ink));
         // The number hangs left of its entry, as on the drawing
         p.setFont(reportFont(9, fault));
-        p.drawText(QRect(listArea.left(), list.y(), px(5), px(6)), Qt::AlignLeft | Qt::AlignTop,
+        p.drawText(QRect(listArea.left(), list.y(), hanging, px(6)), Qt::AlignLeft | Qt::AlignTop,
                    QString::number(i + 1) + QLatin1Char('.'));
-        list.line(head, reportFont(9, fault), px(5));
+        list.line(head, reportFont(9, fault), hanging);
         p.setPen(colour(colors::Ink));
-        list.line(detail, reportFont(8), px(5));
+        list.line(detail, reportFont(8), hanging);
         list.gap(px(2.5));
     }
 }

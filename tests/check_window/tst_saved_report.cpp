@@ -95,6 +95,23 @@ Report failing()
     return r;
 }
 
+// Sixty faults of sixty kinds on page 1: more than a sheet's list holds.
+Report crowded()
+{
+    Report r = failing();
+    r.rules[1].findings.clear();
+    r.rules[1].pages.clear();
+    r.rules[2].pages = { 1 };
+    r.rules[2].findings.clear();
+    for (int i = 1; i <= 60; ++i) {
+        Finding f = inkOnTop(1, 10 + 6 * i);
+        f.text = "Краска в незапечатываемом поле сверху, участок " + std::to_string(i);
+        r.rules[2].findings.push_back(f);
+    }
+    r.rules[1].verdict = Verdict::Passed;
+    return r;
+}
+
 Report passing()
 {
     Report r = failing();
@@ -219,6 +236,7 @@ private slots:
         QTest::addColumn<QList<int>>("drawnPages");
         QTest::addColumn<QStringList>("onSheets"); // one text per drawn sheet
         QTest::addColumn<bool>("pictures"); // of the pages, as the window or the save drew them
+        QTest::addColumn<int>("summarySheets");
         QTest::newRow("faults on pages 3 and 6")
             << failing()
             << QStringList { u"Отчёт о проверке PDF-файла"_qs,
@@ -237,21 +255,24 @@ private slots:
             << QList<int> { 3, 6 }
             << QStringList { u"Краска в незапечатываемом поле сверху — мест: 3"_qs,
                              u"найдено 3 мм, нужно не менее 5 мм"_qs }
-            << true;
+            << true << 1;
         QTest::newRow("pages that could not be drawn")
             << failing() << QStringList { u"Страницы с замечаниями: 3, 6"_qs, u"Стр. 1 из 3"_qs }
             << QList<int> { 3, 6 }
             << QStringList { u"Изображение страницы не получено."_qs, u"Изображение страницы не получено."_qs }
-            << false;
+            << false << 1;
+        QTest::newRow("more faults than a sheet holds")
+            << crowded() << QStringList { u"Не выполнено условий: 1, советов: 1"_qs, u"Стр. 1 из 3"_qs }
+            << QList<int> { 1 } << QStringList { u"…и ещё замечаний: "_qs } << true << 2;
         QTest::newRow("passing") << passing()
                                  << QStringList { u"УСЛОВИЯ ВЫПОЛНЕНЫ"_qs, u"Все условия выполнены"_qs,
                                                   u"Страниц с замечаниями нет."_qs, u"Стр. 1 из 1"_qs }
-                                 << QList<int> {} << QStringList {} << true;
+                                 << QList<int> {} << QStringList {} << true << 1;
         QTest::newRow("refused") << refused()
                                  << QStringList { u"ФАЙЛ НЕ ПРОВЕРЕН"_qs,
                                                   u"Файл не проверен: файл повреждён и не восстанавливается."_qs,
                                                   u"Страниц: —"_qs, u"Стр. 1 из 1"_qs }
-                                 << QList<int> {} << QStringList {} << true;
+                                 << QList<int> {} << QStringList {} << true << 1;
     }
     void readBack()
     {
@@ -260,6 +281,7 @@ private slots:
         QFETCH(QList<int>, drawnPages);
         QFETCH(QStringList, onSheets);
         QFETCH(bool, pictures);
+        QFETCH(int, summarySheets);
         QTemporaryDir folder;
         const QString path = folder.filePath(u"Отчёт.pdf"_qs);
         check_window::ReportContents contents;
@@ -276,15 +298,15 @@ private slots:
         file.close();
 
         const QStringList sheets = sheetsOf(path);
-        QCOMPARE(sheets.size(), 1 + drawnPages.size());
+        QCOMPARE(sheets.size(), summarySheets + drawnPages.size());
         for (const QString &text : summary)
             QVERIFY2(flat(sheets[0]).contains(text), qPrintable(text + u"\n---\n"_qs + sheets[0]));
         for (qsizetype i = 0; i < drawnPages.size(); ++i) {
-            const QString sheet = flat(sheets[i + 1]);
+            const QString sheet = flat(sheets[i + summarySheets]);
             const QString heading = u"Страница %1 файла «Газета.pdf»"_qs.arg(drawnPages[i]);
             QVERIFY2(sheet.contains(heading), qPrintable(sheet));
             QVERIFY(sheet.contains(onSheets[i]));
-            QVERIFY(sheet.contains(u"Стр. %1 из %2"_qs.arg(i + 2).arg(sheets.size())));
+            QVERIFY(sheet.contains(u"Стр. %1 из %2"_qs.arg(i + summarySheets + 1).arg(sheets.size())));
         }
     }
 
