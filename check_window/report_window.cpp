@@ -563,6 +563,7 @@ void ReportWindow::saveReport(const QString &path)
     m_saveSteps = int(missing.size());
     m_saving = true;
     m_progress->setFormat(tr8(texts::savingFormat));
+    m_progress->setAccessibleName(tr8(texts::savingName));
     showSaveProgress(0, 0);
     m_progress->show();
     m_cancelButton->show();
@@ -630,6 +631,7 @@ void ReportWindow::onSaved(bool ok, bool cancelled, const QString &failure)
     m_saving = false;
     m_saveJob.reset();
     m_progress->setFormat(tr8(texts::progressFormat));
+    m_progress->setAccessibleName(tr8(texts::progressName));
     if (!isChecking()) {
         m_progress->hide();
         m_cancelButton->hide();

@@ -95,6 +95,7 @@ inline constexpr char reportFound[] = "найдено ";
 inline constexpr char reportMore[] = "…и ещё замечаний: %1";
 inline constexpr char reportNotDrawn[] = "Изображение страницы не получено.";
 inline constexpr char savingFormat[] = "Сохранение отчёта: %p %";
+inline constexpr char savingName[] = "Ход сохранения отчёта";
 
 // The template
 inline constexpr char templateTitle[] = "Шаблон PDF-файла";

@@ -384,6 +384,7 @@ private slots:
         QProgressBar *progress = window->findChild<QProgressBar *>();
         QVERIFY(progress->isVisible());
         QVERIFY2(progress->text().startsWith(u"Сохранение отчёта: "_qs), qPrintable(progress->text()));
+        QCOMPARE(progress->accessibleName(), u"Ход сохранения отчёта"_qs);
 
         if (action == u"close"_qs) {
             window->close();
@@ -405,6 +406,7 @@ private slots:
             QCOMPARE(saved.at(0).at(0).toBool(), false);
             QVERIFY(!window->isSaving());
             QVERIFY(!progress->isVisible());
+            QCOMPARE(progress->accessibleName(), u"Ход проверки"_qs);
             QVERIFY(messages.calls.isEmpty());
             QVERIFY(QDir(folder.path()).entryList(QDir::Files).isEmpty());
             QVERIFY(button(*window, "Сохранить отчёт…")->isEnabled());
