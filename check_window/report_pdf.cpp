@@ -5,17 +5,14 @@
 #include <QFileInfo>
 #include <QPainter>
 #include <QPdfWriter>
-#include <qpdf/Buffer.hh>
-#include <qpdf/QPDF.hh>
-#include <qpdf/QPDFObjectHandle.hh>
-#include <qpdf/QPDFWriter.hh>
 #include <set>
 
 #include "check_window/figures.h"
 #include "check_window/page_drawing.h"
+#include "check_window/pdf_font_tags.h"
+#include "check_window/report_summary.h"
 #include "check_window/texts.h"
 #include "check_window/view_colors.h"
-#include "pdf_check/report_format.h"
 
 using pdf_check::Finding;
 using pdf_check::Report;
@@ -57,70 +54,9 @@ QColor colour(platform::BgrColor c)
     return QColor::fromRgb(platform::toRgb(c));
 }
 
-QString withUnit(const std::optional<double> &value, pdf_check::Unit unit)
-{
-    const QString text = figure(value, unit);
-    return unit == pdf_check::Unit::Mm && !text.isEmpty() ? text + QStringLiteral(" мм") : text;
-}
-
-// "найдено 8 мм, нужно не менее 10 мм"; empty without a figure.
-QString figures(const Finding &f)
-{
-    QStringList parts;
-    if (f.found)
-        parts << tr8(texts::reportFound) + withUnit(f.found, f.unit);
-    if (f.required)
-        parts << QString::fromUtf8(pdf_check::nameOf(f.bound).word) + QLatin1Char(' ')
-                + withUnit(f.required, f.unit);
-    return parts.join(QStringLiteral(", "));
-}
-
 bool isFaultOfFailed(const RuleResult &rule, const Finding &f)
 {
     return rule.verdict == Verdict::Failed && f.fault;
-}
-
-// What the summary sheet says of the verdict and what to do.
-// FIXME: the window's own summary (verdict line and what-to-do sentences)
-// takes the place of these two once it is linked in, so that both say the
-// same words; until then a failed condition is told by its findings.
-struct SummaryTexts {
-    QString verdict;
-    QStringList whatToDo;
-};
-
-SummaryTexts summaryTexts(const Report &report)
-{
-    SummaryTexts s;
-    int advice = 0;
-    for (const RuleResult &rule : report.rules)
-        advice += rule.verdict == Verdict::Advice && !rule.findings.empty();
-    const int failed = report.failedCount();
-    s.verdict = failed > 0 ? tr8(texts::failedPrefix) + QString::number(failed) : tr8(texts::allPassed);
-    if (advice > 0)
-        s.verdict += tr8(texts::reportAdviceCount) + QString::number(advice);
-    for (const RuleResult &rule : report.rules) {
-        if (rule.verdict != Verdict::Failed)
-            continue;
-        std::vector<Finding> faults;
-        for (const Finding &f : rule.findings)
-            if (f.fault)
-                faults.push_back(f);
-        if (faults.empty()) {
-            s.whatToDo << QString::fromStdString(rule.name) + QLatin1Char('.');
-            continue;
-        }
-        for (const pdf_check::format::Group &g : pdf_check::format::groupByPage(faults)) {
-            QString sentence = QString::fromStdString(g.finding->text);
-            if (sentence.endsWith(QLatin1Char('.')))
-                sentence.chop(1);
-            if (const QString f = figures(*g.finding); !f.isEmpty())
-                sentence += QStringLiteral(": ") + f;
-            sentence += tr8(texts::reportOnPages) + pagesText(g.pages) + QStringLiteral(").");
-            s.whatToDo << sentence;
-        }
-    }
-    return s;
 }
 
 // Draws, or only measures, lines down a sheet; a line that does not fit
@@ -306,7 +242,7 @@ std::vector<Entry> entriesOn(const Report &r, int page)
             std::vector<Entry> &list = isFaultOfFailed(rule, f) ? faults : others;
             auto same = std::find_if(list.begin(), list.end(), [&](const Entry &e) {
                 return e.rule == &rule && e.finding->text == f.text && e.finding->side == f.side
-                    && figures(*e.finding) == figures(f);
+                    && figurePhrase(*e.finding) == figurePhrase(f);
             });
             if (same == list.end())
                 list.push_back({ &rule, &f, 1 });
@@ -398,7 +334,7 @@ void pageSheet(QPainter &p, const ReportContents &c, int page, const QRect &area
         if (e.places > 1)
             head += tr8(texts::reportPlaces).arg(e.places);
         QString detail = QString::fromStdString(e.rule->name);
-        if (const QString f = figures(*e.finding); !f.isEmpty())
+        if (const QString f = figurePhrase(*e.finding); !f.isEmpty())
             detail += QStringLiteral("; ") + f;
         const bool fault = isFaultOfFailed(*e.rule, *e.finding);
         // Room for this entry and the line that tells of the rest.
@@ -416,52 +352,6 @@ void pageSheet(QPainter &p, const ReportContents &c, int page, const QRect &area
         list.line(detail, reportFont(8), hanging);
         list.gap(px(2.5));
     }
-}
-
-// Qt embeds only the glyphs used but names each font as if whole; a reader
-// (and a preflight) knows a subset by the six capitals before its name, one
-// tag per font of the file.
-bool tagSubsetFonts(const QByteArray &pdf, QIODevice &device)
-{
-    std::string tagged;
-    try {
-        QPDF file;
-        file.processMemoryFile("report", pdf.constData(), std::size_t(pdf.size()));
-        std::map<std::string, std::string> names;
-        auto tag = [&names](QPDFObjectHandle dict, const char *key) {
-            QPDFObjectHandle name = dict.getKey(key);
-            if (!name.isName() || name.getName().find('+') != std::string::npos)
-                return;
-            auto [it, added] = names.try_emplace(name.getName());
-            if (added) {
-                std::string prefix = "PRAAAA";
-                for (std::size_t n = names.size() - 1, i = prefix.size(); n > 0 && i > 2; n /= 26)
-                    prefix[--i] = char('A' + n % 26);
-                it->second = "/" + prefix + "+" + name.getName().substr(1);
-            }
-            dict.replaceKey(key, QPDFObjectHandle::newName(it->second));
-        };
-        for (QPDFObjectHandle object : file.getAllObjects()) {
-            if (!object.isDictionary())
-                continue;
-            QPDFObjectHandle type = object.getKey("/Type");
-            if (type.isNameAndEquals("/Font") && object.getKey("/Subtype").isNameAndEquals("/CIDFontType2"))
-                tag(object, "/BaseFont");
-            else if (type.isNameAndEquals("/Font") && object.getKey("/Subtype").isNameAndEquals("/Type0"))
-                tag(object, "/BaseFont");
-            else if (type.isNameAndEquals("/FontDescriptor") && object.hasKey("/FontFile2"))
-                tag(object, "/FontName");
-        }
-        QPDFWriter writer(file);
-        writer.setOutputMemory();
-        writer.setObjectStreamMode(qpdf_o_generate);
-        writer.write();
-        const std::shared_ptr<Buffer> bytes = writer.getBufferSharedPointer();
-        tagged.assign(reinterpret_cast<const char *>(bytes->getBuffer()), bytes->getSize());
-    } catch (const std::exception &) {
-        return false;
-    }
-    return device.write(tagged.data(), qint64(tagged.size())) == qint64(tagged.size());
 }
 
 } // namespace
