@@ -1,8 +1,12 @@
 #pragma once
 
+#include <QDateTime>
 #include <QImage>
 #include <QString>
+#include <atomic>
+#include <functional>
 #include <map>
+#include <vector>
 
 #include "layout_rules/conditions.h"
 #include "pdf_check/report.h"
@@ -11,15 +15,35 @@ class QIODevice;
 
 namespace check_window {
 
+// Everything the saved report shows, held by value: it is written on a
+// thread of its own while the window goes on.
 struct ReportContents {
-    const pdf_check::Report &report;
-    QString verdict;
-    const layout_rules::Conditions &conditions;
-    const std::map<int, QImage> &rendered; // pages drawn so far
+    pdf_check::Report report;
+    QString verdict; // the window's verdict line, said for a file not checked
+    layout_rules::Conditions conditions;
+    std::map<int, QImage> rendered; // pages drawn, by number
+    QDateTime when;
 };
 
-// The report as a PDF for the print request: the header, the table of rules
-// and findings, and the drawing of every page with a finding.
-bool writeReportPdf(QIODevice &device, const ReportContents &contents);
+struct WriteControl {
+    // Called on the writing thread after each sheet, with the sheets done
+    // and their count.
+    std::function<void(int done, int count)> progress;
+    const std::atomic<bool> *cancel = nullptr;
+};
+
+// The pages of the file the saved report draws: those where a failed
+// condition has a fault.
+std::vector<int> pagesWithFaults(const pdf_check::Report &report);
+
+// The resolution the saved report keeps a page's picture at, in pixels per
+// millimetre of the page: a finer one only swells the file.
+double picturePixelsPerMm(const pdf_check::PageBoxes &boxes);
+
+// The report as a PDF for the prepress department's file: a summary sheet
+// (the file, the selection, the verdict as a stamp, what to do), then one
+// sheet per page with a fault, its drawing beside its findings. False when
+// cancelled or when the device refuses the bytes.
+bool writeReportPdf(QIODevice &device, const ReportContents &contents, const WriteControl &control = {});
 
 } // namespace check_window

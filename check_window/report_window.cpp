@@ -2,6 +2,7 @@
 
 #include <QButtonGroup>
 #include <QCloseEvent>
+#include <QDateTime>
 #include <QFile>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -14,9 +15,11 @@
 #include <QThread>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <thread>
 
 #include "check_window/figures.h"
 #include "check_window/page_view.h"
+#include "check_window/process_slots.h"
 #include "check_window/report_pdf.h"
 #include "check_window/save_file.h"
 #include "check_window/texts.h"
@@ -123,7 +126,7 @@ void ReportWindow::buildControls()
     progressRow->addWidget(m_progress, 1);
     progressRow->addWidget(m_cancelButton);
     layout->addLayout(progressRow);
-    connect(m_cancelButton, &QPushButton::clicked, this, &ReportWindow::cancelCheck);
+    connect(m_cancelButton, &QPushButton::clicked, this, [this] { isSaving() ? cancelSave() : cancelCheck(); });
 
     // The rules beside the page
     auto *splitter = new QSplitter(Qt::Horizontal, this);
@@ -214,7 +217,6 @@ void ReportWindow::startCheck(const layout_rules::Selection &selection)
     m_rendered.clear();
     m_renderErrors.clear();
     m_renderQueue.clear();
-    m_pendingSave.clear();
     m_table->clear();
     m_pageList->clear();
     m_view->setScene(PageScene());
@@ -262,6 +264,11 @@ void ReportWindow::cancelCheck()
 
 void ReportWindow::checkAgain()
 {
+    // The report being saved is the one shown: the check waits for the save.
+    if (isSaving()) {
+        m_checkAfterSave = true;
+        return;
+    }
     const layout_rules::Selection selection = m_selectionSource ? m_selectionSource() : m_selection;
     if (!checkable(this, selection))
         return;
@@ -448,13 +455,8 @@ void ReportWindow::renderNext()
     while (!m_renderQueue.empty()
            && (m_rendered.count(m_renderQueue.front()) || m_renderErrors.count(m_renderQueue.front())))
         m_renderQueue.pop_front();
-    if (m_renderQueue.empty()) {
-        if (!m_pendingSave.isEmpty()) {
-            const QString path = std::exchange(m_pendingSave, QString());
-            writeReport(path);
-        }
+    if (m_renderQueue.empty())
         return;
-    }
     const int page = m_renderQueue.front();
     m_renderQueue.pop_front();
     auto job = std::make_shared<Job>();
@@ -508,25 +510,144 @@ void ReportWindow::chooseAndSaveReport()
     saveReport(path);
 }
 
-void ReportWindow::saveReport(const QString &path)
+namespace {
+
+// The pages the window has not drawn, drawn for the report at its own
+// resolution, as many at once as there are rendering processes. A page
+// that cannot be drawn is left out: its sheet says so.
+void drawForReport(ReportContents &contents, const std::filesystem::path &file, const std::vector<int> &pages,
+                   const decltype(Engine::renderPage) &render, const std::atomic<bool> *cancel,
+                   const std::function<void()> &pageDone)
 {
-    // Every page with a finding is drawn in the report; draw what is missing first.
-    for (int page : pagesWithFindings())
-        if (!m_rendered.count(page) && !m_renderErrors.count(page))
-            requestRender(page, false);
-    m_pendingSave = path;
-    renderNext();
+    std::vector<QImage> images(pages.size());
+    std::atomic<std::size_t> next { 0 };
+    auto work = [&] {
+        for (std::size_t i = next++; i < pages.size() && !cancel->load(); i = next++) {
+            const int page = pages[i];
+            const double pixelsPerMm = picturePixelsPerMm(contents.report.pages[std::size_t(page - 1)]);
+            pdf_check::RgbImage rgb;
+            if (render(file, page, pixelsPerMm, &rgb, cancel, nullptr) && rgb.width > 0 && rgb.height > 0
+                && rgb.rgb.size() >= std::size_t(rgb.width) * rgb.height * 3)
+                images[i]
+                    = QImage(rgb.rgb.data(), rgb.width, rgb.height, rgb.width * 3, QImage::Format_RGB888).copy();
+            pageDone();
+        }
+    };
+    const int workers = std::min<int>(int(pages.size()), ProcessSlots::shared().size());
+    std::vector<std::thread> threads;
+    for (int w = 1; w < workers; ++w)
+        threads.emplace_back(work);
+    work();
+    for (std::thread &t : threads)
+        t.join();
+    for (std::size_t i = 0; i < pages.size(); ++i)
+        if (!images[i].isNull())
+            contents.rendered[pages[i]] = images[i];
 }
 
-void ReportWindow::writeReport(const QString &path)
+} // namespace
+
+void ReportWindow::saveReport(const QString &path)
 {
-    ReportContents contents { m_report, verdictLine(), m_conditions, m_rendered };
-    emit saved(saveAtomically(this, path, [&](QIODevice &device) { return writeReportPdf(device, contents); }));
+    if (isSaving() || isChecking() || path.isEmpty())
+        return;
+    ReportContents contents { m_report, verdictLine(), m_conditions, {}, QDateTime::currentDateTime() };
+    std::vector<int> missing;
+    for (int page : pagesWithFaults(m_report)) {
+        if (const auto it = m_rendered.find(page); it != m_rendered.end())
+            contents.rendered[page] = it->second;
+        else
+            missing.push_back(page);
+    }
+    m_saveSteps = int(missing.size());
+    m_saving = true;
+    m_progress->setFormat(tr8(texts::savingFormat));
+    m_progress->setAccessibleName(tr8(texts::savingName));
+    showSaveProgress(0, 0);
+    m_progress->show();
+    m_cancelButton->show();
+    m_cancelButton->setEnabled(true);
+    m_saveButton->setEnabled(false);
+
+    auto job = std::make_shared<Job>();
+    m_saveJob = job;
+    QThread *thread = QThread::create(
+        [this, job, path, missing, file = m_file, render = engine().renderPage, contents = std::move(contents)] {
+            auto progress = [this](int done, int count) {
+                QMetaObject::invokeMethod(
+                    this, [this, done, count] { showSaveProgress(done, count); }, Qt::QueuedConnection);
+            };
+            ReportContents all = contents;
+            std::atomic<int> drawn { 0 };
+            drawForReport(all, file, missing, render, &job->cancel, [&] { progress(++drawn, 0); });
+            WriteControl control;
+            control.cancel = &job->cancel;
+            control.progress = progress;
+            const SaveOutcome outcome = writeAtomically(
+                path, [&](QIODevice &device) { return writeReportPdf(device, all, control); }, &job->cancel);
+            QMetaObject::invokeMethod(
+                this, [this, outcome] { onSaved(outcome.saved, outcome.cancelled, outcome.failure); },
+                Qt::QueuedConnection);
+        });
+    m_threads.push_back(thread);
+    connect(thread, &QThread::finished, this, [this, thread] {
+        forget(thread);
+        finishIfClosing();
+    });
+    thread->start();
+}
+
+bool ReportWindow::isSaving() const
+{
+    return m_saving;
+}
+
+void ReportWindow::cancelSave()
+{
+    if (!isSaving() || !m_saveJob)
+        return;
+    m_saveJob->cancel = true;
+    m_cancelButton->setEnabled(false);
+}
+
+// Drawing the pages, then writing the sheets (count known once they
+// begin): one bar for both.
+void ReportWindow::showSaveProgress(int done, int count)
+{
+    if (!isSaving())
+        return;
+    if (count == 0) {
+        m_progress->setRange(0, m_saveSteps + 1);
+        m_progress->setValue(done);
+    } else {
+        m_progress->setRange(0, m_saveSteps + count);
+        m_progress->setValue(m_saveSteps + done);
+    }
+}
+
+void ReportWindow::onSaved(bool ok, bool cancelled, const QString &failure)
+{
+    m_saving = false;
+    m_saveJob.reset();
+    m_progress->setFormat(tr8(texts::progressFormat));
+    m_progress->setAccessibleName(tr8(texts::progressName));
+    if (!isChecking()) {
+        m_progress->hide();
+        m_cancelButton->hide();
+        m_saveButton->setEnabled(true);
+    }
+    // A window closed meanwhile is gone from the screen: its owner says it.
+    sayNotSaved(isVisible() ? this : parentWidget(), { ok, cancelled, failure });
+    emit saved(ok);
+    if (std::exchange(m_checkAfterSave, false) && !m_closing)
+        checkAgain();
+    finishIfClosing();
 }
 
 void ReportWindow::closeEvent(QCloseEvent *event)
 {
     m_closing = true;
+    // A save goes on to its end: it draws its own pages.
     for (const auto &job : { m_checkJob, m_renderJob })
         if (job)
             job->cancel = true;
@@ -543,7 +664,7 @@ void ReportWindow::forget(QThread *thread)
 
 void ReportWindow::finishIfClosing()
 {
-    if (m_closing && !m_checkThread && !m_renderThread)
+    if (m_closing && !m_checkThread && !m_renderThread && !isSaving())
         deleteLater();
 }
 

@@ -35,10 +35,13 @@ public:
     // Checks the file for the given selection, from the start.
     void startCheck(const layout_rules::Selection &selection);
     bool isChecking() const { return m_checking; }
+    // From "Сохранить отчёт…" until the file is written, failed or cancelled.
+    bool isSaving() const;
     void cancelCheck();
     void checkAgain();
     void chooseAndSaveReport();
     void saveReport(const QString &path);
+    void cancelSave();
 
     void showPage(int page);
     int currentPage() const { return m_page; }
@@ -71,7 +74,8 @@ private:
     void onRendered(int generation, int page, QImage image, QString error);
     void finishIfClosing();
     void forget(QThread *thread);
-    void writeReport(const QString &path);
+    void showSaveProgress(int done, int count);
+    void onSaved(bool ok, bool cancelled, const QString &failure);
     std::vector<int> pagesWithFindings() const;
 
     std::filesystem::path m_file;
@@ -94,7 +98,10 @@ private:
     std::deque<int> m_renderQueue;
     std::map<int, QImage> m_rendered;
     std::map<int, QString> m_renderErrors;
-    QString m_pendingSave;
+    bool m_saving = false;
+    int m_saveSteps = 0; // pages the save draws itself
+    std::shared_ptr<Job> m_saveJob;
+    bool m_checkAfterSave = false;
 
     QLabel *m_fileLabel = nullptr;
     QLabel *m_pagesLabel = nullptr;

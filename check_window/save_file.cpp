@@ -97,25 +97,46 @@ bool mayReplace(QWidget *owner, const QString &path)
     return box.clickedButton() == replace;
 }
 
-bool saveAtomically(QWidget *owner, const QString &path, const std::function<bool(QIODevice &)> &write)
+SaveOutcome writeAtomically(const QString &path, const std::function<bool(QIODevice &)> &write,
+                            const std::atomic<bool> *cancel)
 {
     const bool existed = QFileInfo::exists(path);
     QSaveFile file(path);
     bool written = file.open(QIODevice::WriteOnly) && write(file);
     QFileDevice::FileError error = file.error();
+    SaveOutcome outcome;
+    if (cancel && cancel->load()) {
+        file.cancelWriting();
+        outcome.cancelled = true;
+        return outcome;
+    }
     if (written) {
         written = file.commit();
         error = file.error();
     } else {
         file.cancelWriting();
     }
+    outcome.saved = written;
     if (written)
-        return true;
-    QString prompt = QString::fromUtf8(texts::saveFailed).arg(QFileInfo(path).fileName(), reasonOf(error));
+        return outcome;
+    outcome.failure = QString::fromUtf8(texts::saveFailed).arg(QFileInfo(path).fileName(), reasonOf(error));
     if (existed)
-        prompt += QLatin1Char('\n') + QString::fromUtf8(texts::oldFileKept);
-    platform::messageBox(owner, prompt, platform::MessageStop, QString::fromUtf8(texts::saveTitle));
-    return false;
+        outcome.failure += QLatin1Char('\n') + QString::fromUtf8(texts::oldFileKept);
+    return outcome;
+}
+
+void sayNotSaved(QWidget *owner, const SaveOutcome &outcome)
+{
+    if (outcome.saved || outcome.cancelled)
+        return;
+    platform::messageBox(owner, outcome.failure, platform::MessageStop, QString::fromUtf8(texts::saveTitle));
+}
+
+bool saveAtomically(QWidget *owner, const QString &path, const std::function<bool(QIODevice &)> &write)
+{
+    const SaveOutcome outcome = writeAtomically(path, write);
+    sayNotSaved(owner, outcome);
+    return outcome.saved;
 }
 
 } // namespace check_window

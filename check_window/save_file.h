@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <atomic>
 #include <functional>
 
 class QIODevice;
@@ -21,5 +22,17 @@ bool mayReplace(QWidget *owner, const QString &path);
 // only when every byte is written, so a failing save (no space, no
 // permission) leaves the old file as it was; says so in a message.
 bool saveAtomically(QWidget *owner, const QString &path, const std::function<bool(QIODevice &)> &write);
+
+// The same in two halves, for a write on a thread of its own: the writing,
+// which shows nothing, and the message, on the window's thread. A write
+// that returns false once cancel is set leaves no file and no failure.
+struct SaveOutcome {
+    bool saved = false;
+    bool cancelled = false;
+    QString failure; // the message's sentence
+};
+SaveOutcome writeAtomically(const QString &path, const std::function<bool(QIODevice &)> &write,
+                            const std::atomic<bool> *cancel = nullptr);
+void sayNotSaved(QWidget *owner, const SaveOutcome &outcome);
 
 } // namespace check_window

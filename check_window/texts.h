@@ -65,6 +65,24 @@ inline constexpr char saveTitle[] = "Сохранение файла";
 
 // The report as a PDF
 inline constexpr char reportHeading[] = "Отчёт о проверке PDF-файла";
+inline constexpr char reportDate[] = "Дата и время: ";
+inline constexpr char reportVersion[] = "Версия программы: ";
+inline constexpr char reportStampFailed[] = "УСЛОВИЯ НЕ ВЫПОЛНЕНЫ";
+inline constexpr char reportStampPassed[] = "УСЛОВИЯ ВЫПОЛНЕНЫ";
+inline constexpr char reportStampNotChecked[] = "ФАЙЛ НЕ ПРОВЕРЕН";
+inline constexpr char reportAdviceCount[] = ", советов: ";
+inline constexpr char reportFaultPages[] = "Страницы с замечаниями: ";
+inline constexpr char reportNoFaultPages[] = "Страниц с замечаниями нет.";
+inline constexpr char reportWhatToDo[] = "Что сделать:";
+inline constexpr char reportOnPages[] = " (стр. ";
+inline constexpr char reportSheetOf[] = "Стр. %1 из %2";
+inline constexpr char reportPageHeading[] = "Страница %1 файла «%2»";
+inline constexpr char reportPlaces[] = " — мест: %1";
+inline constexpr char reportFound[] = "найдено ";
+inline constexpr char reportMore[] = "…и ещё замечаний: %1";
+inline constexpr char reportNotDrawn[] = "Изображение страницы не получено.";
+inline constexpr char savingFormat[] = "Сохранение отчёта: %p %";
+inline constexpr char savingName[] = "Ход сохранения отчёта";
 
 // The template
 inline constexpr char templateTitle[] = "Шаблон PDF-файла";

@@ -405,7 +405,9 @@ private slots:
 
         // With room, the same save replaces it with the report.
         checked.window.saveReport(path);
-        QCOMPARE(saved.takeFirst().at(0).toBool(), true); // every page is drawn by now
+        if (saved.isEmpty())
+            QVERIFY(saved.wait(10000));
+        QCOMPARE(saved.takeFirst().at(0).toBool(), true);
         QCOMPARE(messages.calls.size(), 1);
         QFile replaced(path);
         QVERIFY(replaced.open(QIODevice::ReadOnly));
