@@ -176,6 +176,9 @@ inline constexpr char allVerdictsHold[] = "Все условия выполне�
 inline constexpr char failedCount[] = "Не выполнено условий: {}";
 inline constexpr char notChecked[] = "Файл не проверен: {}";
 
+// Fixes.
+inline constexpr char trimFromMarks[] = "Обрезной формат по меткам реза: {} × {} мм.";
+
 // Replaces each "{}" of pattern, in order, with the next value.
 inline std::string fill(std::string_view pattern, std::initializer_list<std::string_view> values)
 {
