@@ -586,6 +586,18 @@ FixResult fix(const std::filesystem::path &file, const std::filesystem::path &ta
         if (r.number >= rules::trimSize && r.verdict == Verdict::Failed && r.number != rules::bleed
             && r.number != rules::cropMarks)
             result.notFixed.push_back({ 0, texts::fill(texts::notChanged, { r.name }) });
+    // The copy's report says what was done and what was not, before its
+    // own notes, in every form it is shown in.
+    std::vector<std::string> told;
+    for (const auto &[header, notes] : { std::pair { texts::fixedHeader, &result.fixed },
+                                         std::pair { texts::notFixedHeader, &result.notFixed } })
+        for (const FixNote &note : *notes)
+            told.push_back(std::string(header) + " "
+                           + (note.page > 0
+                                  ? std::string(texts::pageAbbreviation) + " " + std::to_string(note.page) + ": "
+                                  : std::string())
+                           + note.text);
+    result.copy.notes.insert(result.copy.notes.begin(), told.begin(), told.end());
     return result;
 }
 

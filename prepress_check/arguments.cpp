@@ -92,7 +92,9 @@ std::string usage()
 {
     return "Использование: prepress-check --press МАШИНА [--roll ШИРИНА] --format ФОРМАТ\n"
            "                      [--magazine ВИД] [--binding СКРЕПЛЕНИЕ]\n"
-           "                      [--json] [--jobs N] [--timeout СЕКУНДЫ] [--] ФАЙЛ.pdf...\n"
+           "                      [--json] [--jobs N] [--timeout СЕКУНДЫ]\n"
+           "                      [--fix КОПИЯ.pdf | --fix-into ПАПКА] [--mirror-bleed] [--force]\n"
+           "                      [--] ФАЙЛ.pdf...\n"
            "\n"
            "Проверяет PDF-файлы по техническим условиям выбранной печатной машины и формата.\n"
            "\n"
@@ -107,11 +109,17 @@ std::string usage()
            "  --json                отчёт в JSON вместо текста\n"
            "  --jobs N              процессов отрисовки одновременно (по умолчанию: число ядер)\n"
            "  --timeout СЕКУНДЫ     сколько ждать страницу от Ghostscript (по умолчанию 60)\n"
+           "  --fix КОПИЯ.pdf       записать исправленную копию файла и проверить её\n"
+           "  --fix-into ПАПКА      то же для нескольких файлов: копии в папке, к имени\n"
+           "                        добавляется «-исправлено»\n"
+           "  --mirror-bleed        дорисовать вылет зеркальным отражением изображения\n"
+           "  --force               заменить уже существующий файл копии\n"
            "  --help                эта справка\n"
            "  --version             версия программы\n"
            "\n"
            "Код возврата: 0 — все условия выполнены, 1 — хотя бы одно не выполнено,\n"
-           "2 — файл не проверен или параметры неверны.\n";
+           "2 — файл не проверен или параметры неверны. С --fix и --fix-into — по проверке\n"
+           "копии; исправлять нечего — по проверке файла; копия не записана — 2.\n";
 }
 
 Invocation parseArguments(int argc, char **argv)
@@ -138,6 +146,10 @@ Invocation parseArguments(int argc, char **argv)
             invocation.json = true;
             continue;
         }
+        if (arg == "--mirror-bleed" || arg == "--force") {
+            (arg == "--force" ? invocation.force : invocation.mirrorBleed) = true;
+            continue;
+        }
         // --name value or --name=value
         std::string_view name = arg, value;
         bool hasValue = false;
@@ -153,14 +165,19 @@ Invocation parseArguments(int argc, char **argv)
             : name == "--binding"                            ? &binding
                                                              : nullptr;
         const bool numeric = name == "--jobs" || name == "--timeout";
-        if (!slot && !numeric)
+        const bool target = name == "--fix" || name == "--fix-into";
+        if (!slot && !numeric && !target)
             return refuse("неизвестный параметр " + inQuotes(arg) + ".");
         if (!hasValue) {
             if (i + 1 >= argc)
                 return refuse("у параметра " + inQuotes(name) + " нет значения.");
             value = argv[++i];
         }
-        if (slot) {
+        if (target) {
+            if (value.empty())
+                return refuse("у параметра " + inQuotes(name) + " нет значения.");
+            (name == "--fix" ? invocation.fixTarget : invocation.fixFolder) = std::string(value);
+        } else if (slot) {
             *slot = std::string(value);
         } else if (name == "--jobs") {
             const auto jobs = positive(value, 1024);
@@ -228,6 +245,12 @@ Invocation parseArguments(int argc, char **argv)
     }
     if (invocation.files.empty())
         return refuse("не указан ни один файл.");
+    if (!invocation.fixTarget.empty() && !invocation.fixFolder.empty())
+        return refuse("укажите либо --fix, либо --fix-into.");
+    if (!invocation.fixTarget.empty() && invocation.files.size() > 1)
+        return refuse("--fix записывает копию одного файла; для нескольких укажите --fix-into ПАПКА.");
+    if ((invocation.mirrorBleed || invocation.force) && !invocation.fixing())
+        return refuse("--mirror-bleed и --force относятся только к --fix и --fix-into.");
     return invocation;
 }
 

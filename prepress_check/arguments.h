@@ -19,6 +19,13 @@ struct Invocation {
     int jobs = 0;
     int timeoutSeconds = 60;
     std::vector<std::filesystem::path> files;
+    // A corrected copy: to one file, or into a folder under the original's
+    // name with "-исправлено".
+    std::filesystem::path fixTarget;
+    std::filesystem::path fixFolder;
+    bool mirrorBleed = false;
+    bool force = false;
+    bool fixing() const { return !fixTarget.empty() || !fixFolder.empty(); }
 };
 
 Invocation parseArguments(int argc, char **argv);

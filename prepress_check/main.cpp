@@ -12,6 +12,7 @@
 #include <mutex>
 
 #include "arguments.h"
+#include "fix_command.h"
 #include "pdf_check/check.h"
 #include "pdf_check/report_format.h"
 
@@ -58,6 +59,8 @@ int main(int argc, char **argv)
     pdf_check::CheckOptions options;
     options.render.jobs = invocation.jobs;
     options.render.pageTimeoutSeconds = invocation.timeoutSeconds;
+    if (invocation.fixing())
+        return prepress_check::fixFiles(invocation, options, g_cancel);
     const bool terminal = ::isatty(STDERR_FILENO);
 
     int status = 0;

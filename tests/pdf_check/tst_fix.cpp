@@ -308,7 +308,7 @@ private slots:
         QVERIFY2(result.copy.checked, result.copy.refusal.c_str());
         QCOMPARE(verdictLetters(result.copy), verdicts);
         if (!document.ownerPassword.empty())
-            QVERIFY(QString::fromStdString(result.copy.notes.at(0)).contains("паролем"));
+            QVERIFY(QString::fromStdString(result.copy.notes.back()).contains("паролем"));
 
         // Inside the trim, a pixel from the trim line on each side, every
         // pixel's four separations are the original's.
