@@ -176,6 +176,10 @@ std::string toJson(const Report &report)
     else
         j.value(report.refusal);
     j.key("selection").value(report.selection);
+    j.key("fits").array();
+    for (const std::string &fitting : report.fits)
+        j.value(fitting);
+    j.endArray();
     j.key("pageCount").value(report.pageCount);
     j.key("failed").value(report.failedCount());
     j.key("notes").array();

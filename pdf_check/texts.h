@@ -220,6 +220,8 @@ inline constexpr char fixedHeader[] = "Исправлено:";
 inline constexpr char notFixedHeader[] = "Не исправлено:";
 inline constexpr char fixedCopy[] = "Исправленная копия: {}";
 inline constexpr char fixedSuffix[] = "-исправлено";
+inline constexpr char reportFits[] = "Подходит для: {}";
+inline constexpr char fitsNothing[] = "не подходит ни одно издание: обрезной формат {} × {} мм.";
 
 // Replaces each "{}" of pattern, in order, with the next value.
 inline std::string fill(std::string_view pattern, std::initializer_list<std::string_view> values)

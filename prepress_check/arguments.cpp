@@ -114,6 +114,9 @@ std::string usage()
            "                        добавляется «-исправлено»\n"
            "  --mirror-bleed        дорисовать вылет зеркальным отражением изображения\n"
            "  --force               заменить уже существующий файл копии\n"
+           "  --suggest             вывести издания, обрезному формату которых подходит файл\n"
+           "                        (по стр. 1), как параметры для prepress-check; без --press\n"
+           "                        и --format файл проверяется для первого из них\n"
            "  --help                эта справка\n"
            "  --version             версия программы\n"
            "\n"
@@ -144,6 +147,10 @@ Invocation parseArguments(int argc, char **argv)
         }
         if (arg == "--json") {
             invocation.json = true;
+            continue;
+        }
+        if (arg == "--suggest") {
+            invocation.action = Invocation::Suggest;
             continue;
         }
         if (arg == "--mirror-bleed" || arg == "--force") {
@@ -192,6 +199,23 @@ Invocation parseArguments(int argc, char **argv)
         }
     }
 
+    if (!invocation.fixTarget.empty() && !invocation.fixFolder.empty())
+        return refuse("укажите либо --fix, либо --fix-into.");
+    if (!invocation.fixTarget.empty() && invocation.files.size() > 1)
+        return refuse("--fix записывает копию одного файла; для нескольких укажите --fix-into ПАПКА.");
+    if ((invocation.mirrorBleed || invocation.force) && !invocation.fixing())
+        return refuse("--mirror-bleed и --force относятся только к --fix и --fix-into.");
+    if (invocation.action == Invocation::Suggest && invocation.fixing())
+        return refuse("--suggest не записывает копий: уберите --fix и --fix-into.");
+    if (invocation.action == Invocation::Suggest) {
+        if (invocation.files.empty())
+            return refuse("не указан ни один файл.");
+        return invocation;
+    }
+    if (!press && !format && !roll && !magazine && !binding && !invocation.files.empty()) {
+        invocation.selectFromFile = true;
+        return invocation;
+    }
     layout_rules::Selection &s = invocation.selection;
     if (!press)
         return refuse("не указана печатная машина (--press).");
@@ -245,12 +269,6 @@ Invocation parseArguments(int argc, char **argv)
     }
     if (invocation.files.empty())
         return refuse("не указан ни один файл.");
-    if (!invocation.fixTarget.empty() && !invocation.fixFolder.empty())
-        return refuse("укажите либо --fix, либо --fix-into.");
-    if (!invocation.fixTarget.empty() && invocation.files.size() > 1)
-        return refuse("--fix записывает копию одного файла; для нескольких укажите --fix-into ПАПКА.");
-    if ((invocation.mirrorBleed || invocation.force) && !invocation.fixing())
-        return refuse("--mirror-bleed и --force относятся только к --fix и --fix-into.");
     return invocation;
 }
 

@@ -12,7 +12,7 @@
 namespace prepress_check {
 
 struct Invocation {
-    enum Action { Check, Help, Version, Refuse } action = Check;
+    enum Action { Check, Help, Version, Refuse, Suggest } action = Check;
     std::string error; // Refuse: one sentence
     layout_rules::Selection selection;
     bool json = false;
@@ -26,6 +26,9 @@ struct Invocation {
     bool mirrorBleed = false;
     bool force = false;
     bool fixing() const { return !fixTarget.empty() || !fixFolder.empty(); }
+    // No --press and no --format: each file is checked for the first
+    // selection its trim fits.
+    bool selectFromFile = false;
 };
 
 Invocation parseArguments(int argc, char **argv);

@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "pdf_check/fix.h"
+#include "suggest_command.h"
 #include "pdf_check/texts.h"
 
 namespace prepress_check {
@@ -24,8 +25,14 @@ int fixFiles(const Invocation &invocation, const pdf_check::CheckOptions &option
         const std::filesystem::path target = invocation.fixTarget.empty()
             ? pdf_check::fixedName(file, invocation.fixFolder)
             : invocation.fixTarget;
-        pdf_check::FixResult result = pdf_check::fix(file, target, invocation.selection, fixOptions, options,
-                                                     &cancel);
+        layout_rules::Selection selection;
+        std::string unfitting;
+        if (!selectionFor(invocation, file, &selection, &unfitting)) {
+            std::cerr << "prepress-check: " << file.native() << ": " << unfitting << "\n";
+            status = 2;
+            continue;
+        }
+        pdf_check::FixResult result = pdf_check::fix(file, target, selection, fixOptions, options, &cancel);
         const bool nothing = result.refusal == pdf_check::texts::nothingToFix;
         pdf_check::Report shown;
         if (result.written) {

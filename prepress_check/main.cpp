@@ -13,6 +13,7 @@
 
 #include "arguments.h"
 #include "fix_command.h"
+#include "suggest_command.h"
 #include "pdf_check/check.h"
 #include "pdf_check/report_format.h"
 
@@ -51,6 +52,8 @@ int main(int argc, char **argv)
         std::cerr << "prepress-check: " << invocation.error << "\n"
                   << "Подробнее: prepress-check --help\n";
         return 2;
+    case Invocation::Suggest:
+        return prepress_check::suggestSelections(invocation);
     case Invocation::Check:
         break;
     }
@@ -75,8 +78,14 @@ int main(int argc, char **argv)
                              pdf_check::format::oneLine(file.filename().native()).c_str(), done, count);
                 std::fflush(stderr);
             };
-        const pdf_check::Report report = pdf_check::check(file, invocation.selection, options, progress,
-                                                          &g_cancel);
+        layout_rules::Selection selection;
+        std::string unfitting;
+        if (!prepress_check::selectionFor(invocation, file, &selection, &unfitting)) {
+            std::cerr << "prepress-check: " << file.native() << ": " << unfitting << "\n";
+            status = 2;
+            continue;
+        }
+        const pdf_check::Report report = pdf_check::check(file, selection, options, progress, &g_cancel);
         if (terminal)
             std::fputs("\r\033[K", stderr);
         if (invocation.json)

@@ -13,8 +13,11 @@
 #include <QTest>
 
 #include "fixture.h"
+#include "pdf_check/template.h"
 
 using namespace fixture;
+
+Q_DECLARE_METATYPE(layout_rules::Selection)
 
 namespace {
 
@@ -157,6 +160,81 @@ private slots:
         QVERIFY2(r.err.contains("Копия не записана: нет прав на запись в папку locked."), qPrintable(r.err));
         QCOMPARE(QDir(file("locked")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                  QStringList());
+    }
+
+    // The template made for each selection is suggested back for it: one of
+    // the argument lists printed, pasted into a check of the same file,
+    // checks it for that selection. Without --press and --format the check
+    // takes the first.
+    void suggestEverySelection_data()
+    {
+        QTest::addColumn<layout_rules::Selection>("selection");
+        using layout_rules::Binding;
+        using layout_rules::MagazineType;
+        for (int press = 0; press < 2; ++press)
+            for (int roll = 0; roll < layout_rules::rollWidthsOf(press).count; ++roll)
+                for (int format = 0; format < 6; ++format)
+                    for (MagazineType type : { MagazineType::WithoutPinHoles, MagazineType::WithPinHoles })
+                        for (Binding binding : { Binding::Staple, Binding::Glue }) {
+                            layout_rules::Selection s { press, roll, format };
+                            const layout_rules::Conditions c = layout_rules::conditionsOf(s);
+                            if (c.magazine) {
+                                s.magazineType = type;
+                                s.binding = binding;
+                            } else if (type != MagazineType::WithoutPinHoles || binding != Binding::Staple
+                                       || c.refusal != layout_rules::Refusal::None) {
+                                continue;
+                            }
+                            QTest::newRow(pdf_check::describeSelection(s).c_str()) << s;
+                        }
+    }
+    void suggestEverySelection()
+    {
+        QFETCH(layout_rules::Selection, selection);
+        const layout_rules::Conditions c = layout_rules::conditionsOf(selection);
+        QFile out(file("template.pdf"));
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(QByteArray::fromStdString(pdf_check::templatePdf(c, pdf_check::proposedTrim(c))));
+        out.close();
+        const Run suggested = run({ "--suggest", "template.pdf" });
+        QCOMPARE(suggested.status, 0);
+        QStringList lines = suggested.out.split('\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines.takeFirst(), QString("template.pdf:"));
+        const QString wanted = "Издание: " + QString::fromStdString(pdf_check::describeSelection(selection))
+            + "\n";
+        bool found = false;
+        for (const QString &line : lines) {
+            QVERIFY(line.startsWith("  --press "));
+            const Run pasted = run(line.split(' ', Qt::SkipEmptyParts) + QStringList { "template.pdf" });
+            QVERIFY2(pasted.status == 0 || pasted.status == 1, qPrintable(pasted.err));
+            found = found || pasted.out.contains(wanted);
+        }
+        QVERIFY2(found, qPrintable(suggested.out));
+        const Run first = run({ "template.pdf" });
+        const QStringList firstArguments = lines.first().split(' ', Qt::SkipEmptyParts);
+        const Run same = run(firstArguments + QStringList { "template.pdf" });
+        QCOMPARE(first.out, same.out);
+        QCOMPARE(first.status, same.status);
+    }
+
+    // A trim no selection has: one sentence, exit 1; and a check without
+    // --press and --format refuses that file alone.
+    void suggestNothing()
+    {
+        Page odd;
+        odd.media.rect = RectMm { 0, 0, 250, 300 };
+        writeFixture("odd.pdf", one(odd));
+        const Run r = run({ "--suggest", "odd.pdf", "missing.pdf" });
+        QCOMPARE(r.status, 2);
+        QCOMPARE(r.out,
+                 QString("odd.pdf:\n  не подходит ни одно издание: обрезной формат 250,0 × 300,0 мм.\n"
+                         "missing.pdf:\n  Файл не найден.\n"));
+        QCOMPARE(run({ "--suggest", "odd.pdf" }).status, 1);
+        const Run checked = run({ "odd.pdf" });
+        QCOMPARE(checked.status, 2);
+        QCOMPARE(
+            checked.err,
+            QString("prepress-check: odd.pdf: не подходит ни одно издание: обрезной формат 250,0 × 300,0 мм.\n"));
     }
 };
 
