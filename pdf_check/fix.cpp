@@ -14,7 +14,6 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -315,8 +314,11 @@ std::string writeError(int error)
     case EPERM:
     case EROFS:
         return "";
+    case ENOENT:
+    case ENOTDIR:
+        return texts::targetNoFolder;
     default:
-        return texts::fill(texts::targetNotWritten, { std::strerror(error) });
+        return texts::targetNotWritten;
     }
 }
 

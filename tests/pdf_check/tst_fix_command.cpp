@@ -106,6 +106,8 @@ private slots:
             << QStringList {} << 1 << "Исправлять нечего";
         QTest::newRow("missing file") << QStringList { "--fix", "none.pdf", "missing.pdf" } << QStringList {} << 2
             << "Файл не найден.";
+        QTest::newRow("missing folder") << QStringList { "--fix-into", "nowhere", "no-marks.pdf" } << QStringList {} << 2
+            << "no-marks.pdf: Копия не записана: такой папки нет.";
         // clang-format on
     }
     void copies()
