@@ -5,6 +5,9 @@
 
 #include <sys/resource.h>
 
+#include <qpdf/Buffer.hh>
+#include <qpdf/QPDF.hh>
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -13,6 +16,7 @@
 #include <cmath>
 #include <cstring>
 #include <optional>
+#include <set>
 
 #include "fixture.h"
 #include "pdf_check/crop_marks.h"
@@ -125,6 +129,26 @@ pdf_check::InkMap rendered(const std::filesystem::path &file)
     if (!ok)
         qFatal("not rendered: %s", error.sentence.c_str());
     return ink;
+}
+
+// Every stream's bytes as stored (filters left on, encryption taken off),
+// and the document information, as qpdf reads them.
+struct Stored {
+    std::multiset<std::string> streams;
+    std::string info;
+};
+Stored storedOf(const std::filesystem::path &file)
+{
+    QPDF pdf;
+    pdf.processFile(file.c_str());
+    Stored stored;
+    for (QPDFObjectHandle object : pdf.getAllObjects())
+        if (object.isStream()) {
+            const std::shared_ptr<Buffer> raw = object.getRawStreamData();
+            stored.streams.insert(std::string(reinterpret_cast<const char *>(raw->getBuffer()), raw->getSize()));
+        }
+    stored.info = pdf.getTrailer().getKey("/Info").unparseResolved();
+    return stored;
 }
 
 QByteArray bytesOf(const std::filesystem::path &file)
@@ -309,6 +333,11 @@ private slots:
         QCOMPARE(verdictLetters(result.copy), verdicts);
         if (!document.ownerPassword.empty())
             QVERIFY(QString::fromStdString(result.copy.notes.back()).contains("паролем"));
+        // The original's streams are all in the copy as they were stored.
+        const Stored original = storedOf(in), copied = storedOf(out);
+        for (const std::string &stream : original.streams)
+            QVERIFY2(copied.streams.count(stream) >= original.streams.count(stream), stream.substr(0, 60).c_str());
+        QCOMPARE(copied.info, original.info);
 
         // Inside the trim, a pixel from the trim line on each side, every
         // pixel's four separations are the original's.
