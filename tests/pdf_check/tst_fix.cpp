@@ -302,6 +302,10 @@ private slots:
             << QStringList { t::fixedMarks } << QStringList { head(t::notChanged) } << "" << "PPPPPPNPFP" << kTrim;
         QTest::newRow("owner password") << [] { Document d = one(withoutMarks(stapledPage())); d.ownerPassword = "owner"; return d; }() << stapled << false
             << QStringList { t::fixedMarks } << QStringList {} << "" << pass << kTrim;
+        QTest::newRow("damaged cross-reference table") << [] { Document d = one(withoutMarks(stapledPage())); d.damage = Document::Xref; return d; }() << stapled << false
+            << QStringList { t::fixedMarks } << QStringList {} << "" << pass << kTrim;
+        QTest::newRow("page tree loop") << [] { Document d = one(withoutMarks(stapledPage())); d.damage = Document::PageTreeLoop; return d; }() << stapled << false
+            << QStringList {} << QStringList {} << t::pageTreeLoop << "" << RectMm {};
         // clang-format on
     }
     void fixes()
