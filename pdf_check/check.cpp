@@ -20,6 +20,7 @@
 
 #include "pdf_check/rules.h"
 #include "pdf_check/structure.h"
+#include "pdf_check/suggest.h"
 #include "pdf_check/texts.h"
 
 namespace pdf_check {
@@ -227,6 +228,8 @@ bool begin(Report &report, const std::filesystem::path &file, const Selection &s
     if (!readStructure(file, &structure, &report.refusal))
         return false;
     report.pageCount = int(structure.pages.size());
+    for (const Selection &fitting : fittingSelections(structure.pages.front()))
+        report.fits.push_back(describeSelection(fitting));
     report.pages = structure.pages;
     report.notes = structure.notes;
     return true;

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "pdf_check/crop_marks.h"
 #include "pdf_check/rules.h"
 #include "pdf_check/texts.h"
 
@@ -319,6 +320,20 @@ CropMarks cropMarksRule(const PageBoxes &b, const InkMap &ink)
     CropMarks result;
     if (!usable(ink))
         return result;
+    // Without a trim of its own the marks are looked for by their pattern,
+    // and judged against the trim they give.
+    if (b.trimSource == BoxSource::Missing || b.trimSource == BoxSource::Invalid)
+        if (const std::optional<RectMm> marked = trimFromMarks(ink, pageArea(b))) {
+            PageBoxes withTrim = b;
+            withTrim.trim = *marked;
+            withTrim.trimSource = BoxSource::Own;
+            result = cropMarksRule(withTrim, ink);
+            Finding told;
+            told.fault = false;
+            told.text = texts::fill(texts::trimFromMarks, { mm(marked->width()), mm(marked->height()) });
+            result.findings.insert(result.findings.begin() + 1, told);
+            return result;
+        }
     const Raster raster(ink);
     const RectMm &t = b.trim;
     const RectMm page = pageArea(b);

@@ -68,6 +68,7 @@ struct Report {
     std::string refusal; // one sentence when the file could not be checked
     int pageCount = 0;
     std::string selection; // "UniSet-70, 840, А4, без графеек, на скрепку"
+    std::vector<std::string> fits; // the selections page 1's trim fits, described as selection is
     std::vector<PageBoxes> pages;
     std::vector<RuleResult> rules; // rules 1..10, then information, then advice
     std::vector<std::string> notes; // repaired file, owner password, UserUnit

@@ -120,6 +120,7 @@ std::string toJson(const Report &report)
         { "checked", report.checked },
         { "refusal", report.checked ? Json(nullptr) : text(report.refusal) },
         { "selection", text(report.selection) },
+        { "fits", texts(report.fits) },
         { "pageCount", report.pageCount },
         { "failed", report.failedCount() },
         { "notes", texts(report.notes) },

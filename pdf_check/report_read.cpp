@@ -90,6 +90,8 @@ Report reportOf(const json &o)
     if (!o.at("refusal").is_null())
         report.refusal = o.at("refusal").get<std::string>();
     report.selection = o.at("selection").get<std::string>();
+    if (o.contains("fits"))
+        report.fits = strings(o.at("fits"));
     report.pageCount = o.at("pageCount").get<int>();
     report.notes = strings(o.at("notes"));
     for (const json &p : o.at("pages"))

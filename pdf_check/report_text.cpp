@@ -63,6 +63,12 @@ std::string toText(const Report &report)
         return out;
     }
     out += texts::fill(texts::reportSelection, { format::oneLine(report.selection) }) + "\n";
+    if (!report.fits.empty()) {
+        std::string fits;
+        for (const std::string &fitting : report.fits)
+            fits += (fits.empty() ? "" : "; ") + fitting;
+        out += texts::fill(texts::reportFits, { fits }) + "\n";
+    }
     out += texts::fill(texts::reportPages, { std::to_string(report.pageCount) }) + "\n";
 
     std::vector<Finding> notes;

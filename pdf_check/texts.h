@@ -186,6 +186,54 @@ inline constexpr char notChecked[] = "Файл не проверен: {}";
 // The template.
 inline constexpr char guidesGroupName[] = "Направляющие"; // its optional content group
 
+// Fixes.
+inline constexpr char trimFromMarks[] = "Обрезной формат по меткам реза: {} × {} мм.";
+inline constexpr char fixedTrimFromMarks[] = "TrimBox задан по меткам реза: {} × {} мм.";
+inline constexpr char fixedTrimFromInherited[]
+    = "TrimBox с узла дерева страниц записан в саму страницу: {} × {} мм.";
+inline constexpr char fixedTrimFromMedia[]
+    = "TrimBox задан по размеру страницы, выведенной в обрезном формате: {} × {} мм.";
+inline constexpr char fixedTrimFromMargin[]
+    = "TrimBox задан по размеру страницы за вычетом полей PDF: {} × {} мм.";
+inline constexpr char notFixedTrim[]
+    = "TrimBox не задан: метки реза не найдены или не согласуются, а страница {} × {} мм не совпадает с обрезным форматом {} × {} мм ни сама, ни за вычетом полей PDF.";
+inline constexpr char fixedPage[]
+    = "MediaBox и CropBox заданы как обрезной формат плюс поля PDF; изображение осталось на месте.";
+inline constexpr char notFixedPage[] = "Размер страницы не исправлен: обрезной формат неизвестен.";
+inline constexpr char fixedCropClipped[] = "CropBox обрезан по MediaBox.";
+inline constexpr char fixedBleedClipped[] = "BleedBox обрезан по MediaBox.";
+inline constexpr char fixedTrimClipped[] = "TrimBox обрезан по BleedBox.";
+inline constexpr char notFixedNesting[]
+    = "Рамки не исправлены: TrimBox выходит за BleedBox или MediaBox больше чем на 0,5 мм, обрезка изменила бы обрезной формат.";
+inline constexpr char fixedBleedBox[] = "BleedBox задан: обрезной формат плюс 3 мм с каждой стороны.";
+inline constexpr char notFixedBleedBox[]
+    = "BleedBox не исправлен: изображение не выходит за линию реза на 3 мм; зеркальный вылет делается только по отдельному запросу.";
+inline constexpr char notFixedArtwork[]
+    = "Вылет не дорисован: изображение кончается у линии реза; зеркальный вылет делается только по отдельному запросу.";
+inline constexpr char notFixedBleedRoom[] = "BleedBox не исправлен: страница не вмещает 3 мм за линией реза.";
+inline constexpr char fixedMirroredBleed[]
+    = "Вылет 3 мм дорисован зеркальным отражением изображения у линии реза; посмотрите края перед печатью.";
+inline constexpr char fixedMarks[]
+    = "Добавлены восемь меток реза цветом приводки, 0,25 пт, от 3 мм за линией реза до края страницы.";
+inline constexpr char marksLeft[] = "Прежние метки реза не удалены: проверьте их по отчёту копии.";
+inline constexpr char notFixedMarks[] = "Метки реза не добавлены: у страницы нет полей для них.";
+inline constexpr char notChanged[] = "{}: не исправляется, это оформление файла; что сделать — в отчёте копии.";
+inline constexpr char nothingToFix[] = "Исправлять нечего: копия не записана.";
+inline constexpr char targetExists[] = "Файл {} уже существует: копия не записана.";
+inline constexpr char targetIsOriginal[] = "Копия не может быть записана на место исходного файла.";
+inline constexpr char targetNoPermission[] = "Копия не записана: нет прав на запись в папку {}.";
+inline constexpr char targetNoSpace[] = "Копия не записана: на диске нет места.";
+inline constexpr char targetTooLarge[] = "Копия не записана: превышен допустимый размер файла.";
+inline constexpr char targetNotWritten[] = "Копия не записана: ошибка записи.";
+inline constexpr char targetNoFolder[] = "Копия не записана: такой папки нет.";
+inline constexpr char pagesDiffer[] = "Копия не записана: страницы файла не удаётся сопоставить.";
+inline constexpr char fixedHeader[] = "Исправлено:";
+inline constexpr char notFixedHeader[] = "Не исправлено:";
+inline constexpr char fixedCopy[] = "Исправленная копия: {}";
+inline constexpr char fixedSuffix[] = "-исправлено";
+inline constexpr char reportFits[] = "Подходит для: {}";
+inline constexpr char fitsNothing[] = "не подходит ни одно издание: обрезной формат {} × {} мм.";
+
 // Replaces each "{}" of pattern, in order, with the next value.
 inline std::string fill(std::string_view pattern, std::initializer_list<std::string_view> values)
 {

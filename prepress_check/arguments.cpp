@@ -104,7 +104,9 @@ std::string usage()
 {
     return "Использование: prepress-check --press МАШИНА [--roll ШИРИНА] --format ФОРМАТ\n"
            "                      [--magazine ВИД] [--binding СКРЕПЛЕНИЕ]\n"
-           "                      [--json] [--jobs N] [--timeout СЕКУНДЫ] [--] ФАЙЛ.pdf...\n"
+           "                      [--json] [--jobs N] [--timeout СЕКУНДЫ]\n"
+           "                      [--fix КОПИЯ.pdf | --fix-into ПАПКА] [--mirror-bleed] [--force]\n"
+           "                      [--] ФАЙЛ.pdf...\n"
            "\n"
            "Проверяет PDF-файлы по техническим условиям выбранной печатной машины и формата.\n"
            "\n"
@@ -125,11 +127,20 @@ std::string usage()
            "  --trim ШxВ            обрезной формат шаблона газеты, мм (например 289x420)\n"
            "  --draw СТРАНИЦА       вывести страницу как напечатанную, в PPM, в стандартный вывод\n"
            "  --pixels-per-mm N     разрешение для --draw, точек на миллиметр (по умолчанию 4)\n"
+           "  --fix КОПИЯ.pdf       записать исправленную копию файла и проверить её\n"
+           "  --fix-into ПАПКА      то же для нескольких файлов: копии в папке, к имени\n"
+           "                        добавляется «-исправлено»\n"
+           "  --mirror-bleed        дорисовать вылет зеркальным отражением изображения\n"
+           "  --force               заменить уже существующий файл копии\n"
+           "  --suggest             вывести издания, обрезному формату которых подходит файл\n"
+           "                        (по стр. 1), как параметры для prepress-check; без --press\n"
+           "                        и --format файл проверяется для первого из них\n"
            "  --help                эта справка\n"
            "  --version             версия программы\n"
            "\n"
            "Код возврата: 0 — все условия выполнены, 1 — хотя бы одно не выполнено,\n"
-           "2 — файл не проверен или параметры неверны.\n";
+           "2 — файл не проверен или параметры неверны. С --fix и --fix-into — по проверке\n"
+           "копии; исправлять нечего — по проверке файла; копия не записана — 2.\n";
 }
 
 Invocation parseArguments(int argc, char **argv)
@@ -156,6 +167,14 @@ Invocation parseArguments(int argc, char **argv)
             invocation.json = true;
             continue;
         }
+        if (arg == "--suggest") {
+            invocation.action = Invocation::Suggest;
+            continue;
+        }
+        if (arg == "--mirror-bleed" || arg == "--force") {
+            (arg == "--force" ? invocation.force : invocation.mirrorBleed) = true;
+            continue;
+        }
         // --name value or --name=value
         std::string_view name = arg, value;
         bool hasValue = false;
@@ -172,14 +191,19 @@ Invocation parseArguments(int argc, char **argv)
                                                              : nullptr;
         const bool numeric = name == "--jobs" || name == "--timeout" || name == "--progress-fd" || name == "--draw"
             || name == "--pixels-per-mm" || name == "--template" || name == "--trim";
-        if (!slot && !numeric)
+        const bool target = name == "--fix" || name == "--fix-into";
+        if (!slot && !numeric && !target)
             return refuse("неизвестный параметр " + inQuotes(arg) + ".");
         if (!hasValue) {
             if (i + 1 >= argc)
                 return refuse("у параметра " + inQuotes(name) + " нет значения.");
             value = argv[++i];
         }
-        if (slot) {
+        if (target) {
+            if (value.empty())
+                return refuse("у параметра " + inQuotes(name) + " нет значения.");
+            (name == "--fix" ? invocation.fixTarget : invocation.fixFolder) = std::string(value);
+        } else if (slot) {
             *slot = std::string(value);
         } else if (name == "--progress-fd") {
             const auto fd = positive(value, 1 << 20);
@@ -228,6 +252,23 @@ Invocation parseArguments(int argc, char **argv)
         return invocation;
     }
 
+    if (!invocation.fixTarget.empty() && !invocation.fixFolder.empty())
+        return refuse("укажите либо --fix, либо --fix-into.");
+    if (!invocation.fixTarget.empty() && invocation.files.size() > 1)
+        return refuse("--fix записывает копию одного файла; для нескольких укажите --fix-into ПАПКА.");
+    if ((invocation.mirrorBleed || invocation.force) && !invocation.fixing())
+        return refuse("--mirror-bleed и --force относятся только к --fix и --fix-into.");
+    if (invocation.action == Invocation::Suggest && invocation.fixing())
+        return refuse("--suggest не записывает копий: уберите --fix и --fix-into.");
+    if (invocation.action == Invocation::Suggest) {
+        if (invocation.files.empty())
+            return refuse("не указан ни один файл.");
+        return invocation;
+    }
+    if (!press && !format && !roll && !magazine && !binding && !invocation.files.empty()) {
+        invocation.selectFromFile = true;
+        return invocation;
+    }
     layout_rules::Selection &s = invocation.selection;
     if (!press)
         return refuse("не указана печатная машина (--press).");

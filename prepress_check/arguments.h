@@ -13,7 +13,7 @@
 namespace prepress_check {
 
 struct Invocation {
-    enum Action { Check, Help, Version, Refuse, Draw, Template } action = Check;
+    enum Action { Check, Help, Version, Refuse, Draw, Template, Suggest } action = Check;
     std::string error; // Refuse: one sentence
     layout_rules::Selection selection;
     bool json = false;
@@ -25,6 +25,16 @@ struct Invocation {
     double pixelsPerMm = 4;
     std::string templateOut; // Template: the file, "-" for standard output
     std::optional<std::pair<double, double>> trim; // mm, width and height
+    // A corrected copy: to one file, or into a folder under the original's
+    // name with "-исправлено".
+    std::filesystem::path fixTarget;
+    std::filesystem::path fixFolder;
+    bool mirrorBleed = false;
+    bool force = false;
+    bool fixing() const { return !fixTarget.empty() || !fixFolder.empty(); }
+    // No --press and no --format: each file is checked for the first
+    // selection its trim fits.
+    bool selectFromFile = false;
 };
 
 Invocation parseArguments(int argc, char **argv);

@@ -15,6 +15,8 @@
 #include <string_view>
 
 #include "arguments.h"
+#include "fix_command.h"
+#include "suggest_command.h"
 #include "pdf_check/check.h"
 #include "pdf_check/report_format.h"
 #include "pdf_check/template.h"
@@ -119,6 +121,8 @@ int check(const prepress_check::Invocation &invocation)
     pdf_check::CheckOptions options;
     options.render.jobs = invocation.jobs;
     options.render.pageTimeoutSeconds = invocation.timeoutSeconds;
+    if (invocation.fixing())
+        return prepress_check::fixFiles(invocation, options, g_cancel);
     const bool terminal = ::isatty(STDERR_FILENO);
 
     Output out;
@@ -137,8 +141,15 @@ int check(const prepress_check::Invocation &invocation)
                              pdf_check::format::oneLine(file.filename().native()).c_str(), done, count);
                 std::fflush(stderr);
             };
-        const pdf_check::Report report = pdf_check::check(file, invocation.selection, options, progress,
-                                                          &g_cancel);
+        layout_rules::Selection selection;
+        std::string unfitting;
+        if (!prepress_check::selectionFor(invocation, file, &selection, &unfitting)) {
+            std::cerr << "prepress-check: " << pdf_check::format::oneLine(file.native()) << ": " << unfitting
+                      << "\n";
+            status = 2;
+            continue;
+        }
+        const pdf_check::Report report = pdf_check::check(file, selection, options, progress, &g_cancel);
         if (terminal && invocation.progressFd < 0)
             std::fputs("\r\033[K", stderr);
         if (!first)
@@ -213,6 +224,8 @@ int main(int argc, char **argv)
         std::cerr << "prepress-check: " << invocation.error << "\n"
                   << "Подробнее: prepress-check --help\n";
         return 2;
+    case Invocation::Suggest:
+        return prepress_check::suggestSelections(invocation);
     case Invocation::Check:
     case Invocation::Draw:
     case Invocation::Template:

@@ -506,8 +506,8 @@ std::vector<Case> verdictCases()
     // clang-format off
     cases.push_back({ "1: printing forbidden", noPrint, stapled, "FPPPPPNPPP", "паролем на изменение" });
     // Without a TrimBox the page itself is the trim: no margin, no
-    // bleed past it, marks nowhere outside it, ink all over it.
-    cases.push_back({ "2: no TrimBox", changed(stapled, [](Page &p) { p.trim = {}; }), stapled, "PFFFFFNFPF", "" });
+    // bleed past it, ink all over it; the marks give the trim they mark.
+    cases.push_back({ "2: no TrimBox", changed(stapled, [](Page &p) { p.trim = {}; }), stapled, "PFFFFFNFPP", "" });
     cases.push_back({ "2: TrimBox on the parent node", changed(stapled, [](Page &p) { p.trim.where = Where::Parent; }), stapled, "PFPPPPNPPP", "" });
     cases.push_back({ "3: 8 mm of margin on the left", changed(stapled, [](Page &p) { p.media.rect->left = 2; }), stapled, "PPFPPPNPPP", "" });
     cases.push_back({ "4: BleedBox past the MediaBox", changed(a3, [](Page &p) { p.bleed.rect = RectMm { -2, -2, 291, 442 }; }), a3, "PPPFANPPNP", "" });

@@ -425,6 +425,10 @@ private slots:
         QTest::newRow("option without value") << QStringList { "--format" } << "у параметра «--format» нет значения.";
         QTest::newRow("no file")             << a3 << "не указан ни один файл.";
         QTest::newRow("jobs 0")              << QStringList { "--jobs", "0" } + a3 + QStringList { file } << "--jobs: нужно целое число от 1 до 1024, а не «0».";
+        QTest::newRow("--fix for two files") << a3 + QStringList { "--fix", "out.pdf", file, file } << "--fix записывает копию одного файла; для нескольких укажите --fix-into ПАПКА.";
+        QTest::newRow("--fix and --fix-into") << a3 + QStringList { "--fix", "out.pdf", "--fix-into", "dir", file } << "укажите либо --fix, либо --fix-into.";
+        QTest::newRow("--force without --fix") << a3 + QStringList { "--force", file } << "--mirror-bleed и --force относятся только к --fix и --fix-into.";
+        QTest::newRow("--fix without value") << a3 + QStringList { file, "--fix" } << "у параметра «--fix» нет значения.";
         // clang-format on
     }
     void wrongArguments()

@@ -1,0 +1,52 @@
+#pragma once
+
+// A corrected copy of a customer's file, for the faults that are mechanical:
+// a missing trim, the page not the trim plus its margin, boxes that do not
+// nest, a short BleedBox, no crop marks; and, only when asked for, a
+// mirrored bleed. Each fix is made only where its condition holds; where it
+// does not, the copy's notes say why. Design (ink in the bands, text near
+// the trim, sizes, colours, fonts) is never changed. The original is only
+// read; the copy is written by qpdf to a temporary file beside the target
+// and renamed, keeping every object the fixes do not touch, and is checked
+// again at once. Free of widgets.
+
+#include <atomic>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "pdf_check/check.h"
+
+namespace pdf_check {
+
+struct FixOptions {
+    bool mirrorBleed = false; // draw the bleed from the artwork at the trim
+    bool overwrite = false; // replace a file already at the target
+};
+
+struct FixNote {
+    int page = 0; // 1-based; 0 for the whole file
+    std::string text; // one Russian sentence
+};
+
+struct FixResult {
+    bool written = false;
+    std::string refusal; // one sentence when no copy was written
+    Report original; // the check of the original
+    std::vector<FixNote> fixed; // what the copy has that the original had not
+    std::vector<FixNote> notFixed; // a fix whose condition did not hold, and why
+    Report copy; // the check of the copy, when written
+};
+
+// The name a copy gets in a folder: the original's with "-исправлено"
+// before ".pdf".
+std::filesystem::path fixedName(const std::filesystem::path &original, const std::filesystem::path &folder);
+
+FixResult fix(const std::filesystem::path &file, const std::filesystem::path &target,
+              const layout_rules::Selection &selection, const FixOptions &fixOptions,
+              const CheckOptions &options = {}, const std::atomic<bool> *cancel = nullptr);
+
+// "Исправлено: стр. 1: …" lines, then "Не исправлено: …" lines.
+std::string fixText(const FixResult &result);
+
+} // namespace pdf_check

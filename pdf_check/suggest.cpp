@@ -1,0 +1,85 @@
+#include "pdf_check/suggest.h"
+
+#include <cmath>
+
+#include "pdf_check/rules.h"
+#include "pdf_check/structure.h"
+#include "pdf_check/template.h"
+
+namespace pdf_check {
+
+namespace {
+
+using layout_rules::Binding;
+using layout_rules::MagazineType;
+using layout_rules::Selection;
+
+// Every selection the check measures against, in the lists' order.
+std::vector<Selection> allSelections()
+{
+    std::vector<Selection> all;
+    for (int press = 0; press < int(std::size(layout_rules::pressNames)); ++press)
+        for (int roll = 0; roll < layout_rules::rollWidthsOf(press).count; ++roll)
+            for (int format = 0; format < int(std::size(layout_rules::formatNames)); ++format) {
+                Selection s { press, roll, format };
+                const layout_rules::Conditions c = layout_rules::conditionsOf(s);
+                if (c.magazine) {
+                    for (MagazineType type : { MagazineType::WithoutPinHoles, MagazineType::WithPinHoles })
+                        for (Binding binding : { Binding::Staple, Binding::Glue })
+                            all.push_back({ press, roll, format, type, binding });
+                } else if (c.refusal == layout_rules::Refusal::None) {
+                    all.push_back(s);
+                }
+            }
+    return all;
+}
+
+} // namespace
+
+RectMm matchedTrim(const PageBoxes &page)
+{
+    const bool ownTrim = page.trimSource == BoxSource::Own || page.trimSource == BoxSource::Inherited;
+    return ownTrim ? page.trim : rules::pageArea(page);
+}
+
+std::vector<Selection> fittingSelections(const PageBoxes &page)
+{
+    const RectMm trim = matchedTrim(page);
+    std::vector<Selection> fitting;
+    for (const Selection &s : allSelections()) {
+        const layout_rules::Conditions c = layout_rules::conditionsOf(s);
+        if (c.refusal != layout_rules::Refusal::None)
+            continue;
+        const TrimSize wanted = proposedTrim(c);
+        if (std::abs(trim.width() - wanted.width) <= rules::kSizeAllowance
+            && std::abs(trim.height() - wanted.height) <= rules::kSizeAllowance)
+            fitting.push_back(s);
+    }
+    return fitting;
+}
+
+bool fittingSelections(const std::filesystem::path &file, std::vector<Selection> *fitting, RectMm *trim,
+                       std::string *refusal)
+{
+    FileStructure structure;
+    if (!readStructure(file, &structure, refusal))
+        return false;
+    *fitting = fittingSelections(structure.pages.front());
+    *trim = matchedTrim(structure.pages.front());
+    return true;
+}
+
+std::string selectionArguments(const Selection &s)
+{
+    std::string out = std::string("--press ") + layout_rules::pressNames[s.press] + " --roll "
+        + layout_rules::rollWidthsOf(s.press).names[s.rollWidth] + " --format "
+        + layout_rules::formatNames[s.format];
+    if (layout_rules::conditionsOf(s).magazine) {
+        out += s.magazineType == MagazineType::WithPinHoles ? " --magazine с-графейками"
+                                                            : " --magazine без-графеек";
+        out += s.binding == Binding::Glue ? " --binding клей" : " --binding скрепка";
+    }
+    return out;
+}
+
+} // namespace pdf_check

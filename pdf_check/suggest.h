@@ -1,0 +1,31 @@
+#pragma once
+
+// The selections a file fits: those whose trim page 1's trim matches (its
+// TrimBox, or the page itself when it has none), within the size
+// allowance: the magazine's by kind and binding, the newspapers' by the
+// trim the template proposes for them.
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "layout_rules/conditions.h"
+#include "pdf_check/page_facts.h"
+
+namespace pdf_check {
+
+// In the lists' order: presses, roll widths, formats, kinds, bindings.
+std::vector<layout_rules::Selection> fittingSelections(const PageBoxes &firstPage);
+
+// The trim that is matched: the TrimBox, or the page without one.
+RectMm matchedTrim(const PageBoxes &firstPage);
+
+// The same for a file; false with the sentence when it cannot be read.
+bool fittingSelections(const std::filesystem::path &file, std::vector<layout_rules::Selection> *fitting,
+                       RectMm *trim, std::string *refusal);
+
+// The selection as prepress-check's arguments, to paste back:
+// "--press UniSet-70 --roll 840 --format А4 --magazine без-графеек --binding скрепка".
+std::string selectionArguments(const layout_rules::Selection &selection);
+
+} // namespace pdf_check

@@ -1,0 +1,66 @@
+#include "fix_command.h"
+
+#include <csignal>
+#include <iostream>
+
+#include "pdf_check/fix.h"
+#include "suggest_command.h"
+#include "pdf_check/texts.h"
+
+namespace prepress_check {
+
+int fixFiles(const Invocation &invocation, const pdf_check::CheckOptions &options, const std::atomic<bool> &cancel)
+{
+    // Past a file-size limit a write fails and the copy is removed, instead
+    // of the signal ending the program with its temporary file left behind.
+    std::signal(SIGXFSZ, SIG_IGN);
+    pdf_check::FixOptions fixOptions;
+    fixOptions.mirrorBleed = invocation.mirrorBleed;
+    fixOptions.overwrite = invocation.force;
+    int status = 0;
+    bool first = true;
+    if (invocation.json)
+        std::cout << "[\n";
+    for (const std::filesystem::path &file : invocation.files) {
+        const std::filesystem::path target = invocation.fixTarget.empty()
+            ? pdf_check::fixedName(file, invocation.fixFolder)
+            : invocation.fixTarget;
+        layout_rules::Selection selection;
+        std::string unfitting;
+        if (!selectionFor(invocation, file, &selection, &unfitting)) {
+            std::cerr << "prepress-check: " << file.native() << ": " << unfitting << "\n";
+            status = 2;
+            continue;
+        }
+        pdf_check::FixResult result = pdf_check::fix(file, target, selection, fixOptions, options, &cancel);
+        const bool nothing = result.refusal == pdf_check::texts::nothingToFix;
+        pdf_check::Report shown;
+        if (result.written) {
+            shown = std::move(result.copy);
+            std::cerr << "prepress-check: "
+                      << pdf_check::texts::fill(pdf_check::texts::fixedCopy, { target.native() }) << "\n";
+        } else {
+            shown = std::move(result.original);
+            std::cerr << "prepress-check: " << file.native() << ": " << result.refusal << "\n";
+            std::vector<std::string> told;
+            for (const pdf_check::FixNote &note : result.notFixed)
+                told.push_back(std::string(pdf_check::texts::notFixedHeader) + " " + note.text);
+            shown.notes.insert(shown.notes.begin(), told.begin(), told.end());
+        }
+        if (invocation.json)
+            std::cout << (first ? "" : ",\n") << pdf_check::toJson(shown);
+        else
+            std::cout << (first ? "" : "\n") << pdf_check::toText(shown);
+        std::cout.flush();
+        first = false;
+        const int fileStatus = !shown.checked ? 2 : shown.failedCount() > 0 ? 1 : 0;
+        status = std::max(status, result.written || nothing ? fileStatus : 2);
+        if (cancel)
+            break;
+    }
+    if (invocation.json)
+        std::cout << "\n]\n";
+    return status;
+}
+
+} // namespace prepress_check
