@@ -91,6 +91,10 @@ struct Conditions {
     // Where the press's folder leaves its holes, in mm from the cut.
     int pinHolesFrom = 0;
     int pinHolesTo = 0;
+    // The common references the check's advice stands beside: newsprint's
+    // unless it is the magazine.
+    int totalInkReference = 240; // per cent
+    int resolutionReference = 150; // ppi
 };
 
 Conditions conditionsOf(const Selection &selection);

@@ -265,8 +265,14 @@ std::vector<Finding> printableFieldRule(const PageBoxes &b, const InkMap &ink, c
         return findings;
     const Raster raster(ink);
     const double px = raster.pixel();
-    const PixelRange cols = raster.columns(b.trim.left + px, b.trim.right - px);
-    const PixelRange rows = raster.rows(b.trim.bottom + px, b.trim.top - px);
+    const RectMm &t = b.trim;
+    const layout_rules::Sides bands = c.bandsShown ? c.bands : layout_rules::Sides {};
+    const PixelRange cols = raster.columns(t.left + std::max<double>(bands.left, px),
+                                           t.right - std::max<double>(bands.right, px));
+    const PixelRange rows = raster.rows(t.bottom + std::max<double>(bands.bottom, px),
+                                        t.top - std::max<double>(bands.top, px));
+    if (cols.empty() || rows.empty())
+        return findings;
     // The first and the last inked row, then each row between from both
     // ends only as far as the bounds found so far: the rule runs on every
     // page of a file, and most of a page lies inside the bounds.
@@ -425,13 +431,30 @@ CropMarks cropMarksRule(const PageBoxes &b, const InkMap &ink)
     return result;
 }
 
+std::vector<Finding> emptyPageInformation(const PageBoxes &b, const InkMap &ink)
+{
+    if (!usable(ink) || !ink.incomplete.empty())
+        return {};
+    const Raster raster(ink);
+    const PixelRange cols = raster.columns(b.bleed.left, b.bleed.right);
+    const PixelRange rows = raster.rows(b.bleed.bottom, b.bleed.top);
+    for (int r = rows.first; r <= rows.last; ++r)
+        for (int col = cols.first; col <= cols.last; ++col)
+            if (raster.inked(col, r))
+                return {};
+    Finding f;
+    f.text = texts::pageEmpty;
+    f.fault = false;
+    return { f };
+}
+
 Finding totalInkAdvice(const PageBoxes &b, const InkMap &ink, const std::vector<RectMm> &marks,
                        const Conditions &c)
 {
     Finding f;
     f.fault = false;
     f.text = c.magazine ? texts::maxInkMagazine : texts::maxInkNewsprint;
-    f.required = totalInkReference(c);
+    f.required = c.totalInkReference;
     f.bound = Bound::Reference;
     f.unit = Unit::Percent;
     if (!usable(ink))

@@ -482,13 +482,16 @@ std::vector<Case> verdictCases()
     // Newspapers: the trim size is advice, no bleed or safe-text rule.
     // The magazine without pin holes has no bands; with them, it is
     // judged as a newspaper page is, apart from its trim size.
-    const std::string newspaper = "PPPPANPPNP", magazine = "PPPPPPNPPP", pinHoles = "PPPPPNPPNP";
+    // The conforming А2 trim is the figures, the one the house proposes; on
+    // А3 the figures are the printable field, and the trim is agreed.
+    const std::string newspaper = "PPPPANPPNP", a2Newspaper = "PPPPPNPPNP", magazine = "PPPPPPNPPP",
+                      pinHoles = "PPPPPNPPNP";
     // clang-format off
     const struct { const char *name; Selection selection; std::string verdicts; } every[] = {
-        { "UniSet-70 840 А2", { 0, 0, 1 }, newspaper }, { "UniSet-70 800 А2", { 0, 1, 1 }, newspaper },
-        { "UniSet-70 700 А2", { 0, 2, 1 }, newspaper }, { "UniSet-70 840 А3", { 0, 0, 2 }, newspaper },
+        { "UniSet-70 840 А2", { 0, 0, 1 }, a2Newspaper }, { "UniSet-70 800 А2", { 0, 1, 1 }, a2Newspaper },
+        { "UniSet-70 700 А2", { 0, 2, 1 }, a2Newspaper }, { "UniSet-70 840 А3", { 0, 0, 2 }, newspaper },
         { "UniSet-70 800 А3", { 0, 1, 2 }, newspaper }, { "UniSet-70 700 А3", { 0, 2, 2 }, newspaper },
-        { "RondoSet-170 А2", { 1, 0, 1 }, newspaper },  { "RondoSet-170 А3", { 1, 0, 2 }, newspaper },
+        { "RondoSet-170 А2", { 1, 0, 1 }, a2Newspaper },  { "RondoSet-170 А3", { 1, 0, 2 }, newspaper },
         { "А4 без графеек, скрепка", stapled, magazine },
         { "А4 без графеек, клей", glued, magazine },
         { "А4 с графейками, скрепка", withHoles, pinHoles },
@@ -514,7 +517,7 @@ std::vector<Case> verdictCases()
     cases.push_back({ "5: glued size on a stapled magazine", one(conforming(glued)), stapled, "PPPPFPNPPP", "" });
     cases.push_back({ "6: artwork ends at the trim", changed(stapled, [](Page &p) { p.items[0] = fill(*p.trim.rect); }), stapled, "PPPPPFNPPP", "" });
     cases.push_back({ "6: no BleedBox", changed(stapled, [](Page &p) { p.bleed = {}; }), stapled, "PPPPPFNPPP", "" });
-    cases.push_back({ "7: logo in the left band", changed(a2, [](Page &p) { p.items.push_back(fill({ 12, 300, 16, 310 })); }), a2, "PPPPANFPNP", "" });
+    cases.push_back({ "7: logo in the left band", changed(a2, [](Page &p) { p.items.push_back(fill({ 12, 300, 16, 310 })); }), a2, "PPPPPNFPNP", "" });
     cases.push_back({ "8: printed 271 wide on А3", changed(a3, [](Page &p) {
             p.trim.rect = RectMm { 10, 10, 301, 430 };
             p.media.rect = RectMm { 0, 0, 311, 440 };
@@ -529,7 +532,7 @@ std::vector<Case> verdictCases()
             p.items.resize(2);
             for (const Item &mark : cropMarks(*p.trim.rect, *p.media.rect, 0.5))
                 p.items.push_back(mark);
-        }), a2on700, "PPPPANPPNF", "" });
+        }), a2on700, "PPPPPNPPNF", "" });
     // clang-format on
 
     Document repaired = one(conforming(stapled));

@@ -22,12 +22,12 @@ using layout_rules::Selection;
 
 namespace {
 
-// P passed, F failed, N not applicable, A advice: rules 1 to 10.
+// P passed, F failed, N not applicable, A advice, J not judged: rules 1 to 10.
 QString verdictLetters(const pdf_check::Report &report)
 {
     QString out;
     for (const pdf_check::RuleResult &r : report.rules) {
-        if (r.number == 0)
+        if (r.kind != pdf_check::Kind::Rule)
             continue;
         switch (r.verdict) {
         case pdf_check::Verdict::Passed:
@@ -44,6 +44,9 @@ QString verdictLetters(const pdf_check::Report &report)
             break;
         case pdf_check::Verdict::Info:
             out += 'I';
+            break;
+        case pdf_check::Verdict::NotJudged:
+            out += 'J';
             break;
         }
     }

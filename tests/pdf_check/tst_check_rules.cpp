@@ -178,19 +178,39 @@ private slots:
         QCOMPARE(faults(rules::pageBoxesRule(other, first)), QStringList());
     }
 
-    // For the newspaper formats the trim size gets no verdict: the found
-    // size stands beside the figures with the advice to agree it.
+    // For the newspaper formats the trim size gets no verdict: a trim other
+    // than the one the house proposes stands beside the figures, and the
+    // house's own gets no advice.
+    void newspaperTrimIsAdvice_data()
+    {
+        QTest::addColumn<Selection>("selection");
+        QTest::addColumn<double>("width");
+        QTest::addColumn<double>("height");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("А3 the printable field")
+            << uniSetA3 << 269.0 << 420.0 << "Обрезной формат 269,0 × 420,0 мм; на чертеже 269 × 420 мм.";
+        QTest::newRow("А3 the house's template") << uniSetA3 << 289.0 << 420.0 << "";
+        QTest::newRow("А3 the template, rounded") << uniSetA3 << 289.3 << 419.8 << "";
+        QTest::newRow("А2 the figures") << rondoSetA2 << 420.0 << 594.0 << "";
+        QTest::newRow("А2 wider") << rondoSetA2 << 440.0 << 594.0
+                                  << "Обрезной формат 440,0 × 594,0 мм; на чертеже 420 × 594 мм.";
+    }
     void newspaperTrimIsAdvice()
     {
-        const layout_rules::Conditions c = layout_rules::conditionsOf(uniSetA3);
+        QFETCH(Selection, selection);
+        QFETCH(double, width);
+        QFETCH(double, height);
+        QFETCH(QString, expected);
+        const layout_rules::Conditions c = layout_rules::conditionsOf(selection);
         PageBoxes b = boxesOf(conformingPage(c));
-        b.trim.right += 20;
+        b.trim.right = b.trim.left + width;
+        b.trim.top = b.trim.bottom + height;
         const std::vector<Finding> found = rules::trimSizeRule(b, c);
         QCOMPARE(faults(found), QStringList());
-        QCOMPARE(found.size(), std::size_t(2));
-        QCOMPARE(QString::fromStdString(found[0].text),
-                 QString("Обрезной формат 289,0 × 420,0 мм; на чертеже 269 × 420 мм."));
-        QVERIFY(QString::fromStdString(found[1].text).contains("менеджером"));
+        QString told;
+        for (const Finding &f : found)
+            told += QString::fromStdString(f.text);
+        QCOMPARE(told, expected);
     }
 
     // Rules 6 to 10 on ink and text drawn from a description.
@@ -315,9 +335,10 @@ private slots:
     {
         const Page rondo = conformingPage(layout_rules::conditionsOf(rondoSetA2));
         Page tall = rondo;
-        tall.trim.rect = RectMm { 10, 10, 430, 620 };
-        tall.media.rect = RectMm { 0, 0, 440, 630 };
-        tall.items = { fill({ 100, 12, 200, 612 }) };
+        // 600 mm printed between the bands of 18 mm at top and bottom.
+        tall.trim.rect = RectMm { 10, 10, 430, 660 };
+        tall.media.rect = RectMm { 0, 0, 440, 670 };
+        tall.items = { fill({ 100, 30, 200, 630 }) };
         QCOMPARE(faults(run(rules::printableField, tall, rondoSetA2)), QStringList { "600.0/594.0" });
     }
 
