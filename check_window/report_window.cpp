@@ -20,6 +20,7 @@
 #include "check_window/report_pdf.h"
 #include "check_window/save_file.h"
 #include "check_window/texts.h"
+#include "pdf_check/texts.h"
 
 using pdf_check::Finding;
 using pdf_check::Report;
@@ -305,7 +306,13 @@ QString ReportWindow::verdictLine() const
     if (!m_report.checked)
         return tr8(texts::notCheckedPrefix) + QString::fromStdString(m_report.refusal);
     const int failed = m_report.failedCount();
-    return failed == 0 ? tr8(texts::allPassed) : tr8(texts::failedPrefix) + QString::number(failed);
+    if (failed > 0)
+        return tr8(texts::failedPrefix) + QString::number(failed);
+    // Nothing failed, but a page was not judged whole: never "all hold".
+    if (!m_report.passed())
+        return QString::fromStdString(pdf_check::texts::fill(pdf_check::texts::notJudgedCount,
+                                                             { std::to_string(m_report.notJudgedCount()) }));
+    return tr8(texts::allPassed);
 }
 
 void ReportWindow::showHeader()
@@ -316,7 +323,7 @@ void ReportWindow::showHeader()
     m_selectionLabel->setText(tr8(texts::selectionLabel) + QString::fromStdString(m_report.selection));
     m_verdictLabel->setText(verdictLine());
     // Red for a file that fails or was not checked, green when it passes.
-    const bool passed = !isChecking() && !m_cancelled && m_report.checked && m_report.failedCount() == 0;
+    const bool passed = !isChecking() && !m_cancelled && m_report.passed();
     QPalette palette = m_verdictLabel->palette();
     palette.setColor(QPalette::WindowText,
                      isChecking() ? palette.color(QPalette::Text)

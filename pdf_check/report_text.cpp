@@ -107,10 +107,13 @@ std::string toText(const Report &report)
         }
         ruleBlock(out, r, r.number == 0 ? "    " : "");
     }
-    const int failed = report.failedCount();
-    out += failed == 0 ? std::string(texts::allVerdictsHold)
-                       : texts::fill(texts::failedCount, { std::to_string(failed) });
-    out += "\n";
+    const int failed = report.failedCount(), notJudged = report.notJudgedCount();
+    if (failed > 0)
+        out += texts::fill(texts::failedCount, { std::to_string(failed) }) + "\n";
+    if (notJudged > 0)
+        out += texts::fill(texts::notJudgedCount, { std::to_string(notJudged) }) + "\n";
+    if (report.passed())
+        out += std::string(texts::allVerdictsHold) + "\n";
     return out;
 }
 

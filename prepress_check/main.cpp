@@ -82,7 +82,7 @@ int main(int argc, char **argv)
             std::cout << (first ? "" : "\n") << pdf_check::toText(report);
         std::cout.flush();
         first = false;
-        status = std::max(status, !report.checked ? 2 : report.failedCount() > 0 ? 1 : 0);
+        status = std::max(status, !report.checked ? 2 : report.passed() ? 0 : 1);
         if (g_cancel)
             break;
     }

@@ -115,6 +115,81 @@ private slots:
     void verdictsRendered_data() { verdicts_data(); }
     void verdictsRendered() { table(true); }
 
+    // A page read or drawn only in part is never a pass: the rules that
+    // read it are not judged, unless they found a fault all the same, and
+    // the page's note gives the reason.
+    void notJudged_data()
+    {
+        QTest::addColumn<Document>("document");
+        QTest::addColumn<Selection>("selection");
+        QTest::addColumn<bool>("inkInPart");
+        QTest::addColumn<QString>("expected");
+        QTest::addColumn<QString>("advice");
+        QTest::addColumn<QString>("note");
+        const Selection a2 { 0, 0, 1 };
+        QTest::newRow("ink drawn in part") << one(conforming(stapled)) << stapled << true << "PPPPPJNJPJ"
+                                           << "AAJA"
+                                           << "отрисована не полностью";
+        QTest::newRow("content read in part") << one(conforming(stapled)) << stapled << false << "PPPPPPNPJP"
+                                              << "JJAJ"
+                                              << "прочитано не полностью";
+        QTest::newRow("ink in part, a logo in the band")
+            << changed(a2,
+                       [](Page &p) {
+                           p.items.push_back(fill({ 12, 300, 16, 310 }));
+                       })
+            << a2 << true << "PPPPPNFJNJ"
+            << "AAJA"
+            << "отрисована не полностью";
+    }
+    void notJudged()
+    {
+        QFETCH(Document, document);
+        QFETCH(Selection, selection);
+        QFETCH(bool, inkInPart);
+        QFETCH(QString, expected);
+        QFETCH(QString, advice);
+        QFETCH(QString, note);
+        const std::filesystem::path file = QDir(m_dir.path()).filePath("part.pdf").toStdString();
+        QVERIFY(write(document, file));
+        pdf_check::CheckOptions options = describedSources(document);
+        const pdf_check::InkSource ink = options.ink;
+        const pdf_check::ContentSource content = options.content;
+        const std::string reason = "Error: /rangecheck";
+        if (inkInPart)
+            options.ink = [&](auto &&f, int pages, auto &&render, const pdf_check::InkCallback &onPage, auto *c,
+                              auto *e) {
+                return ink(
+                    f, pages, render,
+                    [&](int page, pdf_check::InkMap &&map) {
+                        map.incomplete = reason;
+                        onPage(page, std::move(map));
+                    },
+                    c, e);
+            };
+        else
+            options.content = [&](auto &&f, int pages, auto &&render, std::vector<pdf_check::PageContent> *out,
+                                  auto *stop, auto *e) {
+                const bool read = content(f, pages, render, out, stop, e);
+                for (pdf_check::PageContent &page : *out)
+                    page.incomplete = reason;
+                return read;
+            };
+        const pdf_check::Report report = pdf_check::check(file, selection, options);
+        QVERIFY2(report.checked, report.refusal.c_str());
+        QCOMPARE(verdictLetters(report), expected);
+        QString adviceLetters;
+        for (const pdf_check::RuleResult &r : report.rules)
+            if (r.kind == pdf_check::Kind::Advice)
+                adviceLetters += r.verdict == pdf_check::Verdict::NotJudged ? 'J' : 'A';
+        QCOMPARE(adviceLetters, advice);
+        QVERIFY2(notes(report).contains(note) && notes(report).contains(QString::fromStdString(reason)),
+                 qPrintable(notes(report)));
+        QVERIFY(!report.passed());
+        const QString text = QString::fromStdString(pdf_check::toText(report));
+        QVERIFY2(!text.contains("Все условия выполнены") && text.contains("не проверено"), qPrintable(text));
+    }
+
     // Which pages a rule concerns: those with a fault.
     void pagesConcerned()
     {
