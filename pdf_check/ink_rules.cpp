@@ -108,6 +108,15 @@ std::pair<int, int> at(const Edge &e, int position, int step)
     return e.alongColumns ? std::pair { position, across } : std::pair { across, position };
 }
 
+// The pixels wholly inside the BleedBox: a crop mark begins at its edge, and
+// the pixel it shares with the box is the mark's.
+std::pair<PixelRange, PixelRange> insideBleed(const Raster &raster, const PageBoxes &b)
+{
+    const double px = raster.pixel();
+    return { raster.columns(b.bleed.left + px, b.bleed.right - px),
+             raster.rows(b.bleed.bottom + px, b.bleed.top - px) };
+}
+
 Finding more(Side side, std::size_t count)
 {
     Finding f;
@@ -436,8 +445,7 @@ std::vector<Finding> emptyPageInformation(const PageBoxes &b, const InkMap &ink)
     if (!usable(ink) || !ink.incomplete.empty())
         return {};
     const Raster raster(ink);
-    const PixelRange cols = raster.columns(b.bleed.left, b.bleed.right);
-    const PixelRange rows = raster.rows(b.bleed.bottom, b.bleed.top);
+    const auto [cols, rows] = insideBleed(raster, b);
     for (int r = rows.first; r <= rows.last; ++r)
         for (int col = cols.first; col <= cols.last; ++col)
             if (raster.inked(col, r))
@@ -460,8 +468,7 @@ Finding totalInkAdvice(const PageBoxes &b, const InkMap &ink, const std::vector<
     if (!usable(ink))
         return f;
     const Raster raster(ink);
-    const PixelRange cols = raster.columns(b.bleed.left, b.bleed.right);
-    const PixelRange rows = raster.rows(b.bleed.bottom, b.bleed.top);
+    const auto [cols, rows] = insideBleed(raster, b);
     int percent[256];
     for (int v = 0; v < 256; ++v)
         percent[v] = InkMap::percent(std::uint8_t(v));

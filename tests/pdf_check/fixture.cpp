@@ -473,6 +473,21 @@ Page onItsSide()
     return page;
 }
 
+// The UniSet-70 840 А3 page as the house's template lays it out: the width
+// figure with both bands beside it, the artwork in the printable field.
+Page houseA3(const std::vector<Item> &more)
+{
+    Page p = conforming({ 0, 0, 2 });
+    p.trim.rect = RectMm { 10, 10, 299, 430 };
+    p.media.rect = RectMm { 0, 0, 309, 440 };
+    p.bleed.rect = RectMm { 7, 7, 302, 433 };
+    p.items = { fill({ 20, 20, 289, 420 }) };
+    for (const Item &mark : cropMarks(*p.trim.rect, *p.media.rect, 3))
+        p.items.push_back(mark);
+    p.items.insert(p.items.end(), more.begin(), more.end());
+    return p;
+}
+
 } // namespace
 
 std::vector<Case> verdictCases()
@@ -484,14 +499,14 @@ std::vector<Case> verdictCases()
     // judged as a newspaper page is, apart from its trim size.
     // The conforming А2 trim is the figures, the one the house proposes; on
     // А3 the figures are the printable field, and the trim is agreed.
-    const std::string newspaper = "PPPPANPPNP", a2Newspaper = "PPPPPNPPNP", magazine = "PPPPPPNPPP",
+    const std::string newspaper = "PPPPANPPNP", houseNewspaper = "PPPPPNPPNP", magazine = "PPPPPPNPPP",
                       pinHoles = "PPPPPNPPNP";
     // clang-format off
     const struct { const char *name; Selection selection; std::string verdicts; } every[] = {
-        { "UniSet-70 840 А2", { 0, 0, 1 }, a2Newspaper }, { "UniSet-70 800 А2", { 0, 1, 1 }, a2Newspaper },
-        { "UniSet-70 700 А2", { 0, 2, 1 }, a2Newspaper }, { "UniSet-70 840 А3", { 0, 0, 2 }, newspaper },
+        { "UniSet-70 840 А2", { 0, 0, 1 }, houseNewspaper }, { "UniSet-70 800 А2", { 0, 1, 1 }, houseNewspaper },
+        { "UniSet-70 700 А2", { 0, 2, 1 }, houseNewspaper }, { "UniSet-70 840 А3", { 0, 0, 2 }, newspaper },
         { "UniSet-70 800 А3", { 0, 1, 2 }, newspaper }, { "UniSet-70 700 А3", { 0, 2, 2 }, newspaper },
-        { "RondoSet-170 А2", { 1, 0, 1 }, a2Newspaper },  { "RondoSet-170 А3", { 1, 0, 2 }, newspaper },
+        { "RondoSet-170 А2", { 1, 0, 1 }, houseNewspaper },  { "RondoSet-170 А3", { 1, 0, 2 }, newspaper },
         { "А4 без графеек, скрепка", stapled, magazine },
         { "А4 без графеек, клей", glued, magazine },
         { "А4 с графейками, скрепка", withHoles, pinHoles },
@@ -548,6 +563,10 @@ std::vector<Case> verdictCases()
     cases.push_back({ "MediaBox on the parent node", changed(a3, [](Page &p) { p.media.where = Where::Parent; }), a3, newspaper, "" });
     cases.push_back({ "UserUnit 2", changed(stapled, [](Page &p) { p.userUnit = 2; }), stapled, magazine, "UserUnit" });
     cases.push_back({ "on its side, turned by /Rotate 90", one(onItsSide()), stapled, magazine, "" });
+    cases.push_back({ "5: the house's own А3 trim", one(houseA3({})), a3, houseNewspaper, "" });
+    cases.push_back({ "7: logo in the band of the house's А3 trim", one(houseA3({ fill({ 12, 300, 16, 310 }) })), a3, "PPPPPNFPNP", "" });
+    cases.push_back({ "6: BleedBox 2.98 mm past the trim", changed(stapled, [](Page &p) { p.bleed.rect->top = 282 + 2.98; }), stapled, magazine, "" });
+    cases.push_back({ "6: BleedBox 2.94 mm past the trim", changed(stapled, [](Page &p) { p.bleed.rect->top = 282 + 2.94; }), stapled, "PPPPPFNPPP", "" });
     // clang-format on
     return cases;
 }

@@ -190,6 +190,72 @@ private slots:
         QVERIFY2(!text.contains("Все условия выполнены") && text.contains("не проверено"), qPrintable(text));
     }
 
+    // What the text report says of one rule, information or advice: its
+    // line and the findings below it, as a customer reads them.
+    void toldOfTheFile_data()
+    {
+        QTest::addColumn<Document>("document");
+        QTest::addColumn<Selection>("selection");
+        QTest::addColumn<QString>("head");
+        QTest::addColumn<QString>("expected");
+        const Selection a3 { 0, 0, 2 };
+
+        // 24 pages of the А3 printable field, page 20 wider.
+        Document paper;
+        for (int i = 0; i < 24; ++i)
+            paper.pages.push_back(conforming(a3));
+        paper.pages[19].trim.rect->right += 11;
+        paper.pages[19].media.rect->right += 11;
+        paper.pages[19].bleed.rect->right += 11;
+        QTest::newRow("newspaper trim, pages in ranges, agreed once")
+            << paper << a3 << " 5. "
+            << " 5. Обрезной формат: совет\n"
+               "      стр. 1–19, 21–24: Обрезной формат 269,0 × 420,0 мм; на чертеже 269 × 420 мм.\n"
+               "      стр. 20: Обрезной формат 280,0 × 420,0 мм; на чертеже 269 × 420 мм.\n"
+               "      Согласуйте обрезной формат готового изделия с менеджером.\n";
+
+        Document blank = one(conforming(stapled));
+        blank.pages.push_back(conforming(stapled));
+        blank.pages[1].items.clear();
+        QTest::newRow("empty page") << blank << stapled << "    Пустые страницы"
+                                    << "    Пустые страницы\n"
+                                       "          стр. 2: Страница пуста.\n";
+        Document noText = changed(stapled, [](Page &p) { p.items.resize(1); });
+        QTest::newRow("no fonts") << noText << stapled << "    Шрифты"
+                                  << "    Шрифты: совет\n"
+                                     "          Шрифтов нет.\n";
+        Document embedded = changed(stapled, [](Page &p) { p.items.back() = text(40, 200, 10, "Safe", true); });
+        QTest::newRow("fonts embedded") << embedded << stapled << "    Шрифты"
+                                        << "    Шрифты: совет\n"
+                                           "          Все шрифты внедрены.\n";
+        QTest::newRow("BleedBox 2.94 mm reads as failing")
+            << changed(stapled, [](Page &p) { p.bleed.rect->top = 282 + 2.94; }) << stapled << " 6. "
+            << " 6. Вылет за линию реза: не выполнено\n"
+               "      стр. 1, сверху: BleedBox за линией реза — найдено 2,9 мм, нужно не менее 3,0 мм.\n";
+    }
+    void toldOfTheFile()
+    {
+        QFETCH(Document, document);
+        QFETCH(Selection, selection);
+        QFETCH(QString, head);
+        QFETCH(QString, expected);
+        const std::filesystem::path file = QDir(m_dir.path()).filePath("told.pdf").toStdString();
+        QVERIFY(write(document, file));
+        pdf_check::CheckOptions options = describedSources(document);
+        options.render.pixelsPerMm = 2;
+        const pdf_check::Report report = pdf_check::check(file, selection, options);
+        QVERIFY2(report.checked, report.refusal.c_str());
+        const QString text = QString::fromStdString(pdf_check::toText(report));
+        const qsizetype from = text.indexOf("\n" + head) + 1;
+        QVERIFY2(from > 0, qPrintable(text));
+        // The block ends where a line is indented no deeper than its head.
+        const qsizetype indent = head.size() - head.trimmed().size();
+        qsizetype to = text.indexOf('\n', from) + 1;
+        while (to < text.size() && text.mid(to, indent + 2).trimmed().isEmpty())
+            to = text.indexOf('\n', to) + 1;
+        QCOMPARE(text.mid(from, to - from), expected);
+    }
+
     // Which pages a rule concerns: those with a fault.
     void pagesConcerned()
     {
