@@ -190,25 +190,28 @@ bool damage(const std::filesystem::path &file, Document::Damage how)
     return bool(out);
 }
 
-RectMm displayed(const RectMm &r, const RectMm &media, int rotate)
+// An item of an upright page on the page as displayed: from the MediaBox's
+// lower left corner.
+RectMm displayed(const RectMm &r, const RectMm &media)
 {
-    const double w = media.width(), h = media.height();
-    auto point = [&](double x, double y) {
-        const double u = x - media.left, v = y - media.bottom;
-        switch (rotate) {
-        case 90:
-            return std::pair { v, w - u };
-        case 180:
-            return std::pair { w - u, h - v };
-        case 270:
-            return std::pair { h - v, u };
-        default:
-            return std::pair { u, v };
-        }
-    };
-    const auto [x1, y1] = point(r.left, r.bottom);
-    const auto [x2, y2] = point(r.right, r.top);
-    return { std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2) };
+    return { r.left - media.left, r.bottom - media.bottom, r.right - media.left, r.top - media.bottom };
+}
+
+// The items of the page as displayed, and the displayed page's size.
+std::vector<Item> shownItems(const Page &page, const RectMm &media)
+{
+    if (page.rotate % 360 != 0)
+        return page.shown;
+    std::vector<Item> items = page.items;
+    for (Item &item : items)
+        item.rect = displayed(item.rect, media);
+    return items;
+}
+
+RectMm shownPage(const Page &page, const RectMm &media)
+{
+    const bool turned = page.rotate % 180 != 0;
+    return { 0, 0, turned ? media.height() : media.width(), turned ? media.width() : media.height() };
 }
 
 RectMm mediaOf(const Page &page)
@@ -366,13 +369,13 @@ Page conformingPage(const layout_rules::Conditions &c)
 pdf_check::InkMap inkOf(const Page &page, double ppm)
 {
     const RectMm media = mediaOf(page);
-    const RectMm shown = displayed(media, media, page.rotate);
+    const RectMm shown = shownPage(page, media);
     pdf_check::InkMap ink;
     ink.pixelsPerMm = ppm;
     ink.width = int(std::lround(shown.width() * ppm));
     ink.height = int(std::lround(shown.height() * ppm));
     ink.cmyk.assign(std::size_t(ink.width) * ink.height * 4, 0);
-    for (const Item &item : page.items) {
+    for (const Item &item : shownItems(page, media)) {
         std::uint8_t colour[4] = {};
         const Cmyk k = item.kind == Item::Registration ? Cmyk { 1, 1, 1, 1 }
             : item.kind == Item::RgbFill ? Cmyk { 1 - item.rgb[0], 1 - item.rgb[1], 1 - item.rgb[2], 0 }
@@ -381,7 +384,7 @@ pdf_check::InkMap inkOf(const Page &page, double ppm)
         const double values[4] = { k.c, k.m, k.y, k.k };
         for (int i = 0; i < 4; ++i)
             colour[i] = std::uint8_t(std::lround(values[i] * 255));
-        const RectMm r = displayed(item.rect, media, page.rotate);
+        const RectMm &r = item.rect;
         // Every pixel the shape covers any part of.
         const int c0 = std::max(0, int(std::floor(r.left * ppm + 1e-9)));
         const int c1 = std::min(ink.width, int(std::ceil(r.right * ppm - 1e-9)));
@@ -399,8 +402,8 @@ pdf_check::PageContent contentOf(const Page &page)
     const RectMm media = mediaOf(page);
     pdf_check::PageContent content;
     bool helvetica = false;
-    for (const Item &item : page.items) {
-        const RectMm r = displayed(item.rect, media, page.rotate);
+    for (const Item &item : shownItems(page, media)) {
+        const RectMm &r = item.rect;
         if (item.kind == Item::Text) {
             content.text.push_back({ r, item.text });
             helvetica = helvetica || !item.embedded;
@@ -470,6 +473,13 @@ Page onItsSide()
     page.items = { fill(*page.bleed.rect), text(60, 150, 12, "Headline", true) };
     for (const Item &mark : cropMarks(*page.trim.rect, *page.media.rect, 3))
         page.items.push_back(mark);
+    // Upright: 223 × 292 mm, the trim 10 mm in, the headline's glyphs (60 to
+    // 80.3 mm along the side, 149.2 to 153.4 across) now running down the page.
+    Item headline = text(0, 0, 12, "Headline", true);
+    headline.rect = { 149.15, 211.68, 153.39, 232 };
+    page.shown = { fill({ 7, 7, 216, 285 }), headline };
+    for (const Item &mark : cropMarks({ 10, 10, 213, 282 }, { 0, 0, 223, 292 }, 3))
+        page.shown.push_back(mark);
     return page;
 }
 

@@ -484,8 +484,6 @@ private slots:
 
     void refusedSelection()
     {
-        const std::filesystem::path file = QDir(m_dir.path()).filePath("any.pdf").toStdString();
-        QVERIFY(write(one(conforming(stapled)), file));
         const pdf_check::Report refused = checked(one(conforming(stapled)), { 1, 0, 3 }, false);
         QVERIFY(!refused.checked);
         QCOMPARE(refused.refusal, std::string("Этот формат на печатной машине не печатается"));
