@@ -136,6 +136,10 @@ private slots:
         QTest::newRow("bleed 2 mm at the top")   << stapled << with([](PageBoxes &b) { b.bleed.top = 284; }) << 6 << QStringList { "сверху 2.0/3.0" } << "";
         QTest::newRow("BleedBox missing")        << stapled << with([](PageBoxes &b) { b.bleedSource = BoxSource::Missing; b.bleed = b.crop; }) << 6 << QStringList { "" } << "не задан";
         QTest::newRow("BleedBox on the parent node") << stapled << with([](PageBoxes &b) { b.bleedSource = BoxSource::Inherited; }) << 6 << QStringList { "" } << "родительском";
+        QTest::newRow("bleed 2.96 mm, as producers round 3") << stapled << with([](PageBoxes &b) { b.bleed.top = 284.96; }) << 6 << none << "";
+        QTest::newRow("bleed 2.94 mm at the top") << stapled << with([](PageBoxes &b) { b.bleed.top = 284.94; }) << 6 << QStringList { "сверху 3.0/3.0" } << "";
+        QTest::newRow("trim 0.04 mm past the bleed") << stapled << with([](PageBoxes &b) { b.bleed.bottom = 10.04; }) << 4 << none << "";
+        QTest::newRow("trim 0.06 mm past the bleed") << stapled << with([](PageBoxes &b) { b.bleed.bottom = 10.06; }) << 4 << QStringList { "снизу 0.0/0.0" } << "";
         // clang-format on
     }
     void boxRules()
@@ -265,6 +269,8 @@ private slots:
         QTest::newRow("text: 10 mm inside")      << stapled << good << 9 << none;
         QTest::newRow("text: 3 mm from the top") << stapled << pageFor(stapled, { text(50, trim.top - 3 - 0.8 * 12 / (72 / 25.4), 12, "Title") }) << 9 << QStringList { "сверху 3.0/5.0" };
         QTest::newRow("text: in the margin is not judged") << stapled << pageFor(stapled, { text(20, 3, 8, "slug line") }) << 9 << none;
+        QTest::newRow("text: 4.96 mm from the top, as rounded") << stapled << pageFor(stapled, { text(50, trim.top - 4.96 - 0.8 * 12 / (72 / 25.4), 12, "Title") }) << 9 << none;
+        QTest::newRow("text: 4.9 mm from the top") << stapled << pageFor(stapled, { text(50, trim.top - 4.9 - 0.8 * 12 / (72 / 25.4), 12, "Title") }) << 9 << QStringList { "сверху 4.8/5.0" };
         QTest::newRow("text: across the left trim line") << stapled << pageFor(stapled, { text(8, 150, 12, "Wide") }) << 9 << QStringList { "слева -2.0/5.0" };
         QTest::newRow("marks: 3 mm out, registration") << stapled << good << 10 << none;
         QTest::newRow("marks: 1.5 mm out") << stapled << pageFor(stapled, cropMarks(trim, media, 1.5)) << 10 << none;
