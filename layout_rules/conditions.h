@@ -80,7 +80,6 @@ enum class Layout {
 struct Conditions {
     Refusal refusal = Refusal::NoEntry;
     Layout layout = Layout::None;
-    bool magazine = false; // UniSet-70, 840, А4
     Sides pdfMargin; // the PDF area beyond the trim line
     bool bandsShown = false;
     Sides bands; // unprintable bands; the figures stand even where hidden
@@ -95,6 +94,8 @@ struct Conditions {
     // unless it is the magazine.
     int totalInkReference = 240; // per cent
     int resolutionReference = 150; // ppi
+
+    bool isMagazine() const { return layout == Layout::Magazine; } // UniSet-70, 840, А4
 };
 
 Conditions conditionsOf(const Selection &selection);

@@ -151,7 +151,7 @@ std::vector<Finding> pageBoxesRule(const PageBoxes &b, const PageBoxes &first)
 
 std::vector<Finding> trimSizeRule(const PageBoxes &b, const Conditions &c)
 {
-    if (!c.magazine) {
+    if (!c.isMagazine()) {
         const TrimSize house = proposedTrim(c);
         if (std::abs(b.trim.width() - house.width) <= kSizeAllowance
             && std::abs(b.trim.height() - house.height) <= kSizeAllowance)

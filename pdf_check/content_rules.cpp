@@ -141,8 +141,8 @@ std::vector<Finding> resolutionAdvice(const PageContent &content, const Conditio
     std::vector<Finding> findings;
     for (const ImageUse &image : content.images) {
         const double effective = std::min(image.ppiX, image.ppiY);
-        Finding f = told(texts::fill(c.magazine ? texts::imageResolutionMagazine : texts::imageResolutionNewspaper,
-                                     { image.name }));
+        Finding f = told(texts::fill(
+            c.isMagazine() ? texts::imageResolutionMagazine : texts::imageResolutionNewspaper, { image.name }));
         f.found = effective;
         f.required = c.resolutionReference;
         f.bound = Bound::Reference;

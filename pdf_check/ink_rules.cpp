@@ -480,7 +480,7 @@ Finding totalInkAdvice(const PageBoxes &b, const InkMap &ink, const std::vector<
 {
     Finding f;
     f.fault = false;
-    f.text = c.magazine ? texts::maxInkMagazine : texts::maxInkNewsprint;
+    f.text = c.isMagazine() ? texts::maxInkMagazine : texts::maxInkNewsprint;
     f.required = c.totalInkReference;
     f.bound = Bound::Reference;
     f.unit = Unit::Percent;

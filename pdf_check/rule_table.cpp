@@ -114,7 +114,7 @@ std::vector<Finding> judgeResolution(const PageFacts &p, const Conditions &c)
 // the house proposes leaves nothing to agree.
 void joinTrimSizes(RuleResult &r, const Conditions &c, const std::vector<PageContent> &)
 {
-    if (c.magazine || r.findings.empty() || r.verdict != Verdict::Passed)
+    if (c.isMagazine() || r.findings.empty() || r.verdict != Verdict::Passed)
         return;
     r.findings.push_back(told(texts::agreeTrim));
     r.verdict = Verdict::Advice;

@@ -207,9 +207,9 @@ Invocation parseArguments(int argc, char **argv)
     const layout_rules::Conditions layout = layout_rules::conditionsOf(s);
     if (layout.layout == layout_rules::Layout::Refused)
         return refuse(pdf_check::describeSelection(s) + ": " + pdf_check::selectionRefusal(s) + ".");
-    if (!layout.magazine && (magazine || binding))
+    if (!layout.isMagazine() && (magazine || binding))
         return refuse("--magazine и --binding относятся только к журналу А4 на UniSet-70, 840.");
-    if (layout.magazine) {
+    if (layout.isMagazine()) {
         // The window's first choice: without pin holes, stapled.
         s.magazineType = MagazineType::WithoutPinHoles;
         s.binding = Binding::Staple;

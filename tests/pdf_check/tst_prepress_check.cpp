@@ -106,7 +106,7 @@ QStringList optionsOf(const layout_rules::Selection &s)
     QStringList options = { "--press",  layout_rules::pressNames[s.press],
                             "--roll",   layout_rules::rollWidthsOf(s.press).names[s.rollWidth],
                             "--format", layout_rules::formatNames[s.format] };
-    if (layout_rules::conditionsOf(s).magazine)
+    if (layout_rules::conditionsOf(s).isMagazine())
         options << "--magazine"
                 << (s.magazineType == layout_rules::MagazineType::WithPinHoles ? "с-графейками" : "без-графеек")
                 << "--binding" << (s.binding == layout_rules::Binding::Glue ? "клей" : "скрепка");
