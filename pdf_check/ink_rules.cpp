@@ -110,12 +110,15 @@ std::pair<int, int> at(const Edge &e, int position, int step)
 }
 
 // The pixels wholly inside the BleedBox: a crop mark begins at its edge, and
-// the pixel it shares with the box is the mark's.
+// the pixel it shares with the box is the mark's. Without a BleedBox of its
+// own the page's would be the whole page, marks and slug included: the trim
+// stands for it.
 std::pair<PixelRange, PixelRange> insideBleed(const Raster &raster, const PageBoxes &b)
 {
+    const bool given = b.bleedSource == BoxSource::Own || b.bleedSource == BoxSource::Inherited;
+    const RectMm &box = given ? b.bleed : b.trim;
     const double px = raster.pixel();
-    return { raster.columns(b.bleed.left + px, b.bleed.right - px),
-             raster.rows(b.bleed.bottom + px, b.bleed.top - px) };
+    return { raster.columns(box.left + px, box.right - px), raster.rows(box.bottom + px, box.top - px) };
 }
 
 Finding more(Side side, std::size_t count)

@@ -360,6 +360,13 @@ private slots:
             << withItems(good, { fill({ 50, 50, 60, 60 }, rich) }) << 320 << 300;
         QTest::newRow("320 % in the margin is not counted")
             << withItems(good, { fill({ 1, 100, 5, 110 }, rich) }) << 110 << 300;
+        {
+            // Registration ink beside the marks in the margin, where a page
+            // without a BleedBox would reach.
+            Page noBleed = withItems(good, { registration({ 1, 100, 5, 110 }) });
+            noBleed.bleed = {};
+            QTest::newRow("no BleedBox: the trim stands for it") << noBleed << 110 << 300;
+        }
         QTest::newRow("newsprint reference") << conformingPage(layout_rules::conditionsOf(uniSetA3)) << 110 << 240;
     }
     void totalInk()
