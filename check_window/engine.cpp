@@ -214,7 +214,7 @@ std::vector<std::string> selectionArguments(const layout_rules::Selection &s)
         words.insert(words.end(), { "--roll", rolls.names[s.rollWidth] });
     if (s.format >= 0 && s.format < int(std::size(layout_rules::formatNames)))
         words.insert(words.end(), { "--format", layout_rules::formatNames[s.format] });
-    if (layout_rules::conditionsOf(s).magazine) {
+    if (layout_rules::conditionsOf(s).isMagazine()) {
         if (s.magazineType != MagazineType::None)
             words.insert(
                 words.end(),

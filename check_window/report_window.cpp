@@ -322,7 +322,7 @@ void ReportWindow::showHeader()
     m_selectionLabel->setText(filled(pdf_check::texts::reportSelection, shownText(m_report.selection)));
     m_verdictLabel->setText(verdictLine());
     // Red for a file that fails or was not checked, green when it passes.
-    const bool passed = !isChecking() && !m_cancelled && m_report.checked && m_report.failedCount() == 0;
+    const bool passed = !isChecking() && !m_cancelled && m_report.passed();
     QPalette palette = m_verdictLabel->palette();
     palette.setColor(QPalette::WindowText,
                      isChecking() ? palette.color(QPalette::Text)

@@ -102,7 +102,8 @@ void layOutNewspaper(const Selection &s, const PressRow &press, Conditions &c)
 void layOutMagazine(const Selection &s, Conditions &c)
 {
     c.layout = Layout::Magazine;
-    c.magazine = true;
+    c.totalInkReference = 300;
+    c.resolutionReference = 250;
     c.bands = kUniSetBands;
     c.refusal = Refusal::MagazineIncomplete;
     for (const MagazineRow &row : kMagazines) {

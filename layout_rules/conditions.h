@@ -80,7 +80,6 @@ enum class Layout {
 struct Conditions {
     Refusal refusal = Refusal::NoEntry;
     Layout layout = Layout::None;
-    bool magazine = false; // UniSet-70, 840, А4
     Sides pdfMargin; // the PDF area beyond the trim line
     bool bandsShown = false;
     Sides bands; // unprintable bands; the figures stand even where hidden
@@ -91,6 +90,12 @@ struct Conditions {
     // Where the press's folder leaves its holes, in mm from the cut.
     int pinHolesFrom = 0;
     int pinHolesTo = 0;
+    // The common references the check's advice stands beside: newsprint's
+    // unless it is the magazine.
+    int totalInkReference = 240; // per cent
+    int resolutionReference = 150; // ppi
+
+    bool isMagazine() const { return layout == Layout::Magazine; } // UniSet-70, 840, А4
 };
 
 Conditions conditionsOf(const Selection &selection);

@@ -56,7 +56,7 @@ void Glavn::FormatIzd()
 void Glavn::VisibleMarka()
 {
     trace("VisibleMarka");
-    if (conditionsOf(selectionOf(*this)).magazine) {
+    if (conditionsOf(selectionOf(*this)).isMagazine()) {
         Frame2->setVisible(true);
         Option3->setValue(true);
         Frame3->setVisible(true);

@@ -7,13 +7,12 @@
 
 #include "pdf_check/report_format.h"
 #include "pdf_check/rules.h"
+#include "pdf_check/template.h"
 #include "pdf_check/texts.h"
 
 namespace pdf_check::rules {
 
 namespace {
-
-using layout_rules::Layout;
 
 struct SideOf {
     Side name;
@@ -73,19 +72,6 @@ std::string mm(double value)
     return format::number(value, Unit::Mm);
 }
 
-bool applies(int number, const Conditions &c)
-{
-    switch (number) {
-    case bleed:
-    case safeText:
-        return c.samplesShown;
-    case unprintableBands:
-        return c.bandsShown;
-    default:
-        return number >= file && number <= count;
-    }
-}
-
 RectMm pageArea(const PageBoxes &b)
 {
     return b.cropSource == BoxSource::Own || b.cropSource == BoxSource::Inherited ? b.crop : b.media;
@@ -141,7 +127,7 @@ std::vector<Finding> pageBoxesRule(const PageBoxes &b, const PageBoxes &first)
         const RectMm &inner = *chain[i].second, &outer = *chain[i + 1].second;
         for (const SideOf &side : kSides) {
             const double lead = side.outward(inner, outer);
-            if (lead < -kBoxEpsilon) {
+            if (lead < -kBoxTolerance) {
                 Finding f = measured(side.name,
                                      texts::fill(texts::notInside, { chain[i].first, chain[i + 1].first }), lead,
                                      0, Bound::AtLeast);
@@ -157,11 +143,14 @@ std::vector<Finding> pageBoxesRule(const PageBoxes &b, const PageBoxes &first)
 
 std::vector<Finding> trimSizeRule(const PageBoxes &b, const Conditions &c)
 {
-    if (c.layout != Layout::Magazine) {
-        Finding f = told(
-            texts::fill(texts::trimFound,
-                        { mm(b.trim.width()), mm(b.trim.height()), whole(c.widthFigure), whole(c.heightFigure) }));
-        return { f, told(texts::agreeTrim) };
+    if (!c.isMagazine()) {
+        const TrimSize house = proposedTrim(c);
+        if (std::abs(b.trim.width() - house.width) <= kSizeAllowance
+            && std::abs(b.trim.height() - house.height) <= kSizeAllowance)
+            return {};
+        return { told(texts::fill(
+            texts::trimFound,
+            { mm(b.trim.width()), mm(b.trim.height()), whole(c.widthFigure), whole(c.heightFigure) })) };
     }
     std::vector<Finding> findings;
     if (std::abs(b.trim.width() - c.widthFigure) > kSizeAllowance)
@@ -186,7 +175,7 @@ std::vector<Finding> bleedBoxRule(const PageBoxes &b)
     std::vector<Finding> findings;
     for (const SideOf &side : kSides) {
         const double found = side.outward(b.trim, b.bleed);
-        if (found < bleedMm - kBoxEpsilon)
+        if (found < bleedMm - kBoxTolerance)
             findings.push_back(measured(side.name, texts::bleedBox, found, bleedMm, Bound::AtLeast));
     }
     return findings;

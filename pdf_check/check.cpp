@@ -1,13 +1,12 @@
 // Gathers a file's facts page by page and turns the rules' findings into the
-// report. Ink maps are analysed as they arrive and dropped, so memory follows
-// the pages in flight, not the page count.
+// report, row by row of the rule table. Ink maps are judged as they arrive
+// and dropped, so memory follows the pages in flight, not the page count.
 
 #include "pdf_check/check.h"
 
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <array>
 #include <atomic>
 #include <chrono>
 #include <exception>
@@ -28,167 +27,154 @@ namespace pdf_check {
 namespace {
 
 using layout_rules::Conditions;
-using layout_rules::Layout;
 using layout_rules::Refusal;
 using layout_rules::Selection;
+using rules::Reads;
 
-// What one page's ink gives: findings of the ink rules, and the advice.
-struct InkFindings {
-    std::vector<Finding> bleed, bands, printable, marks;
-    Finding totalInk;
+// How often a reading that outlasts the render looks for a cancel.
+constexpr std::chrono::milliseconds kCancelPoll { 20 };
+
+// One row's findings over the pages, numbered by page, and the pages it
+// could not judge.
+struct Collected {
+    std::vector<Finding> findings;
+    std::set<int> notJudged;
+
+    void add(int page, std::vector<Finding> found)
+    {
+        for (Finding &f : found) {
+            f.page = page;
+            findings.push_back(std::move(f));
+        }
+    }
 };
 
-InkFindings analyseInk(const PageBoxes &boxes, const InkMap &ink, const Conditions &c)
+// What one page's ink gave each row that reads ink.
+struct PageInk {
+    std::vector<std::vector<Finding>> rows; // by row of the table
+    std::string incomplete;
+};
+
+rules::PageFacts factsOf(const FileStructure &s, std::size_t index, const char *press)
 {
-    InkFindings out;
-    if (rules::applies(rules::bleed, c))
-        out.bleed = rules::bleedArtworkRule(boxes, ink);
-    if (rules::applies(rules::unprintableBands, c))
-        out.bands = rules::unprintableBandsRule(boxes, ink, c);
-    out.printable = rules::printableFieldRule(boxes, ink, c);
-    rules::CropMarks marks = rules::cropMarksRule(boxes, ink);
-    out.marks = std::move(marks.findings);
-    out.totalInk = rules::totalInkAdvice(boxes, ink, marks.marks, c);
+    rules::PageFacts p;
+    p.page = int(index) + 1;
+    p.pageCount = int(s.pages.size());
+    p.printAllowed = s.printAllowed;
+    p.boxes = index < s.pages.size() ? &s.pages[index] : nullptr;
+    p.firstPage = s.pages.empty() ? nullptr : &s.pages.front();
+    p.press = press;
+    return p;
+}
+
+// The rows that read ink, on one page, while its ink is at hand.
+PageInk judgeInk(rules::PageFacts page, const InkMap &ink, const Conditions &c)
+{
+    const std::span<const rules::Row> table = rules::table();
+    const rules::CropMarks marks = rules::cropMarksRule(*page.boxes, ink);
+    page.ink = &ink;
+    page.marks = &marks;
+    PageInk out;
+    out.rows.resize(table.size());
+    out.incomplete = ink.incomplete;
+    for (std::size_t i = 0; i < table.size(); ++i)
+        if (table[i].reads == Reads::Ink && table[i].applies(c))
+            out.rows[i] = table[i].judge(page, c);
     return out;
 }
 
-// The findings of every page for one rule or entry, numbered by page.
-class Collector {
-public:
-    void add(int page, std::vector<Finding> findings)
-    {
-        for (Finding &f : findings) {
-            f.page = page;
-            m_findings.push_back(std::move(f));
+// The other rows, on the file, its boxes and its content.
+void judgeRest(std::vector<Collected> &collected, const FileStructure &s, const Conditions &c,
+               const std::vector<PageContent> *content, const char *press, bool boxesOnly)
+{
+    const std::span<const rules::Row> table = rules::table();
+    for (std::size_t r = 0; r < table.size(); ++r) {
+        const rules::Row &row = table[r];
+        if (!row.applies(c) || row.reads == Reads::Ink || (boxesOnly && row.kind != Kind::Rule))
+            continue;
+        if (row.reads == Reads::File) {
+            collected[r].add(0, row.judge(factsOf(s, 0, press), c));
+            continue;
+        }
+        if (row.reads == Reads::Content && (boxesOnly || !content))
+            continue;
+        for (std::size_t i = 0; i < s.pages.size(); ++i) {
+            rules::PageFacts page = factsOf(s, i, press);
+            if (row.reads == Reads::Content) {
+                page.content = &(*content)[i];
+                if (!page.content->incomplete.empty() && row.kind != Kind::Information)
+                    collected[r].notJudged.insert(page.page);
+            }
+            collected[r].add(page.page, row.judge(page, c));
         }
     }
-    RuleResult result(int number, std::string name, Verdict whenNoFault) &&
-    {
-        RuleResult r;
-        r.number = number;
-        r.name = std::move(name);
+}
+
+void collectInk(std::vector<Collected> &collected, std::vector<PageInk> &pages)
+{
+    const std::span<const rules::Row> table = rules::table();
+    for (std::size_t i = 0; i < pages.size(); ++i)
+        for (std::size_t r = 0; r < table.size(); ++r) {
+            if (table[r].reads != Reads::Ink)
+                continue;
+            if (!pages[i].incomplete.empty() && table[r].kind != Kind::Information)
+                collected[r].notJudged.insert(int(i) + 1);
+            collected[r].add(int(i) + 1, std::move(pages[i].rows[r]));
+        }
+}
+
+// Each row's result: failed where a finding breaks it, not judged where a
+// page it reads was not read whole, else its verdict when nothing is found.
+// Information is told only when there is something to tell.
+void results(Report &report, std::vector<Collected> &collected, const Conditions &c,
+             const std::vector<PageContent> &content, bool boxesOnly)
+{
+    const std::span<const rules::Row> table = rules::table();
+    for (std::size_t r = 0; r < table.size(); ++r) {
+        const rules::Row &row = table[r];
+        if (boxesOnly && (row.kind != Kind::Rule || row.reads == Reads::Ink || row.reads == Reads::Content))
+            continue;
+        RuleResult result;
+        result.number = row.number;
+        result.name = row.name;
+        result.kind = row.kind;
+        if (!row.applies(c)) {
+            if (row.kind == Kind::Rule)
+                report.rules.push_back(std::move(result));
+            continue;
+        }
         std::set<int> pages;
-        for (const Finding &f : m_findings)
+        for (const Finding &f : collected[r].findings)
             if (f.fault)
                 pages.insert(f.page);
-        r.verdict = pages.empty() ? whenNoFault : Verdict::Failed;
-        r.pages.assign(pages.begin(), pages.end());
-        r.findings = std::move(m_findings);
-        return r;
-    }
-
-private:
-    std::vector<Finding> m_findings;
-};
-
-RuleResult notApplicable(int number)
-{
-    RuleResult r;
-    r.number = number;
-    r.name = texts::ruleNames[number - 1];
-    r.verdict = Verdict::NotApplicable;
-    return r;
-}
-
-Finding told(std::string text)
-{
-    Finding f;
-    f.text = std::move(text);
-    f.fault = false;
-    return f;
-}
-
-// Rules 1 to 5: the file and its boxes.
-void boxRules(Report &report, const FileStructure &s, const Conditions &c)
-{
-    std::array<Collector, rules::trimSize + 1> collect;
-    collect[rules::file].add(0, rules::fileRule(int(s.pages.size()), s.printAllowed));
-    for (std::size_t i = 0; i < s.pages.size(); ++i) {
-        const PageBoxes &b = s.pages[i];
-        const int page = int(i) + 1;
-        collect[rules::trimDefined].add(page, rules::trimDefinedRule(b));
-        collect[rules::pdfSize].add(page, rules::pdfSizeRule(b, c));
-        collect[rules::pageBoxes].add(page, rules::pageBoxesRule(b, s.pages.front()));
-        // Newspaper trims are one finding per size, not per page.
-        if (c.layout == Layout::Magazine || i == 0
-            || std::abs(b.trim.width() - s.pages[i - 1].trim.width()) > rules::kSizeAllowance
-            || std::abs(b.trim.height() - s.pages[i - 1].trim.height()) > rules::kSizeAllowance)
-            collect[rules::trimSize].add(page, rules::trimSizeRule(b, c));
-    }
-    for (int n = rules::file; n <= rules::trimSize; ++n) {
-        const Verdict clean = n == rules::trimSize && c.layout != Layout::Magazine ? Verdict::Advice
-                                                                                   : Verdict::Passed;
-        report.rules.push_back(std::move(collect[n]).result(n, texts::ruleNames[n - 1], clean));
-    }
-}
-
-// Rules 6 to 10, the information and the advice, from every page's ink and
-// content.
-void pageRules(Report &report, const FileStructure &s, const Conditions &c, const std::vector<InkFindings> &ink,
-               const std::vector<PageContent> &content, const std::string &press)
-{
-    Collector bleed, bands, printable, text, marks, fonts, colours, totalInk, resolution;
-    for (std::size_t i = 0; i < s.pages.size(); ++i) {
-        const int page = int(i) + 1;
-        const PageBoxes &b = s.pages[i];
-        const PageContent &pc = content[i];
-        if (rules::applies(rules::bleed, c)) {
-            bleed.add(page, rules::bleedBoxRule(b));
-            bleed.add(page, ink[i].bleed);
+        if (!pages.empty()) {
+            result.verdict = Verdict::Failed;
+        } else if (!collected[r].notJudged.empty()) {
+            result.verdict = Verdict::NotJudged;
+            pages = collected[r].notJudged;
+        } else {
+            result.verdict = row.clean;
         }
-        bands.add(page, ink[i].bands);
-        printable.add(page, ink[i].printable);
-        if (rules::applies(rules::safeText, c))
-            text.add(page, rules::safeTextRule(b, pc));
-        marks.add(page, ink[i].marks);
-        fonts.add(page, rules::fontAdvice(pc));
-        colours.add(page, rules::colourAdvice(pc));
-        resolution.add(page, rules::resolutionAdvice(pc, c));
+        result.pages.assign(pages.begin(), pages.end());
+        result.findings = std::move(collected[r].findings);
+        if (row.join)
+            row.join(result, c, content);
+        if (row.kind == Kind::Information && result.findings.empty())
+            continue;
+        report.rules.push_back(std::move(result));
     }
+}
 
-    // Total ink: the pages past the reference, or else the file's largest.
-    int reference = rules::totalInkReference(c);
-    std::size_t largest = 0;
-    bool past = false;
-    for (std::size_t i = 0; i < ink.size(); ++i) {
-        const double found = ink[i].totalInk.found.value_or(0);
-        if (found > reference) {
-            totalInk.add(int(i) + 1, { ink[i].totalInk });
-            past = true;
-        }
-        if (found > ink[largest].totalInk.found.value_or(0))
-            largest = i;
+// Pages read or drawn only in part say so, with the renderer's or the
+// reader's reason.
+void incompleteNotes(Report &report, const std::vector<PageInk> &ink, const std::vector<PageContent> &content)
+{
+    for (std::size_t i = 0; i < report.pages.size(); ++i) {
+        if (i < content.size() && !content[i].incomplete.empty())
+            report.pages[i].notes.push_back(texts::fill(texts::contentIncomplete, { content[i].incomplete }));
+        if (i < ink.size() && !ink[i].incomplete.empty())
+            report.pages[i].notes.push_back(texts::fill(texts::inkIncomplete, { ink[i].incomplete }));
     }
-    if (!past && !ink.empty())
-        totalInk.add(int(largest) + 1, { ink[largest].totalInk });
-
-    auto rule = [&](int n, Collector &collected) {
-        report.rules.push_back(rules::applies(n, c)
-                                   ? std::move(collected).result(n, texts::ruleNames[n - 1], Verdict::Passed)
-                                   : notApplicable(n));
-    };
-    rule(rules::bleed, bleed);
-    rule(rules::unprintableBands, bands);
-    rule(rules::printableField, printable);
-    rule(rules::safeText, text);
-    rule(rules::cropMarks, marks);
-
-    const std::vector<Finding> pinHoles = rules::pinHoleInformation(c, press);
-    if (!pinHoles.empty()) {
-        Collector info;
-        info.add(0, pinHoles);
-        report.rules.push_back(std::move(info).result(0, texts::pinHoleFieldName, Verdict::Info));
-    }
-    auto advice = [&](const char *name, Collector &collected, const char *none) {
-        RuleResult r = std::move(collected).result(0, name, Verdict::Advice);
-        if (r.findings.empty())
-            r.findings.push_back(told(none));
-        report.rules.push_back(std::move(r));
-    };
-    advice(texts::fontsName, fonts, texts::fontsEmbedded);
-    advice(texts::colourSpaceName, colours, texts::noRgb);
-    advice(texts::totalInkName, totalInk, "");
-    advice(texts::resolutionName, resolution, texts::noImages);
 }
 
 // The report's head, and the structure, or the sentence that refuses it.
@@ -235,59 +221,33 @@ bool begin(Report &report, const std::filesystem::path &file, const Selection &s
     return true;
 }
 
-} // namespace
+// The facts of every page: its content, read with qpdf in a thread of its
+// own while Ghostscript renders (read first, it held up every render by its
+// whole length), and its ink, judged as each page arrives. Empty when the
+// file cannot be measured, with the sentence in refusal.
+struct Facts {
+    std::vector<PageContent> content;
+    std::vector<PageInk> ink;
+};
 
-Report checkBoxes(const std::filesystem::path &file, const Selection &selection)
+std::optional<Facts> gatherFacts(const std::filesystem::path &file, const FileStructure &structure,
+                                 const Conditions &conditions, const char *press, const CheckOptions &options,
+                                 const Progress &progress, const std::atomic<bool> *cancel, std::string *refusal)
 {
-    Report report;
-    FileStructure structure;
-    if (!begin(report, file, selection, structure))
-        return report;
-    boxRules(report, structure, layout_rules::conditionsOf(selection));
-    report.checked = true;
-    return report;
-}
-
-Report check(const std::filesystem::path &file, const Selection &selection, const CheckOptions &options,
-             const Progress &progress, const std::atomic<bool> *cancel)
-{
-    Report report;
-    FileStructure structure;
-    const FileIdentity identity = FileIdentity::of(file);
-    if (!begin(report, file, selection, structure))
-        return report;
-    const Conditions conditions = layout_rules::conditionsOf(selection);
-    const int pageCount = report.pageCount;
-    if (progress)
-        progress(0, pageCount); // the count, as soon as it is known
+    const int pageCount = int(structure.pages.size());
     auto cancelled = [&] { return cancel && cancel->load(); };
-    auto refuse = [&](std::string sentence) {
-        // A change to the file explains a failure better than what it caused.
-        report.refusal = cancelled()             ? std::string(texts::cancelled)
-            : FileIdentity::of(file) != identity ? std::string(texts::changedDuringCheck)
-                                                 : std::move(sentence);
-        // A file not checked gets its one sentence and nothing else.
-        report.pageCount = 0;
-        report.pages.clear();
-        report.notes.clear();
-        report.rules.clear();
-        return report;
-    };
-
     const ContentSource content = options.content ? options.content : ContentSource(readContent);
     const InkSource ink = options.ink ? options.ink : InkSource(renderInk);
-    std::vector<PageContent> pages;
-    std::vector<std::optional<InkFindings>> inkFindings(static_cast<std::size_t>(pageCount));
+    Facts facts;
+    std::vector<std::optional<PageInk>> inkFound(static_cast<std::size_t>(pageCount));
     RenderError contentError, inkError;
     bool contentRead = false, rendered = false;
     std::exception_ptr contentThrew;
-    // The content is read with qpdf in a thread of its own while Ghostscript
-    // renders: read first, it held up every render by its whole length.
     std::atomic<bool> stopContent { false };
     std::promise<void> contentDone;
     auto readAll = [&] {
         try {
-            contentRead = content(file, pageCount, options.render, &pages, &stopContent, &contentError);
+            contentRead = content(file, pageCount, options.render, &facts.content, &stopContent, &contentError);
         } catch (...) {
             contentThrew = std::current_exception();
         }
@@ -321,10 +281,10 @@ Report check(const std::filesystem::path &file, const Selection &selection, cons
             [&](int page, InkMap &&map) {
                 if (page < 1 || page > pageCount)
                     return;
-                InkFindings found = analyseInk(structure.pages[std::size_t(page) - 1], map, conditions);
+                PageInk found = judgeInk(factsOf(structure, std::size_t(page) - 1, press), map, conditions);
                 map = {};
                 std::lock_guard lock(progressLock);
-                inkFindings[std::size_t(page) - 1] = std::move(found);
+                inkFound[std::size_t(page) - 1] = std::move(found);
                 ++done;
                 if (progress)
                     progress(done, pageCount);
@@ -334,7 +294,7 @@ Report check(const std::filesystem::path &file, const Selection &selection, cons
             stopContent = true;
         // A reading that outlasts the render still hears a cancel.
         const std::future<void> read = contentDone.get_future();
-        while (read.wait_for(std::chrono::milliseconds(20)) == std::future_status::timeout)
+        while (read.wait_for(kCancelPoll) == std::future_status::timeout)
             if (cancelled())
                 stopContent = true;
         if (reader.thread.joinable())
@@ -342,27 +302,85 @@ Report check(const std::filesystem::path &file, const Selection &selection, cons
         if (contentThrew)
             std::rethrow_exception(contentThrew);
     } catch (const std::bad_alloc &) {
-        return refuse(texts::outOfMemory);
+        *refusal = texts::outOfMemory;
+        return std::nullopt;
     }
     if (cancelled())
-        return refuse(texts::cancelled);
-    if (!rendered)
-        return refuse(inkError.sentence);
-    if (!contentRead)
-        return refuse(contentError.sentence);
-    pages.resize(std::size_t(pageCount));
-    std::vector<InkFindings> inks;
-    inks.reserve(inkFindings.size());
-    for (std::size_t i = 0; i < inkFindings.size(); ++i) {
-        if (!inkFindings[i])
-            return refuse(texts::fill(texts::pageNotRendered, { std::to_string(i + 1) }));
-        inks.push_back(std::move(*inkFindings[i]));
+        *refusal = texts::cancelled;
+    else if (!rendered)
+        *refusal = inkError.sentence;
+    else if (!contentRead)
+        *refusal = contentError.sentence;
+    if (!refusal->empty())
+        return std::nullopt;
+    facts.content.resize(std::size_t(pageCount));
+    facts.ink.reserve(inkFound.size());
+    for (std::size_t i = 0; i < inkFound.size(); ++i) {
+        if (!inkFound[i]) {
+            *refusal = texts::fill(texts::pageNotRendered, { std::to_string(i + 1) });
+            return std::nullopt;
+        }
+        facts.ink.push_back(std::move(*inkFound[i]));
+    }
+    return facts;
+}
+
+} // namespace
+
+Report checkBoxes(const std::filesystem::path &file, const Selection &selection)
+{
+    Report report;
+    FileStructure structure;
+    if (!begin(report, file, selection, structure))
+        return report;
+    const Conditions conditions = layout_rules::conditionsOf(selection);
+    std::vector<Collected> collected(rules::table().size());
+    judgeRest(collected, structure, conditions, nullptr, layout_rules::pressNames[selection.press], true);
+    results(report, collected, conditions, {}, true);
+    report.checked = true;
+    return report;
+}
+
+Report check(const std::filesystem::path &file, const Selection &selection, const CheckOptions &options,
+             const Progress &progress, const std::atomic<bool> *cancel)
+{
+    // Identity
+    Report report;
+    FileStructure structure;
+    const FileIdentity identity = FileIdentity::of(file);
+    if (!begin(report, file, selection, structure))
+        return report;
+    const Conditions conditions = layout_rules::conditionsOf(selection);
+    const char *press = layout_rules::pressNames[selection.press];
+
+    // Facts
+    if (progress)
+        progress(0, report.pageCount); // the count, as soon as it is known
+    std::string refusal;
+    std::optional<Facts> facts = gatherFacts(file, structure, conditions, press, options, progress, cancel,
+                                             &refusal);
+    if (facts && FileIdentity::of(file) != identity)
+        facts.reset();
+
+    // Refusal: a file not checked gets its one sentence and nothing else. A
+    // change to the file explains a failure better than what it caused.
+    if (!facts) {
+        report.refusal = cancel && cancel->load() ? std::string(texts::cancelled)
+            : FileIdentity::of(file) != identity  ? std::string(texts::changedDuringCheck)
+                                                  : std::move(refusal);
+        report.pageCount = 0;
+        report.pages.clear();
+        report.notes.clear();
+        report.rules.clear();
+        return report;
     }
 
-    if (FileIdentity::of(file) != identity)
-        return refuse(texts::changedDuringCheck);
-    boxRules(report, structure, conditions);
-    pageRules(report, structure, conditions, inks, pages, layout_rules::pressNames[selection.press]);
+    // Judging
+    std::vector<Collected> collected(rules::table().size());
+    collectInk(collected, facts->ink);
+    judgeRest(collected, structure, conditions, &facts->content, press, false);
+    results(report, collected, conditions, facts->content, false);
+    incompleteNotes(report, facts->ink, facts->content);
     report.checked = true;
     return report;
 }

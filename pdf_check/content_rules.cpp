@@ -86,7 +86,7 @@ std::vector<Finding> safeTextRule(const PageBoxes &b, const PageContent &content
         };
         const auto nearest = *std::min_element(std::begin(distances), std::end(distances),
                                                [](const auto &x, const auto &y) { return x.second < y.second; });
-        if (nearest.second >= safeTextMm - kBoxEpsilon)
+        if (nearest.second >= safeTextMm - kBoxTolerance)
             continue;
         if (++tooClose > kMaxTextFindings)
             continue;
@@ -136,25 +136,15 @@ std::vector<Finding> colourAdvice(const PageContent &content)
     return findings;
 }
 
-int totalInkReference(const Conditions &c)
-{
-    return c.magazine ? 300 : 240;
-}
-
-int resolutionReference(const Conditions &c)
-{
-    return c.magazine ? 250 : 150;
-}
-
 std::vector<Finding> resolutionAdvice(const PageContent &content, const Conditions &c)
 {
     std::vector<Finding> findings;
     for (const ImageUse &image : content.images) {
         const double effective = std::min(image.ppiX, image.ppiY);
-        Finding f = told(texts::fill(c.magazine ? texts::imageResolutionMagazine : texts::imageResolutionNewspaper,
-                                     { image.name }));
+        Finding f = told(texts::fill(
+            c.isMagazine() ? texts::imageResolutionMagazine : texts::imageResolutionNewspaper, { image.name }));
         f.found = effective;
-        f.required = resolutionReference(c);
+        f.required = c.resolutionReference;
         f.bound = Bound::Reference;
         f.unit = Unit::Ppi;
         f.where = image.box;

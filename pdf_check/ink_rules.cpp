@@ -6,6 +6,7 @@
 // side that owns them.
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "pdf_check/crop_marks.h"
@@ -109,11 +110,77 @@ std::pair<int, int> at(const Edge &e, int position, int step)
     return e.alongColumns ? std::pair { position, across } : std::pair { across, position };
 }
 
+// The pixels wholly inside the BleedBox: a crop mark begins at its edge, and
+// the pixel it shares with the box is the mark's. Without a BleedBox of its
+// own the page's would be the whole page, marks and slug included: the trim
+// stands for it.
+std::pair<PixelRange, PixelRange> insideBleed(const Raster &raster, const PageBoxes &b)
+{
+    const bool given = b.bleedSource == BoxSource::Own || b.bleedSource == BoxSource::Inherited;
+    const RectMm &box = given ? b.bleed : b.trim;
+    const double px = raster.pixel();
+    return { raster.columns(box.left + px, box.right - px), raster.rows(box.bottom + px, box.top - px) };
+}
+
 Finding more(Side side, std::size_t count)
 {
     Finding f;
     f.side = side;
     f.text = texts::fill(texts::moreInBand, { std::to_string(count) });
+    return f;
+}
+
+// Where each of the eight crop marks belongs: along the trim line it
+// extends, from the trim corner out to the page edge.
+struct MarkLine {
+    const char *vertical, *horizontal; // the corner
+    bool alongX; // the mark runs along x (a horizontal mark)
+    double line; // the trim line it extends: y for horizontal marks
+    double from; // the trim corner, along the mark
+    int direction; // outward along the mark, in mm
+    double limit; // the page edge it runs to
+};
+
+std::array<MarkLine, 8> markLines(const RectMm &t, const RectMm &page)
+{
+    // clang-format off
+    return { {
+        { texts::top,    texts::left,  true,  t.top,    t.left,   -1, page.left },
+        { texts::top,    texts::left,  false, t.left,   t.top,    +1, page.top },
+        { texts::top,    texts::right, true,  t.top,    t.right,  +1, page.right },
+        { texts::top,    texts::right, false, t.right,  t.top,    +1, page.top },
+        { texts::bottom, texts::left,  true,  t.bottom, t.left,   -1, page.left },
+        { texts::bottom, texts::left,  false, t.left,   t.bottom, -1, page.bottom },
+        { texts::bottom, texts::right, true,  t.bottom, t.right,  +1, page.right },
+        { texts::bottom, texts::right, false, t.right,  t.bottom, -1, page.bottom },
+    } };
+    // clang-format on
+}
+
+Finding markFinding(const char *pattern, const MarkLine &m)
+{
+    Finding f;
+    f.text = texts::fill(pattern,
+                         { m.vertical, m.horizontal, m.alongX ? texts::horizontalMark : texts::verticalMark });
+    return f;
+}
+
+// The corridor of a mark found from gap to end, in mm from the trim corner.
+RectMm markPlace(const MarkLine &m, double gap, double end)
+{
+    const double near = m.from + m.direction * gap, far = m.from + m.direction * end;
+    return m.alongX
+        ? RectMm { std::min(near, far), m.line - kMarkCorridor, std::max(near, far), m.line + kMarkCorridor }
+        : RectMm { m.line - kMarkCorridor, std::min(near, far), m.line + kMarkCorridor, std::max(near, far) };
+}
+
+// With no mark there is no distance to name.
+Finding marksSummary(int found, double smallestGap)
+{
+    Finding f;
+    f.fault = false;
+    f.text = found ? texts::fill(texts::marksFound, { std::to_string(found), mm(smallestGap) })
+                   : std::string(texts::noMarksFound);
     return f;
 }
 
@@ -266,8 +333,14 @@ std::vector<Finding> printableFieldRule(const PageBoxes &b, const InkMap &ink, c
         return findings;
     const Raster raster(ink);
     const double px = raster.pixel();
-    const PixelRange cols = raster.columns(b.trim.left + px, b.trim.right - px);
-    const PixelRange rows = raster.rows(b.trim.bottom + px, b.trim.top - px);
+    const RectMm &t = b.trim;
+    const layout_rules::Sides bands = c.bandsShown ? c.bands : layout_rules::Sides {};
+    const PixelRange cols = raster.columns(t.left + std::max<double>(bands.left, px),
+                                           t.right - std::max<double>(bands.right, px));
+    const PixelRange rows = raster.rows(t.bottom + std::max<double>(bands.bottom, px),
+                                        t.top - std::max<double>(bands.top, px));
+    if (cols.empty() || rows.empty())
+        return findings;
     // The first and the last inked row, then each row between from both
     // ends only as far as the bounds found so far: the rule runs on every
     // page of a file, and most of a page lies inside the bounds.
@@ -335,34 +408,10 @@ CropMarks cropMarksRule(const PageBoxes &b, const InkMap &ink)
             return result;
         }
     const Raster raster(ink);
-    const RectMm &t = b.trim;
-    const RectMm page = pageArea(b);
-
-    struct Mark {
-        const char *vertical, *horizontal; // the corner
-        bool alongX; // the mark runs along x (a horizontal mark)
-        double line; // the trim line it extends: y for horizontal marks
-        double from; // the trim corner, along the mark
-        int direction; // outward along the mark, in mm
-        double limit; // the page edge it runs to
-    };
-    // clang-format off
-    const Mark marks[] = {
-        { texts::top,    texts::left,  true,  t.top,    t.left,   -1, page.left },
-        { texts::top,    texts::left,  false, t.left,   t.top,    +1, page.top },
-        { texts::top,    texts::right, true,  t.top,    t.right,  +1, page.right },
-        { texts::top,    texts::right, false, t.right,  t.top,    +1, page.top },
-        { texts::bottom, texts::left,  true,  t.bottom, t.left,   -1, page.left },
-        { texts::bottom, texts::left,  false, t.left,   t.bottom, -1, page.bottom },
-        { texts::bottom, texts::right, true,  t.bottom, t.right,  +1, page.right },
-        { texts::bottom, texts::right, false, t.right,  t.bottom, -1, page.bottom },
-    };
-    // clang-format on
-
     const double px = raster.pixel();
     int found = 0;
     double smallestGap = 1e9;
-    for (const Mark &m : marks) {
+    for (const MarkLine &m : markLines(b.trim, pageArea(b))) {
         // Pixel of a point given along the mark and across it.
         auto pixel = [&](double along, double across) {
             return m.alongX ? std::pair { raster.column(along), raster.row(across) }
@@ -406,24 +455,17 @@ CropMarks cropMarksRule(const PageBoxes &b, const InkMap &ink)
             }
             step = runEnd;
         }
-        const char *orientation = m.alongX ? texts::horizontalMark : texts::verticalMark;
         if (start < 0) {
-            Finding f;
-            f.text = texts::fill(texts::markMissing, { m.vertical, m.horizontal, orientation });
-            result.findings.push_back(f);
+            result.findings.push_back(markFinding(texts::markMissing, m));
             continue;
         }
         ++found;
         const double gap = start * px;
         smallestGap = std::min(smallestGap, gap);
-        const double near = m.from + m.direction * gap, far = m.from + m.direction * end * px;
-        const RectMm where = m.alongX
-            ? RectMm { std::min(near, far), m.line - kMarkCorridor, std::max(near, far), m.line + kMarkCorridor }
-            : RectMm { m.line - kMarkCorridor, std::min(near, far), m.line + kMarkCorridor, std::max(near, far) };
+        const RectMm where = markPlace(m, gap, end * px);
         result.marks.push_back(where);
         if (gap < kMarkGap - px) {
-            Finding f;
-            f.text = texts::fill(texts::markTouches, { m.vertical, m.horizontal, orientation });
+            Finding f = markFinding(texts::markTouches, m);
             f.found = gap;
             f.required = kMarkGap;
             f.bound = Bound::AtLeast;
@@ -431,13 +473,24 @@ CropMarks cropMarksRule(const PageBoxes &b, const InkMap &ink)
             result.findings.push_back(f);
         }
     }
-    Finding summary;
-    summary.fault = false;
-    // With no mark there is no distance to name.
-    summary.text = found ? texts::fill(texts::marksFound, { std::to_string(found), mm(smallestGap) })
-                         : std::string(texts::noMarksFound);
-    result.findings.insert(result.findings.begin(), summary);
+    result.findings.insert(result.findings.begin(), marksSummary(found, smallestGap));
     return result;
+}
+
+std::vector<Finding> emptyPageInformation(const PageBoxes &b, const InkMap &ink)
+{
+    if (!usable(ink) || !ink.incomplete.empty())
+        return {};
+    const Raster raster(ink);
+    const auto [cols, rows] = insideBleed(raster, b);
+    for (int r = rows.first; r <= rows.last; ++r)
+        for (int col = cols.first; col <= cols.last; ++col)
+            if (raster.inked(col, r))
+                return {};
+    Finding f;
+    f.text = texts::pageEmpty;
+    f.fault = false;
+    return { f };
 }
 
 Finding totalInkAdvice(const PageBoxes &b, const InkMap &ink, const std::vector<RectMm> &marks,
@@ -445,15 +498,14 @@ Finding totalInkAdvice(const PageBoxes &b, const InkMap &ink, const std::vector<
 {
     Finding f;
     f.fault = false;
-    f.text = c.magazine ? texts::maxInkMagazine : texts::maxInkNewsprint;
-    f.required = totalInkReference(c);
+    f.text = c.isMagazine() ? texts::maxInkMagazine : texts::maxInkNewsprint;
+    f.required = c.totalInkReference;
     f.bound = Bound::Reference;
     f.unit = Unit::Percent;
     if (!usable(ink))
         return f;
     const Raster raster(ink);
-    const PixelRange cols = raster.columns(b.bleed.left, b.bleed.right);
-    const PixelRange rows = raster.rows(b.bleed.bottom, b.bleed.top);
+    const auto [cols, rows] = insideBleed(raster, b);
     int percent[256];
     for (int v = 0; v < 256; ++v)
         percent[v] = InkMap::percent(std::uint8_t(v));

@@ -36,6 +36,7 @@ constexpr Row<Verdict> kVerdicts[] = {
     { Verdict::NotApplicable, { "not-applicable", texts::notApplicable } },
     { Verdict::Advice,        { "advice",         texts::advice } },
     { Verdict::Info,          { "info",           "" } },
+    { Verdict::NotJudged,     { "not-judged",     texts::notJudged } },
 };
 constexpr Row<Unit> kUnits[] = {
     { Unit::Mm,      { "mm",  texts::mmUnit } },
@@ -63,7 +64,7 @@ constexpr Row<BoxSource> kBoxSources[] = {
     { BoxSource::Invalid,   { "invalid",   texts::boxInvalid } },
 };
 // clang-format on
-static_assert(inOrder(kVerdicts) && std::size(kVerdicts) == std::size_t(Verdict::Info) + 1);
+static_assert(inOrder(kVerdicts) && std::size(kVerdicts) == std::size_t(Verdict::NotJudged) + 1);
 static_assert(inOrder(kUnits) && std::size(kUnits) == std::size_t(Unit::Ppi) + 1);
 static_assert(inOrder(kBounds) && std::size(kBounds) == std::size_t(Bound::Reference) + 1);
 static_assert(inOrder(kSides) && std::size(kSides) == std::size_t(Side::Bottom) + 1);
@@ -100,6 +101,12 @@ int Report::failedCount() const
 {
     return int(std::count_if(rules.begin(), rules.end(),
                              [](const RuleResult &r) { return r.verdict == Verdict::Failed; }));
+}
+
+int Report::notJudgedCount() const
+{
+    return int(std::count_if(rules.begin(), rules.end(),
+                             [](const RuleResult &r) { return r.verdict == Verdict::NotJudged; }));
 }
 
 } // namespace pdf_check

@@ -12,7 +12,12 @@
 
 namespace pdf_check {
 
-enum class Verdict { Passed, Failed, NotApplicable, Advice, Info };
+// NotJudged: a page the rule depends on was read or drawn only in part, and
+// nothing found breaks the rule: never a pass.
+enum class Verdict { Passed, Failed, NotApplicable, Advice, Info, NotJudged };
+
+// A rule has a verdict; information and advice are only told.
+enum class Kind { Rule, Information, Advice };
 
 enum class Unit { Mm, Percent, Ppi };
 
@@ -60,6 +65,7 @@ struct RuleResult {
     Verdict verdict = Verdict::NotApplicable;
     std::vector<int> pages; // pages concerned: those with a fault
     std::vector<Finding> findings;
+    Kind kind = Kind::Rule;
 };
 
 struct Report {
@@ -74,6 +80,9 @@ struct Report {
     std::vector<std::string> notes; // repaired file, owner password, UserUnit
 
     int failedCount() const;
+    int notJudgedCount() const;
+    // Every condition judged and held.
+    bool passed() const { return checked && failedCount() == 0 && notJudgedCount() == 0; }
 };
 
 } // namespace pdf_check

@@ -120,8 +120,12 @@ std::string verdict(const Report &report)
     if (!report.checked)
         return texts::fill(texts::notChecked, { oneLine(report.refusal) });
     const int failed = report.failedCount();
-    return failed == 0 ? std::string(texts::allVerdictsHold)
-                       : texts::fill(texts::failedCount, { std::to_string(failed) });
+    if (failed > 0)
+        return texts::fill(texts::failedCount, { std::to_string(failed) });
+    // Nothing failed, but a page was not judged whole: never "all hold".
+    if (!report.passed())
+        return texts::fill(texts::notJudgedCount, { std::to_string(report.notJudgedCount()) });
+    return texts::allVerdictsHold;
 }
 
 std::string pageRanges(const std::vector<int> &pages)

@@ -102,6 +102,9 @@ std::string toText(const Report &report)
         ruleBlock(out, r, r.number == 0 ? "    " : "");
     }
     out += format::verdict(report) + "\n";
+    // A file with faults may also have pages not judged: both are said.
+    if (report.failedCount() > 0 && report.notJudgedCount() > 0)
+        out += texts::fill(texts::notJudgedCount, { std::to_string(report.notJudgedCount()) }) + "\n";
     return out;
 }
 

@@ -3,9 +3,11 @@
 // The rules of the check, each a function from one page's facts (its boxes,
 // its ink, its text) and the conditions of the selection to findings. They
 // read no file and start no process, so the tests feed them made-up facts.
-// A finding with fault set breaks the rule's condition; the caller numbers
-// the pages and turns findings into verdicts (check.cpp).
+// A finding with fault set breaks the rule's condition. The table (table())
+// holds each rule, information and advice as one row: the check loops over
+// it and never names a rule itself (check.cpp).
 
+#include <span>
 #include <string>
 #include <vector>
 
@@ -36,12 +38,11 @@ inline constexpr int count = cropMarks;
 // Allowances, in mm.
 inline constexpr double kSizeAllowance = 0.5; // sizes, and ink at the printable field's edge
 inline constexpr double kBoxEpsilon = 0.01; // arithmetic of boxes given in points
+// Producers round box figures to hundredths of a mm: a box this close to its
+// requirement meets it, and one past it is far enough off to read as failing
+// at one decimal ("2,9 мм, нужно не менее 3,0 мм").
+inline constexpr double kBoxTolerance = 0.05;
 inline constexpr double kMarkGap = 1.5; // from the trim line to a crop mark
-
-// Whether a rule is judged for the selection: the bleed and the safe-text
-// rules where the schematic shows their samples, the bands where it shows
-// them; the trim size is advice for the newspaper formats.
-bool applies(int number, const Conditions &conditions);
 
 // The page as a reader shows it: the CropBox where present, else the MediaBox.
 RectMm pageArea(const PageBoxes &boxes);
@@ -51,12 +52,16 @@ std::vector<Finding> fileRule(int pageCount, bool printAllowed);
 std::vector<Finding> trimDefinedRule(const PageBoxes &boxes);
 std::vector<Finding> pdfSizeRule(const PageBoxes &boxes, const Conditions &conditions);
 std::vector<Finding> pageBoxesRule(const PageBoxes &boxes, const PageBoxes &firstPage);
+// For a newspaper, the trim found beside the figures, unless it is the
+// house's own: the trim the template proposes for the selection.
 std::vector<Finding> trimSizeRule(const PageBoxes &boxes, const Conditions &conditions);
 std::vector<Finding> bleedBoxRule(const PageBoxes &boxes);
 
 // Rules that read the ink (each pixel's four separations).
 std::vector<Finding> bleedArtworkRule(const PageBoxes &boxes, const InkMap &ink);
 std::vector<Finding> unprintableBandsRule(const PageBoxes &boxes, const InkMap &ink, const Conditions &conditions);
+// The printed area inside the trim and, where the bands are judged, outside
+// them: ink in a band is the band rule's finding alone.
 std::vector<Finding> printableFieldRule(const PageBoxes &boxes, const InkMap &ink, const Conditions &conditions);
 struct CropMarks {
     std::vector<Finding> findings;
@@ -75,8 +80,50 @@ std::vector<Finding> colourAdvice(const PageContent &content);
 Finding totalInkAdvice(const PageBoxes &boxes, const InkMap &ink, const std::vector<RectMm> &marks,
                        const Conditions &conditions);
 std::vector<Finding> resolutionAdvice(const PageContent &content, const Conditions &conditions);
-int totalInkReference(const Conditions &conditions);
-int resolutionReference(const Conditions &conditions);
+// No ink inside the BleedBox: told with the page.
+std::vector<Finding> emptyPageInformation(const PageBoxes &boxes, const InkMap &ink);
+
+// What a row's judge reads of a page. The ink and the marks are there while
+// the page's ink is at hand (Reads::Ink), the content once it has been read
+// (Reads::Content); a Reads::File row is judged once, with page 0.
+struct PageFacts {
+    int page = 0; // 1-based
+    int pageCount = 0;
+    bool printAllowed = true;
+    const PageBoxes *boxes = nullptr;
+    const PageBoxes *firstPage = nullptr;
+    const InkMap *ink = nullptr;
+    const CropMarks *marks = nullptr; // found once a page: rule 10 tells them, total ink leaves them out
+    const PageContent *content = nullptr;
+    const char *press = "";
+};
+
+enum class Reads { File, Boxes, Ink, Content };
+
+using Judge = std::vector<Finding> (*)(const PageFacts &, const Conditions &);
+// Turns the findings of every page, each numbered by its page, and the
+// verdict they give into the row's result (a sentence when there is none,
+// one finding for the file instead of one a page).
+using Join = void (*)(RuleResult &result, const Conditions &, const std::vector<PageContent> &content);
+
+struct Row {
+    int number; // 1..count for the rules; 0 for information and advice
+    Kind kind;
+    const char *name;
+    bool (*applies)(const Conditions &);
+    Verdict clean; // when nothing found breaks it
+    Reads reads;
+    Judge judge;
+    Join join; // nullptr: the pages' findings as they are
+};
+
+// The rules in their order, then information, then advice.
+std::span<const Row> table();
+// Whether rule number (1..count) applies to the selection.
+inline bool applies(int number, const Conditions &conditions)
+{
+    return table()[std::size_t(number - 1)].applies(conditions);
+}
 
 // "8,3": one decimal, with the decimal comma of Russian text.
 std::string mm(double value);

@@ -19,7 +19,7 @@ std::string describeSelection(const Selection &s)
     out += s.rollWidth >= 0 && s.rollWidth < rolls.count ? rolls.names[s.rollWidth] : texts::noEntry;
     out += ", ";
     out += s.format >= 0 && s.format < formatCount ? layout_rules::formatNames[s.format] : texts::noEntry;
-    if (layout_rules::conditionsOf(s).magazine) {
+    if (layout_rules::conditionsOf(s).isMagazine()) {
         using layout_rules::Binding;
         using layout_rules::MagazineType;
         out += ", ";

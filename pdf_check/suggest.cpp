@@ -23,7 +23,7 @@ std::vector<Selection> allSelections()
             for (int format = 0; format < int(std::size(layout_rules::formatNames)); ++format) {
                 Selection s { press, roll, format };
                 const layout_rules::Conditions c = layout_rules::conditionsOf(s);
-                if (c.magazine) {
+                if (c.isMagazine()) {
                     for (MagazineType type : { MagazineType::WithoutPinHoles, MagazineType::WithPinHoles })
                         for (Binding binding : { Binding::Staple, Binding::Glue })
                             all.push_back({ press, roll, format, type, binding });
@@ -74,7 +74,7 @@ std::string selectionArguments(const Selection &s)
     std::string out = std::string("--press ") + layout_rules::pressNames[s.press] + " --roll "
         + layout_rules::rollWidthsOf(s.press).names[s.rollWidth] + " --format "
         + layout_rules::formatNames[s.format];
-    if (layout_rules::conditionsOf(s).magazine) {
+    if (layout_rules::conditionsOf(s).isMagazine()) {
         out += s.magazineType == MagazineType::WithPinHoles ? " --magazine с-графейками"
                                                             : " --magazine без-графеек";
         out += s.binding == Binding::Glue ? " --binding клей" : " --binding скрепка";

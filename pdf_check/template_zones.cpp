@@ -20,12 +20,12 @@ RectMm inset(const RectMm &r, double left, double right, double top, double bott
 
 bool trimIsFixed(const Conditions &conditions)
 {
-    return conditions.magazine;
+    return conditions.isMagazine();
 }
 
 TrimSize proposedTrim(const Conditions &c)
 {
-    if (c.magazine)
+    if (c.isMagazine())
         return { double(c.widthFigure), double(c.heightFigure) };
     // А3: the width figure is the printable field across; the bands beside it
     // belong to the page. А2 (the vertical strip): the figures as they stand.

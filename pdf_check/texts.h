@@ -26,11 +26,13 @@ inline constexpr char fontsName[] = "Шрифты";
 inline constexpr char colourSpaceName[] = "Цветовое пространство";
 inline constexpr char totalInkName[] = "Суммарное покрытие красок";
 inline constexpr char resolutionName[] = "Разрешение изображений";
+inline constexpr char emptyPagesName[] = "Пустые страницы";
 
 inline constexpr char passed[] = "выполнено";
 inline constexpr char failed[] = "не выполнено";
 inline constexpr char notApplicable[] = "не относится к выбранному изданию";
 inline constexpr char advice[] = "совет";
+inline constexpr char notJudged[] = "не проверено";
 
 inline constexpr char left[] = "слева";
 inline constexpr char right[] = "справа";
@@ -91,6 +93,10 @@ inline constexpr char invalidBox[] = "{} — не прямоугольник; в
 inline constexpr char userUnit[] = "Единица PDF страницы — {}/72 дюйма (UserUnit).";
 inline constexpr char badUserUnit[] = "UserUnit не положительное число; взята 1/72 дюйма.";
 inline constexpr char badRotate[] = "Поворот {}° не кратен 90°; страница взята без поворота.";
+inline constexpr char contentIncomplete[]
+    = "Содержимое страницы прочитано не полностью ({}); условия, которые от него зависят, не проверены.";
+inline constexpr char inkIncomplete[]
+    = "Страница отрисована не полностью ({}); условия, которые читают краску, не проверены.";
 
 // Rule 1.
 inline constexpr char pageCount[] = "Страниц: {}.";
@@ -157,6 +163,7 @@ inline constexpr char pinHolesHorizontal[]
 // Advice.
 inline constexpr char fontNotEmbedded[] = "Шрифт {} не внедрён.";
 inline constexpr char fontsEmbedded[] = "Все шрифты внедрены.";
+inline constexpr char noFonts[] = "Шрифтов нет.";
 inline constexpr char rgbUsed[] = "RGB: {}.";
 inline constexpr char noRgb[] = "RGB не используется.";
 inline constexpr char maxInkNewsprint[]
@@ -165,6 +172,7 @@ inline constexpr char maxInkMagazine[] = "Наибольшее суммарно�
 inline constexpr char imageResolutionNewspaper[] = "Эффективное разрешение изображения {}; ориентир для газеты.";
 inline constexpr char imageResolutionMagazine[] = "Эффективное разрешение изображения {}; ориентир для журнала.";
 inline constexpr char noImages[] = "Изображений нет.";
+inline constexpr char pageEmpty[] = "Страница пуста.";
 
 // Report.
 inline constexpr char reportFile[] = "Файл: {}";
@@ -181,6 +189,7 @@ inline constexpr char requiredAtMost[] = "нужно не более";
 inline constexpr char reference[] = "принято";
 inline constexpr char allVerdictsHold[] = "Все условия выполнены";
 inline constexpr char failedCount[] = "Не выполнено условий: {}";
+inline constexpr char notJudgedCount[] = "Не проверено условий: {}";
 inline constexpr char notChecked[] = "Файл не проверен: {}";
 
 // The template.

@@ -138,9 +138,9 @@ std::string usage()
            "  --help                эта справка\n"
            "  --version             версия программы\n"
            "\n"
-           "Код возврата: 0 — все условия выполнены, 1 — хотя бы одно не выполнено,\n"
-           "2 — файл не проверен или параметры неверны. С --fix и --fix-into — по проверке\n"
-           "копии; исправлять нечего — по проверке файла; копия не записана — 2.\n";
+           "Код возврата: 0 — все условия выполнены, 1 — хотя бы одно не выполнено\n"
+           "или не проверено, 2 — файл не проверен или параметры неверны. С --fix и --fix-into —\n"
+           "по проверке копии; исправлять нечего — по проверке файла; копия не записана — 2.\n";
 }
 
 Invocation parseArguments(int argc, char **argv)
@@ -301,9 +301,9 @@ Invocation parseArguments(int argc, char **argv)
     const layout_rules::Conditions layout = layout_rules::conditionsOf(s);
     if (layout.layout == layout_rules::Layout::Refused)
         return refuse(pdf_check::describeSelection(s) + ": " + pdf_check::selectionRefusal(s) + ".");
-    if (!layout.magazine && (magazine || binding))
+    if (!layout.isMagazine() && (magazine || binding))
         return refuse("--magazine и --binding относятся только к журналу А4 на UniSet-70, 840.");
-    if (layout.magazine) {
+    if (layout.isMagazine()) {
         // The window's first choice: without pin holes, stapled.
         s.magazineType = MagazineType::WithoutPinHoles;
         s.binding = Binding::Staple;

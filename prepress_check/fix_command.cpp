@@ -53,7 +53,7 @@ int fixFiles(const Invocation &invocation, const pdf_check::CheckOptions &option
             std::cout << (first ? "" : "\n") << pdf_check::toText(shown);
         std::cout.flush();
         first = false;
-        const int fileStatus = !shown.checked ? 2 : shown.failedCount() > 0 ? 1 : 0;
+        const int fileStatus = !shown.checked ? 2 : shown.passed() ? 0 : 1;
         status = std::max(status, result.written || nothing ? fileStatus : 2);
         if (cancel)
             break;

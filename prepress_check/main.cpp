@@ -158,7 +158,7 @@ int check(const prepress_check::Invocation &invocation)
         if (out.failed())
             return out.refusal();
         first = false;
-        status = std::max(status, !report.checked ? 2 : report.failedCount() > 0 ? 1 : 0);
+        status = std::max(status, !report.checked ? 2 : report.passed() ? 0 : 1);
         if (g_cancel)
             break;
     }

@@ -60,7 +60,7 @@ private slots:
                             // Off the magazine, the window's magazine lists are not asked.
                             const layout_rules::Conditions c = layout_rules::conditionsOf(s);
                             if (c.refusal != layout_rules::Refusal::None
-                                || (!c.magazine && magazine + binding > 0))
+                                || (!c.isMagazine() && magazine + binding > 0))
                                 continue;
                             QTest::addRow("%d %d %d %d %d", press, roll, format, magazine, binding)
                                 << press << roll << format << magazine << binding;

@@ -138,7 +138,7 @@ private slots:
                             const Selection s { press, roll, format, type, binding };
                             const layout_rules::Conditions c = layout_rules::conditionsOf(s);
                             if (c.refusal != layout_rules::Refusal::None
-                                || (!c.magazine && (type != none || binding != noBinding)))
+                                || (!c.isMagazine() && (type != none || binding != noBinding)))
                                 continue;
                             ++laidOut;
                             const bool listed = std::any_of(kRows.begin(), kRows.end(), [&](const Row &row) {

@@ -40,7 +40,8 @@ Conditions magazine(int width, int height, bool pinHoles)
     Conditions c;
     c.refusal = width ? Refusal::None : Refusal::MagazineIncomplete;
     c.layout = Layout::Magazine;
-    c.magazine = true;
+    c.totalInkReference = 300;
+    c.resolutionReference = 250;
     c.pdfMargin = { 10, 10, 10, 10 };
     c.bands = { 10, 10, 10, 10 };
     c.bandsShown = pinHoles;
@@ -139,7 +140,9 @@ private slots:
         const Conditions c = conditionsOf(selection);
         QCOMPARE(int(c.refusal), int(expected.refusal));
         QCOMPARE(int(c.layout), int(expected.layout));
-        QCOMPARE(c.magazine, expected.magazine);
+        QCOMPARE(c.isMagazine(), expected.isMagazine());
+        QCOMPARE(c.totalInkReference, expected.totalInkReference);
+        QCOMPARE(c.resolutionReference, expected.resolutionReference);
         QCOMPARE(text(c.pdfMargin), text(expected.pdfMargin));
         QCOMPARE(c.bandsShown, expected.bandsShown);
         if (expected.layout == Layout::Newspaper || expected.layout == Layout::Magazine)
@@ -188,7 +191,7 @@ private slots:
         QCOMPARE(shown(w, "Label28"), c.samplesShown);
         QCOMPARE(shown(w, "Label26"), c.pinHoleStrip == V);
         QCOMPARE(shown(w, "Label2"), c.pinHoleStrip == H);
-        QCOMPARE(shown(w, "Frame2"), c.magazine);
+        QCOMPARE(shown(w, "Frame2"), c.isMagazine());
     }
 };
 

@@ -190,25 +190,28 @@ bool damage(const std::filesystem::path &file, Document::Damage how)
     return bool(out);
 }
 
-RectMm displayed(const RectMm &r, const RectMm &media, int rotate)
+// An item of an upright page on the page as displayed: from the MediaBox's
+// lower left corner.
+RectMm displayed(const RectMm &r, const RectMm &media)
 {
-    const double w = media.width(), h = media.height();
-    auto point = [&](double x, double y) {
-        const double u = x - media.left, v = y - media.bottom;
-        switch (rotate) {
-        case 90:
-            return std::pair { v, w - u };
-        case 180:
-            return std::pair { w - u, h - v };
-        case 270:
-            return std::pair { h - v, u };
-        default:
-            return std::pair { u, v };
-        }
-    };
-    const auto [x1, y1] = point(r.left, r.bottom);
-    const auto [x2, y2] = point(r.right, r.top);
-    return { std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2) };
+    return { r.left - media.left, r.bottom - media.bottom, r.right - media.left, r.top - media.bottom };
+}
+
+// The items of the page as displayed, and the displayed page's size.
+std::vector<Item> shownItems(const Page &page, const RectMm &media)
+{
+    if (page.rotate % 360 != 0)
+        return page.shown;
+    std::vector<Item> items = page.items;
+    for (Item &item : items)
+        item.rect = displayed(item.rect, media);
+    return items;
+}
+
+RectMm shownPage(const Page &page, const RectMm &media)
+{
+    const bool turned = page.rotate % 180 != 0;
+    return { 0, 0, turned ? media.height() : media.width(), turned ? media.width() : media.height() };
 }
 
 RectMm mediaOf(const Page &page)
@@ -366,13 +369,13 @@ Page conformingPage(const layout_rules::Conditions &c)
 pdf_check::InkMap inkOf(const Page &page, double ppm)
 {
     const RectMm media = mediaOf(page);
-    const RectMm shown = displayed(media, media, page.rotate);
+    const RectMm shown = shownPage(page, media);
     pdf_check::InkMap ink;
     ink.pixelsPerMm = ppm;
     ink.width = int(std::lround(shown.width() * ppm));
     ink.height = int(std::lround(shown.height() * ppm));
     ink.cmyk.assign(std::size_t(ink.width) * ink.height * 4, 0);
-    for (const Item &item : page.items) {
+    for (const Item &item : shownItems(page, media)) {
         std::uint8_t colour[4] = {};
         const Cmyk k = item.kind == Item::Registration ? Cmyk { 1, 1, 1, 1 }
             : item.kind == Item::RgbFill ? Cmyk { 1 - item.rgb[0], 1 - item.rgb[1], 1 - item.rgb[2], 0 }
@@ -381,7 +384,7 @@ pdf_check::InkMap inkOf(const Page &page, double ppm)
         const double values[4] = { k.c, k.m, k.y, k.k };
         for (int i = 0; i < 4; ++i)
             colour[i] = std::uint8_t(std::lround(values[i] * 255));
-        const RectMm r = displayed(item.rect, media, page.rotate);
+        const RectMm &r = item.rect;
         // Every pixel the shape covers any part of.
         const int c0 = std::max(0, int(std::floor(r.left * ppm + 1e-9)));
         const int c1 = std::min(ink.width, int(std::ceil(r.right * ppm - 1e-9)));
@@ -399,8 +402,8 @@ pdf_check::PageContent contentOf(const Page &page)
     const RectMm media = mediaOf(page);
     pdf_check::PageContent content;
     bool helvetica = false;
-    for (const Item &item : page.items) {
-        const RectMm r = displayed(item.rect, media, page.rotate);
+    for (const Item &item : shownItems(page, media)) {
+        const RectMm &r = item.rect;
         if (item.kind == Item::Text) {
             content.text.push_back({ r, item.text });
             helvetica = helvetica || !item.embedded;
@@ -470,7 +473,29 @@ Page onItsSide()
     page.items = { fill(*page.bleed.rect), text(60, 150, 12, "Headline", true) };
     for (const Item &mark : cropMarks(*page.trim.rect, *page.media.rect, 3))
         page.items.push_back(mark);
+    // Upright: 223 × 292 mm, the trim 10 mm in, the headline's glyphs (60 to
+    // 80.3 mm along the side, 149.2 to 153.4 across) now running down the page.
+    Item headline = text(0, 0, 12, "Headline", true);
+    headline.rect = { 149.15, 211.68, 153.39, 232 };
+    page.shown = { fill({ 7, 7, 216, 285 }), headline };
+    for (const Item &mark : cropMarks({ 10, 10, 213, 282 }, { 0, 0, 223, 292 }, 3))
+        page.shown.push_back(mark);
     return page;
+}
+
+// The UniSet-70 840 А3 page as the house's template lays it out: the width
+// figure with both bands beside it, the artwork in the printable field.
+Page houseA3(const std::vector<Item> &more)
+{
+    Page p = conforming({ 0, 0, 2 });
+    p.trim.rect = RectMm { 10, 10, 299, 430 };
+    p.media.rect = RectMm { 0, 0, 309, 440 };
+    p.bleed.rect = RectMm { 7, 7, 302, 433 };
+    p.items = { fill({ 20, 20, 289, 420 }) };
+    for (const Item &mark : cropMarks(*p.trim.rect, *p.media.rect, 3))
+        p.items.push_back(mark);
+    p.items.insert(p.items.end(), more.begin(), more.end());
+    return p;
 }
 
 } // namespace
@@ -482,13 +507,16 @@ std::vector<Case> verdictCases()
     // Newspapers: the trim size is advice, no bleed or safe-text rule.
     // The magazine without pin holes has no bands; with them, it is
     // judged as a newspaper page is, apart from its trim size.
-    const std::string newspaper = "PPPPANPPNP", magazine = "PPPPPPNPPP", pinHoles = "PPPPPNPPNP";
+    // The conforming А2 trim is the figures, the one the house proposes; on
+    // А3 the figures are the printable field, and the trim is agreed.
+    const std::string newspaper = "PPPPANPPNP", houseNewspaper = "PPPPPNPPNP", magazine = "PPPPPPNPPP",
+                      pinHoles = "PPPPPNPPNP";
     // clang-format off
     const struct { const char *name; Selection selection; std::string verdicts; } every[] = {
-        { "UniSet-70 840 А2", { 0, 0, 1 }, newspaper }, { "UniSet-70 800 А2", { 0, 1, 1 }, newspaper },
-        { "UniSet-70 700 А2", { 0, 2, 1 }, newspaper }, { "UniSet-70 840 А3", { 0, 0, 2 }, newspaper },
+        { "UniSet-70 840 А2", { 0, 0, 1 }, houseNewspaper }, { "UniSet-70 800 А2", { 0, 1, 1 }, houseNewspaper },
+        { "UniSet-70 700 А2", { 0, 2, 1 }, houseNewspaper }, { "UniSet-70 840 А3", { 0, 0, 2 }, newspaper },
         { "UniSet-70 800 А3", { 0, 1, 2 }, newspaper }, { "UniSet-70 700 А3", { 0, 2, 2 }, newspaper },
-        { "RondoSet-170 А2", { 1, 0, 1 }, newspaper },  { "RondoSet-170 А3", { 1, 0, 2 }, newspaper },
+        { "RondoSet-170 А2", { 1, 0, 1 }, houseNewspaper },  { "RondoSet-170 А3", { 1, 0, 2 }, newspaper },
         { "А4 без графеек, скрепка", stapled, magazine },
         { "А4 без графеек, клей", glued, magazine },
         { "А4 с графейками, скрепка", withHoles, pinHoles },
@@ -514,7 +542,7 @@ std::vector<Case> verdictCases()
     cases.push_back({ "5: glued size on a stapled magazine", one(conforming(glued)), stapled, "PPPPFPNPPP", "" });
     cases.push_back({ "6: artwork ends at the trim", changed(stapled, [](Page &p) { p.items[0] = fill(*p.trim.rect); }), stapled, "PPPPPFNPPP", "" });
     cases.push_back({ "6: no BleedBox", changed(stapled, [](Page &p) { p.bleed = {}; }), stapled, "PPPPPFNPPP", "" });
-    cases.push_back({ "7: logo in the left band", changed(a2, [](Page &p) { p.items.push_back(fill({ 12, 300, 16, 310 })); }), a2, "PPPPANFPNP", "" });
+    cases.push_back({ "7: logo in the left band", changed(a2, [](Page &p) { p.items.push_back(fill({ 12, 300, 16, 310 })); }), a2, "PPPPPNFPNP", "" });
     cases.push_back({ "8: printed 271 wide on А3", changed(a3, [](Page &p) {
             p.trim.rect = RectMm { 10, 10, 301, 430 };
             p.media.rect = RectMm { 0, 0, 311, 440 };
@@ -529,7 +557,7 @@ std::vector<Case> verdictCases()
             p.items.resize(2);
             for (const Item &mark : cropMarks(*p.trim.rect, *p.media.rect, 0.5))
                 p.items.push_back(mark);
-        }), a2on700, "PPPPANPPNF", "" });
+        }), a2on700, "PPPPPNPPNF", "" });
     // clang-format on
 
     Document repaired = one(conforming(stapled));
@@ -545,6 +573,10 @@ std::vector<Case> verdictCases()
     cases.push_back({ "MediaBox on the parent node", changed(a3, [](Page &p) { p.media.where = Where::Parent; }), a3, newspaper, "" });
     cases.push_back({ "UserUnit 2", changed(stapled, [](Page &p) { p.userUnit = 2; }), stapled, magazine, "UserUnit" });
     cases.push_back({ "on its side, turned by /Rotate 90", one(onItsSide()), stapled, magazine, "" });
+    cases.push_back({ "5: the house's own А3 trim", one(houseA3({})), a3, houseNewspaper, "" });
+    cases.push_back({ "7: logo in the band of the house's А3 trim", one(houseA3({ fill({ 12, 300, 16, 310 }) })), a3, "PPPPPNFPNP", "" });
+    cases.push_back({ "6: BleedBox 2.98 mm past the trim", changed(stapled, [](Page &p) { p.bleed.rect->top = 282 + 2.98; }), stapled, magazine, "" });
+    cases.push_back({ "6: BleedBox 2.94 mm past the trim", changed(stapled, [](Page &p) { p.bleed.rect->top = 282 + 2.94; }), stapled, "PPPPPFNPPP", "" });
     // clang-format on
     return cases;
 }

@@ -64,6 +64,10 @@ struct Page {
     int rotate = 0;
     double userUnit = 1;
     std::vector<Item> items;
+    // A turned page's items as a reader shows them, in the millimetres of
+    // the displayed page (origin at its lower left): the facts the described
+    // sources give for it, stated by the case instead of turned here.
+    std::vector<Item> shown;
 };
 
 struct Document {

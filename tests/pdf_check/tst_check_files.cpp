@@ -22,12 +22,12 @@ using layout_rules::Selection;
 
 namespace {
 
-// P passed, F failed, N not applicable, A advice: rules 1 to 10.
+// P passed, F failed, N not applicable, A advice, J not judged: rules 1 to 10.
 QString verdictLetters(const pdf_check::Report &report)
 {
     QString out;
     for (const pdf_check::RuleResult &r : report.rules) {
-        if (r.number == 0)
+        if (r.kind != pdf_check::Kind::Rule)
             continue;
         switch (r.verdict) {
         case pdf_check::Verdict::Passed:
@@ -44,6 +44,9 @@ QString verdictLetters(const pdf_check::Report &report)
             break;
         case pdf_check::Verdict::Info:
             out += 'I';
+            break;
+        case pdf_check::Verdict::NotJudged:
+            out += 'J';
             break;
         }
     }
@@ -111,6 +114,147 @@ private slots:
 
     void verdictsRendered_data() { verdicts_data(); }
     void verdictsRendered() { table(true); }
+
+    // A page read or drawn only in part is never a pass: the rules that
+    // read it are not judged, unless they found a fault all the same, and
+    // the page's note gives the reason.
+    void notJudged_data()
+    {
+        QTest::addColumn<Document>("document");
+        QTest::addColumn<Selection>("selection");
+        QTest::addColumn<bool>("inkInPart");
+        QTest::addColumn<QString>("expected");
+        QTest::addColumn<QString>("advice");
+        QTest::addColumn<QString>("note");
+        const Selection a2 { 0, 0, 1 };
+        QTest::newRow("ink drawn in part") << one(conforming(stapled)) << stapled << true << "PPPPPJNJPJ"
+                                           << "AAJA"
+                                           << "отрисована не полностью";
+        QTest::newRow("content read in part") << one(conforming(stapled)) << stapled << false << "PPPPPPNPJP"
+                                              << "JJAJ"
+                                              << "прочитано не полностью";
+        QTest::newRow("ink in part, a logo in the band")
+            << changed(a2,
+                       [](Page &p) {
+                           p.items.push_back(fill({ 12, 300, 16, 310 }));
+                       })
+            << a2 << true << "PPPPPNFJNJ"
+            << "AAJA"
+            << "отрисована не полностью";
+    }
+    void notJudged()
+    {
+        QFETCH(Document, document);
+        QFETCH(Selection, selection);
+        QFETCH(bool, inkInPart);
+        QFETCH(QString, expected);
+        QFETCH(QString, advice);
+        QFETCH(QString, note);
+        const std::filesystem::path file = QDir(m_dir.path()).filePath("part.pdf").toStdString();
+        QVERIFY(write(document, file));
+        pdf_check::CheckOptions options = describedSources(document);
+        const pdf_check::InkSource ink = options.ink;
+        const pdf_check::ContentSource content = options.content;
+        const std::string reason = "Error: /rangecheck";
+        if (inkInPart)
+            options.ink = [&](auto &&f, int pages, auto &&render, const pdf_check::InkCallback &onPage, auto *c,
+                              auto *e) {
+                return ink(
+                    f, pages, render,
+                    [&](int page, pdf_check::InkMap &&map) {
+                        map.incomplete = reason;
+                        onPage(page, std::move(map));
+                    },
+                    c, e);
+            };
+        else
+            options.content = [&](auto &&f, int pages, auto &&render, std::vector<pdf_check::PageContent> *out,
+                                  auto *stop, auto *e) {
+                const bool read = content(f, pages, render, out, stop, e);
+                for (pdf_check::PageContent &page : *out)
+                    page.incomplete = reason;
+                return read;
+            };
+        const pdf_check::Report report = pdf_check::check(file, selection, options);
+        QVERIFY2(report.checked, report.refusal.c_str());
+        QCOMPARE(verdictLetters(report), expected);
+        QString adviceLetters;
+        for (const pdf_check::RuleResult &r : report.rules)
+            if (r.kind == pdf_check::Kind::Advice)
+                adviceLetters += r.verdict == pdf_check::Verdict::NotJudged ? 'J' : 'A';
+        QCOMPARE(adviceLetters, advice);
+        QVERIFY2(notes(report).contains(note) && notes(report).contains(QString::fromStdString(reason)),
+                 qPrintable(notes(report)));
+        QVERIFY(!report.passed());
+        const QString text = QString::fromStdString(pdf_check::toText(report));
+        QVERIFY2(!text.contains("Все условия выполнены") && text.contains("не проверено"), qPrintable(text));
+    }
+
+    // What the text report says of one rule, information or advice: its
+    // line and the findings below it, as a customer reads them.
+    void toldOfTheFile_data()
+    {
+        QTest::addColumn<Document>("document");
+        QTest::addColumn<Selection>("selection");
+        QTest::addColumn<QString>("head");
+        QTest::addColumn<QString>("expected");
+        const Selection a3 { 0, 0, 2 };
+
+        // 24 pages of the А3 printable field, page 20 wider.
+        Document paper;
+        for (int i = 0; i < 24; ++i)
+            paper.pages.push_back(conforming(a3));
+        paper.pages[19].trim.rect->right += 11;
+        paper.pages[19].media.rect->right += 11;
+        paper.pages[19].bleed.rect->right += 11;
+        QTest::newRow("newspaper trim, pages in ranges, agreed once")
+            << paper << a3 << " 5. "
+            << " 5. Обрезной формат: совет\n"
+               "      стр. 1–19, 21–24: Обрезной формат 269,0 × 420,0 мм; на чертеже 269 × 420 мм.\n"
+               "      стр. 20: Обрезной формат 280,0 × 420,0 мм; на чертеже 269 × 420 мм.\n"
+               "      Согласуйте обрезной формат готового изделия с менеджером.\n";
+
+        Document blank = one(conforming(stapled));
+        blank.pages.push_back(conforming(stapled));
+        blank.pages[1].items.clear();
+        QTest::newRow("empty page") << blank << stapled << "    Пустые страницы"
+                                    << "    Пустые страницы\n"
+                                       "          стр. 2: Страница пуста.\n";
+        Document noText = changed(stapled, [](Page &p) { p.items.resize(1); });
+        QTest::newRow("no fonts") << noText << stapled << "    Шрифты"
+                                  << "    Шрифты: совет\n"
+                                     "          Шрифтов нет.\n";
+        Document embedded = changed(stapled, [](Page &p) { p.items.back() = text(40, 200, 10, "Safe", true); });
+        QTest::newRow("fonts embedded") << embedded << stapled << "    Шрифты"
+                                        << "    Шрифты: совет\n"
+                                           "          Все шрифты внедрены.\n";
+        QTest::newRow("BleedBox 2.94 mm reads as failing")
+            << changed(stapled, [](Page &p) { p.bleed.rect->top = 282 + 2.94; }) << stapled << " 6. "
+            << " 6. Вылет за линию реза: не выполнено\n"
+               "      стр. 1, сверху: BleedBox за линией реза — найдено 2,9 мм, нужно не менее 3,0 мм.\n";
+    }
+    void toldOfTheFile()
+    {
+        QFETCH(Document, document);
+        QFETCH(Selection, selection);
+        QFETCH(QString, head);
+        QFETCH(QString, expected);
+        const std::filesystem::path file = QDir(m_dir.path()).filePath("told.pdf").toStdString();
+        QVERIFY(write(document, file));
+        pdf_check::CheckOptions options = describedSources(document);
+        options.render.pixelsPerMm = 2;
+        const pdf_check::Report report = pdf_check::check(file, selection, options);
+        QVERIFY2(report.checked, report.refusal.c_str());
+        const QString text = QString::fromStdString(pdf_check::toText(report));
+        const qsizetype from = text.indexOf("\n" + head) + 1;
+        QVERIFY2(from > 0, qPrintable(text));
+        // The block ends where a line is indented no deeper than its head.
+        const qsizetype indent = head.size() - head.trimmed().size();
+        qsizetype to = text.indexOf('\n', from) + 1;
+        while (to < text.size() && text.mid(to, indent + 2).trimmed().isEmpty())
+            to = text.indexOf('\n', to) + 1;
+        QCOMPARE(text.mid(from, to - from), expected);
+    }
 
     // Which pages a rule concerns: those with a fault.
     void pagesConcerned()
@@ -341,8 +485,6 @@ private slots:
 
     void refusedSelection()
     {
-        const std::filesystem::path file = QDir(m_dir.path()).filePath("any.pdf").toStdString();
-        QVERIFY(write(one(conforming(stapled)), file));
         const pdf_check::Report refused = checked(one(conforming(stapled)), { 1, 0, 3 }, false);
         QVERIFY(!refused.checked);
         QCOMPARE(refused.refusal, std::string("Этот формат на печатной машине не печатается"));

@@ -136,6 +136,10 @@ private slots:
         QTest::newRow("bleed 2 mm at the top")   << stapled << with([](PageBoxes &b) { b.bleed.top = 284; }) << 6 << QStringList { "сверху 2.0/3.0" } << "";
         QTest::newRow("BleedBox missing")        << stapled << with([](PageBoxes &b) { b.bleedSource = BoxSource::Missing; b.bleed = b.crop; }) << 6 << QStringList { "" } << "не задан";
         QTest::newRow("BleedBox on the parent node") << stapled << with([](PageBoxes &b) { b.bleedSource = BoxSource::Inherited; }) << 6 << QStringList { "" } << "родительском";
+        QTest::newRow("bleed 2.96 mm, as producers round 3") << stapled << with([](PageBoxes &b) { b.bleed.top = 284.96; }) << 6 << none << "";
+        QTest::newRow("bleed 2.94 mm at the top") << stapled << with([](PageBoxes &b) { b.bleed.top = 284.94; }) << 6 << QStringList { "сверху 3.0/3.0" } << "";
+        QTest::newRow("trim 0.04 mm past the bleed") << stapled << with([](PageBoxes &b) { b.bleed.bottom = 10.04; }) << 4 << none << "";
+        QTest::newRow("trim 0.06 mm past the bleed") << stapled << with([](PageBoxes &b) { b.bleed.bottom = 10.06; }) << 4 << QStringList { "снизу 0.0/0.0" } << "";
         // clang-format on
     }
     void boxRules()
@@ -178,19 +182,39 @@ private slots:
         QCOMPARE(faults(rules::pageBoxesRule(other, first)), QStringList());
     }
 
-    // For the newspaper formats the trim size gets no verdict: the found
-    // size stands beside the figures with the advice to agree it.
+    // For the newspaper formats the trim size gets no verdict: a trim other
+    // than the one the house proposes stands beside the figures, and the
+    // house's own gets no advice.
+    void newspaperTrimIsAdvice_data()
+    {
+        QTest::addColumn<Selection>("selection");
+        QTest::addColumn<double>("width");
+        QTest::addColumn<double>("height");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("А3 the printable field")
+            << uniSetA3 << 269.0 << 420.0 << "Обрезной формат 269,0 × 420,0 мм; на чертеже 269 × 420 мм.";
+        QTest::newRow("А3 the house's template") << uniSetA3 << 289.0 << 420.0 << "";
+        QTest::newRow("А3 the template, rounded") << uniSetA3 << 289.3 << 419.8 << "";
+        QTest::newRow("А2 the figures") << rondoSetA2 << 420.0 << 594.0 << "";
+        QTest::newRow("А2 wider") << rondoSetA2 << 440.0 << 594.0
+                                  << "Обрезной формат 440,0 × 594,0 мм; на чертеже 420 × 594 мм.";
+    }
     void newspaperTrimIsAdvice()
     {
-        const layout_rules::Conditions c = layout_rules::conditionsOf(uniSetA3);
+        QFETCH(Selection, selection);
+        QFETCH(double, width);
+        QFETCH(double, height);
+        QFETCH(QString, expected);
+        const layout_rules::Conditions c = layout_rules::conditionsOf(selection);
         PageBoxes b = boxesOf(conformingPage(c));
-        b.trim.right += 20;
+        b.trim.right = b.trim.left + width;
+        b.trim.top = b.trim.bottom + height;
         const std::vector<Finding> found = rules::trimSizeRule(b, c);
         QCOMPARE(faults(found), QStringList());
-        QCOMPARE(found.size(), std::size_t(2));
-        QCOMPARE(QString::fromStdString(found[0].text),
-                 QString("Обрезной формат 289,0 × 420,0 мм; на чертеже 269 × 420 мм."));
-        QVERIFY(QString::fromStdString(found[1].text).contains("менеджером"));
+        QString told;
+        for (const Finding &f : found)
+            told += QString::fromStdString(f.text);
+        QCOMPARE(told, expected);
     }
 
     // Rules 6 to 10 on ink and text drawn from a description.
@@ -245,6 +269,8 @@ private slots:
         QTest::newRow("text: 10 mm inside")      << stapled << good << 9 << none;
         QTest::newRow("text: 3 mm from the top") << stapled << pageFor(stapled, { text(50, trim.top - 3 - 0.8 * 12 / (72 / 25.4), 12, "Title") }) << 9 << QStringList { "сверху 3.0/5.0" };
         QTest::newRow("text: in the margin is not judged") << stapled << pageFor(stapled, { text(20, 3, 8, "slug line") }) << 9 << none;
+        QTest::newRow("text: 4.96 mm from the top, as rounded") << stapled << pageFor(stapled, { text(50, trim.top - 4.96 - 0.8 * 12 / (72 / 25.4), 12, "Title") }) << 9 << none;
+        QTest::newRow("text: 4.9 mm from the top") << stapled << pageFor(stapled, { text(50, trim.top - 4.9 - 0.8 * 12 / (72 / 25.4), 12, "Title") }) << 9 << QStringList { "сверху 4.8/5.0" };
         QTest::newRow("text: across the left trim line") << stapled << pageFor(stapled, { text(8, 150, 12, "Wide") }) << 9 << QStringList { "слева -2.0/5.0" };
         QTest::newRow("marks: 3 mm out, registration") << stapled << good << 10 << none;
         QTest::newRow("marks: 1.5 mm out") << stapled << pageFor(stapled, cropMarks(trim, media, 1.5)) << 10 << none;
@@ -315,9 +341,10 @@ private slots:
     {
         const Page rondo = conformingPage(layout_rules::conditionsOf(rondoSetA2));
         Page tall = rondo;
-        tall.trim.rect = RectMm { 10, 10, 430, 620 };
-        tall.media.rect = RectMm { 0, 0, 440, 630 };
-        tall.items = { fill({ 100, 12, 200, 612 }) };
+        // 600 mm printed between the bands of 18 mm at top and bottom.
+        tall.trim.rect = RectMm { 10, 10, 430, 660 };
+        tall.media.rect = RectMm { 0, 0, 440, 670 };
+        tall.items = { fill({ 100, 30, 200, 630 }) };
         QCOMPARE(faults(run(rules::printableField, tall, rondoSetA2)), QStringList { "600.0/594.0" });
     }
 
@@ -333,6 +360,13 @@ private slots:
             << withItems(good, { fill({ 50, 50, 60, 60 }, rich) }) << 320 << 300;
         QTest::newRow("320 % in the margin is not counted")
             << withItems(good, { fill({ 1, 100, 5, 110 }, rich) }) << 110 << 300;
+        {
+            // Registration ink beside the marks in the margin, where a page
+            // without a BleedBox would reach.
+            Page noBleed = withItems(good, { registration({ 1, 100, 5, 110 }) });
+            noBleed.bleed = {};
+            QTest::newRow("no BleedBox: the trim stands for it") << noBleed << 110 << 300;
+        }
         QTest::newRow("newsprint reference") << conformingPage(layout_rules::conditionsOf(uniSetA3)) << 110 << 240;
     }
     void totalInk()

@@ -180,7 +180,7 @@ private slots:
                         for (Binding binding : { Binding::Staple, Binding::Glue }) {
                             layout_rules::Selection s { press, roll, format };
                             const layout_rules::Conditions c = layout_rules::conditionsOf(s);
-                            if (c.magazine) {
+                            if (c.isMagazine()) {
                                 s.magazineType = type;
                                 s.binding = binding;
                             } else if (type != MagazineType::WithoutPinHoles || binding != Binding::Staple

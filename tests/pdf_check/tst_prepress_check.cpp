@@ -15,6 +15,7 @@
 
 #include <fstream>
 #include <memory>
+#include <set>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -105,7 +106,7 @@ QStringList optionsOf(const layout_rules::Selection &s)
     QStringList options = { "--press",  layout_rules::pressNames[s.press],
                             "--roll",   layout_rules::rollWidthsOf(s.press).names[s.rollWidth],
                             "--format", layout_rules::formatNames[s.format] };
-    if (layout_rules::conditionsOf(s).magazine)
+    if (layout_rules::conditionsOf(s).isMagazine())
         options << "--magazine"
                 << (s.magazineType == layout_rules::MagazineType::WithPinHoles ? "с-графейками" : "без-графеек")
                 << "--binding" << (s.binding == layout_rules::Binding::Glue ? "клей" : "скрепка");
@@ -246,18 +247,28 @@ private slots:
         verifyNothingLeft(bytePath(name), before);
     }
 
-    // The whole table through the tool: a conforming page passes for every
-    // selection that is not refused, each rule fails on the page made to
-    // break it, and the exit status follows.
+    // A few rows of the table of whole checks through the tool (the engine
+    // runs them all): the exit status follows the verdicts, the notes come
+    // through, and nothing is left behind.
     void verdicts_data()
     {
         QTest::addColumn<Document>("document");
         QTest::addColumn<QStringList>("options");
         QTest::addColumn<QString>("expected");
         QTest::addColumn<QString>("note");
-        for (const Case &c : verdictCases())
+        const std::set<std::string> few = { "conforming UniSet-70 840 А3", "conforming А4 без графеек, скрепка",
+                                            "3: 8 mm of margin on the left", "10: no crop marks",
+                                            "repaired cross-reference" };
+        std::size_t found = 0;
+        for (const Case &c : verdictCases()) {
+            if (!few.count(c.name))
+                continue;
+            ++found;
             QTest::newRow(c.name.c_str()) << c.document << optionsOf(c.selection)
                                           << QString::fromStdString(c.verdicts) << QString::fromStdString(c.note);
+        }
+        if (found != few.size())
+            qFatal("a row named here is no longer in the table of whole checks");
     }
     void verdicts()
     {
@@ -270,7 +281,7 @@ private slots:
         QVERIFY(write(document, file.toStdString()));
         const QByteArray before = checksum(file.toUtf8());
         const Run r = run(options + QStringList { "--json", file });
-        QCOMPARE(r.status, expected.contains('F') ? 1 : 0);
+        QCOMPARE(r.status, expected.contains('F') || expected.contains('J') ? 1 : 0);
         const QJsonObject report = QJsonDocument::fromJson(r.out).array().at(0).toObject();
         QCOMPARE(verdictLetters(report), expected);
         QCOMPARE(report["failed"].toInt(), int(expected.count('F')));
