@@ -76,6 +76,8 @@ RuleResult ruleOf(const json &r)
     rule.number = r.at("number").get<int>();
     rule.name = r.at("name").get<std::string>();
     rule.verdict = enumOf(r.at("verdict"), Verdict::Info);
+    // Information is never judged otherwise, and never withheld as not judged.
+    rule.kind = rule.number > 0 ? Kind::Rule : rule.verdict == Verdict::Info ? Kind::Information : Kind::Advice;
     rule.pages = r.at("pages").get<std::vector<int>>();
     for (const json &f : r.at("findings"))
         rule.findings.push_back(findingOf(f));

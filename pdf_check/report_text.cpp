@@ -91,15 +91,15 @@ std::string toText(const Report &report)
 
     bool information = false, advice = false;
     for (const RuleResult &r : report.rules) {
-        if (r.number == 0 && r.verdict == Verdict::Info && !information) {
+        if (r.kind == Kind::Information && !information) {
             out += std::string(texts::reportInformation) + "\n";
             information = true;
         }
-        if (r.number == 0 && r.verdict != Verdict::Info && !advice) {
+        if (r.kind == Kind::Advice && !advice) {
             out += std::string(texts::reportAdvice) + "\n";
             advice = true;
         }
-        ruleBlock(out, r, r.number == 0 ? "    " : "");
+        ruleBlock(out, r, r.kind == Kind::Rule ? "" : "    ");
     }
     out += format::verdict(report) + "\n";
     // A file with faults may also have pages not judged: both are said.

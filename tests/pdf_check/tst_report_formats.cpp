@@ -32,6 +32,7 @@ pdf_check::Report oneFinding(const Finding &finding)
     rule.number = 0;
     rule.name = "Разрешение изображений";
     rule.verdict = pdf_check::Verdict::Advice;
+    rule.kind = pdf_check::Kind::Advice;
     rule.findings = { finding };
     report.rules = { rule };
     return report;
