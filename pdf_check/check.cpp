@@ -309,7 +309,14 @@ Report check(const std::filesystem::path &file, const Selection &selection, cons
         return report;
     };
 
-    const ContentSource content = options.content ? options.content : ContentSource(readContent);
+    // The content reader visits the pages the structure found.
+    const ContentSource content = options.content
+        ? options.content
+        : ContentSource([&structure](const std::filesystem::path &, int, const RenderOptions &render,
+                                     std::vector<PageContent> *pages, const std::atomic<bool> *stop,
+                                     RenderError *error) {
+              return readContent(structure, { render.pageTimeoutSeconds }, pages, stop, &error->sentence);
+          });
     const InkSource ink = options.ink ? options.ink : InkSource(renderInk);
     std::vector<PageContent> pages;
     std::vector<std::optional<InkFindings>> inkFindings(static_cast<std::size_t>(pageCount));
@@ -386,6 +393,8 @@ Report check(const std::filesystem::path &file, const Selection &selection, cons
     if (!contentRead)
         return refuse(contentError.sentence);
     pages.resize(std::size_t(pageCount));
+    for (std::size_t i = 0; i < pages.size(); ++i)
+        report.pages[i].notes.insert(report.pages[i].notes.end(), pages[i].notes.begin(), pages[i].notes.end());
     std::vector<InkFindings> inks;
     inks.reserve(inkFindings.size());
     for (std::size_t i = 0; i < inkFindings.size(); ++i) {

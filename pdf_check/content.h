@@ -1,0 +1,34 @@
+#pragma once
+
+// The content of each page read with qpdf: text places, images, fonts and
+// colour spaces, in the page coordinates of page_facts.h. Reads the pages
+// that readStructure found, in the calling thread, no process. A page's own
+// faults (a damaged font or stream, a limit of depth) mark that page's
+// content incomplete with the reason; the reading stops only for a cancel,
+// a page beyond the limits of work, time or decoded bytes (a sentence), or
+// memory running out (std::bad_alloc is let through).
+
+#include <atomic>
+#include <string>
+#include <vector>
+
+#include "pdf_check/page_facts.h"
+#include "pdf_check/structure.h"
+
+namespace pdf_check {
+
+struct ContentOptions {
+    int pageTimeoutSeconds = 60; // the renderer's limit for a page
+};
+
+// Form XObjects nested deeper than this are not followed: the page is
+// incomplete. Ghostscript draws forms nested further than any file made by
+// a layout program does, and stops at a shallower depth than this.
+inline constexpr int kMaxFormDepth = 64;
+
+// Fills one PageContent per page of structure (index 0 is page 1). Returns
+// false with the sentence when the reading stopped.
+bool readContent(const FileStructure &structure, const ContentOptions &options, std::vector<PageContent> *pages,
+                 const std::atomic<bool> *cancel, std::string *sentence);
+
+} // namespace pdf_check
