@@ -115,7 +115,10 @@ struct Stop {
 // pages hold a few million objects and tens of megabytes of content; a
 // file that inflates a kilobyte to gigabytes or draws forms of forms ten
 // times over reaches a limit long before memory or patience runs out.
-constexpr std::size_t kMaxObjectsPerPage = 50'000'000;
+constexpr std::size_t kMaxObjectsPerPage = 20'000'000;
+// Entering a form or a pattern costs as much as this many objects: qpdf
+// reads each stream anew, and a form of forms is mostly that cost.
+constexpr std::size_t kObjectsPerStream = 500;
 constexpr std::size_t kMaxStreamBytes = std::size_t(128) << 20;
 constexpr std::size_t kMaxPageBytes = std::size_t(1) << 30;
 constexpr std::size_t kPollObjects = 4096;
@@ -132,11 +135,13 @@ public:
     {
     }
 
-    void object()
+    void object(std::size_t cost = 1)
     {
-        if (++m_objects > kMaxObjectsPerPage)
+        const std::size_t before = m_objects;
+        m_objects += cost;
+        if (m_objects > kMaxObjectsPerPage)
             throw Stop {};
-        if (m_objects % kPollObjects == 0)
+        if (m_objects / kPollObjects != before / kPollObjects)
             poll();
     }
     void decoded(std::size_t length, std::size_t streamBytes)
@@ -313,6 +318,7 @@ private:
         m_resources = resources;
         m_withGeometry = geometry && saved.geometry;
         noteFonts(resources);
+        m_budget.object(kObjectsPerStream);
         ++m_depth;
         try {
             if (!measure(contents))

@@ -267,7 +267,7 @@ const char *readPage(QPDFObjectHandle page, PageBoxes &boxes)
 // (a page listed many times over) are refused before they cost their
 // memory.
 constexpr std::size_t kMaxNodes = 1 << 20;
-constexpr std::size_t kMaxPages = 10000;
+constexpr std::size_t kMaxPages = 10000; // as texts::tooManyPages says
 
 std::string readPages(QPDF &pdf, std::vector<PageBoxes> &pages, std::vector<QPDFObjectHandle> &objects)
 {
@@ -297,7 +297,7 @@ std::string readPages(QPDF &pdf, std::vector<PageBoxes> &pages, std::vector<QPDF
         QPDFObjectHandle type = kid.getKey("/Type");
         if ((type.isName() && type.getName() == "/Page") || !kid.getKey("/Kids").isArray()) {
             if (pages.size() >= kMaxPages)
-                return texts::fill(texts::tooManyPages, { std::to_string(kMaxPages) });
+                return texts::tooManyPages;
             PageBoxes boxes;
             if (const char *refusal = readPage(kid, boxes))
                 return texts::fill(refusal, { std::to_string(pages.size() + 1) });
