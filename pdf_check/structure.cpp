@@ -275,9 +275,11 @@ std::string readPages(QPDF &pdf, std::vector<PageBoxes> &pages, std::vector<QPDF
         QPDFObjectHandle node;
         int next; // the next kid to visit
     };
+    // A node qpdf cannot read (a number beyond its range, nesting beyond its
+    // limit) reads as null: that is damage, not a file without pages.
     QPDFObjectHandle root = pdf.getRoot().getKey("/Pages");
     if (!root.isDictionary())
-        return texts::noPages;
+        return root.isNull() && !root.isIndirect() ? texts::noPages : texts::damaged;
     std::vector<Step> path { { root, 0 } };
     std::set<QPDFObjGen> ancestors { root.getObjGen() };
     std::size_t visited = 0;
@@ -291,7 +293,7 @@ std::string readPages(QPDF &pdf, std::vector<PageBoxes> &pages, std::vector<QPDF
         }
         QPDFObjectHandle kid = kids.getArrayItem(step.next++);
         if (!kid.isDictionary())
-            continue;
+            return texts::fill(texts::pageDamaged, { std::to_string(pages.size() + 1) });
         if (++visited > kMaxNodes)
             return texts::damaged;
         QPDFObjectHandle type = kid.getKey("/Type");

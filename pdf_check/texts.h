@@ -75,6 +75,7 @@ inline constexpr char pageNotRendered[] = "Страница {} не отрисо
 inline constexpr char outOfMemory[] = "Для проверки файла не хватило памяти.";
 inline constexpr char changedDuringCheck[] = "Файл был изменён или удалён во время проверки.";
 inline constexpr char pageTooComplex[] = "Страница {} слишком сложна для проверки";
+inline constexpr char pageDamaged[] = "Страница {} повреждена и не читается.";
 inline constexpr char tooManyPages[] = "В файле больше 10 000 страниц: такой файл не проверяется.";
 
 // Why a page's content was not read whole: what depends on it is not judged.

@@ -94,6 +94,7 @@ struct Document {
     Pdf pdf;
     int font;
     std::vector<int> pages;
+    std::string count; // the root's /Count; the page count unless set
 
     Document()
     {
@@ -137,7 +138,8 @@ struct Document {
         std::string kids;
         for (int page : pages)
             kids += ref(page) + " ";
-        pdf.objects[1] = "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(pages.size()) + " >>";
+        pdf.objects[1] = "<< /Type /Pages /Kids [" + kids + "] /Count "
+            + (count.empty() ? std::to_string(pages.size()) : count) + " >>";
         return pdf.bytes();
     }
 };

@@ -140,6 +140,48 @@ private slots:
                 << "Содержимое страницы повреждено; прочитано до повреждения.|"
                 << "|";
         }
+        const std::string huge = "99999999999999999999999";
+        const std::string nested = std::string(100000, '[') + std::string(100000, ']');
+        {
+            raw::Document d;
+            d.page(raw::abc(), {}, {}, "/StructParents " + huge);
+            QTest::newRow("a huge integer in the page dictionary")
+                << d.bytes() << "Страница 1 повреждена и не читается."
+                << ""
+                << ""
+                << ""
+                << "";
+        }
+        {
+            raw::Document d;
+            d.page(raw::abc());
+            d.count = huge;
+            QTest::newRow("a huge integer in the page tree's root")
+                << d.bytes() << "Файл повреждён и не восстанавливается."
+                << ""
+                << ""
+                << ""
+                << "";
+        }
+        {
+            raw::Document d;
+            d.page(raw::abc(), {}, {}, "/Nested " + nested);
+            QTest::newRow("arrays nested 100,000 deep in the page dictionary")
+                << d.bytes() << "Страница 1 повреждена и не читается."
+                << ""
+                << ""
+                << ""
+                << "";
+        }
+        {
+            raw::Document d;
+            d.page(nested + " pop " + raw::abc());
+            QTest::newRow("arrays nested 100,000 deep in the content") << d.bytes() << ""
+                                                                       << ""
+                                                                       << "ABC"
+                                                                       << ""
+                                                                       << "";
+        }
         QTest::newRow("text in the 16th of 16 nested forms") << raw::formsOfForms(16, 1) << ""
                                                              << ""
                                                              << "ABC"
