@@ -9,6 +9,8 @@
 
 #include "pdf_check/content.h"
 
+#include <pthread.h>
+
 #include <qpdf/Pipeline.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFMatrix.hh>
@@ -17,6 +19,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <exception>
 #include <map>
 #include <memory>
 #include <new>
@@ -734,12 +737,11 @@ private:
 
 } // namespace
 
-bool readContent(const FileStructure &structure, const ContentOptions &options, std::vector<PageContent> *pages,
-                 const std::atomic<bool> *cancel, std::string *sentence)
+namespace {
+
+bool readPages(const FileStructure &structure, const ContentOptions &options, std::vector<PageContent> *pages,
+               const std::atomic<bool> *cancel, std::string *sentence)
 {
-    pages->assign(structure.pageObjects.size(), PageContent {});
-    if (!structure.pdf)
-        return true;
     std::optional<OptionalContent> oc;
     try {
         oc.emplace(*structure.pdf);
@@ -770,6 +772,60 @@ bool readContent(const FileStructure &structure, const ContentOptions &options, 
         }
     }
     return true;
+}
+
+// Forms nest through the walker's recursion, a few kilobytes of stack a
+// level (more under the sanitizers): the pages are read on a thread of their
+// own with room for kMaxFormDepth of them. The stack is address space only
+// until it is used.
+constexpr std::size_t kStackBytes = std::size_t(256) << 20;
+
+struct Job {
+    const FileStructure &structure;
+    const ContentOptions &options;
+    std::vector<PageContent> *pages;
+    const std::atomic<bool> *cancel;
+    std::string *sentence;
+    bool read = false;
+    std::exception_ptr threw;
+};
+
+void *runJob(void *argument)
+{
+    Job &job = *static_cast<Job *>(argument);
+    try {
+        job.read = readPages(job.structure, job.options, job.pages, job.cancel, job.sentence);
+    } catch (...) {
+        job.threw = std::current_exception();
+    }
+    return nullptr;
+}
+
+} // namespace
+
+bool readContent(const FileStructure &structure, const ContentOptions &options, std::vector<PageContent> *pages,
+                 const std::atomic<bool> *cancel, std::string *sentence)
+{
+    pages->assign(structure.pageObjects.size(), PageContent {});
+    if (!structure.pdf)
+        return true;
+    Job job { structure, options, pages, cancel, sentence, false, {} };
+    pthread_attr_t attributes;
+    pthread_t thread;
+    bool started = false;
+    if (pthread_attr_init(&attributes) == 0) {
+        started = pthread_attr_setstacksize(&attributes, kStackBytes) == 0
+            && pthread_create(&thread, &attributes, runJob, &job) == 0;
+        pthread_attr_destroy(&attributes);
+    }
+    if (!started) {
+        *sentence = texts::noReadingThread;
+        return false;
+    }
+    pthread_join(thread, nullptr);
+    if (job.threw)
+        std::rethrow_exception(job.threw);
+    return job.read;
 }
 
 } // namespace pdf_check

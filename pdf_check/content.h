@@ -22,9 +22,8 @@ struct ContentOptions {
 };
 
 // Form XObjects nested deeper than this are not followed: the page is
-// incomplete. Ghostscript draws forms nested further than any file made by
-// a layout program does, and stops at a shallower depth than this.
-inline constexpr int kMaxFormDepth = 64;
+// incomplete. Ghostscript 10.0 draws some 3,950 levels and fails beyond.
+inline constexpr int kMaxFormDepth = 4096;
 
 // Fills one PageContent per page of structure (index 0 is page 1). Returns
 // false with the sentence when the reading stopped.

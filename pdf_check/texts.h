@@ -76,6 +76,7 @@ inline constexpr char outOfMemory[] = "Для проверки файла не �
 inline constexpr char changedDuringCheck[] = "Файл был изменён или удалён во время проверки.";
 inline constexpr char pageTooComplex[] = "Страница {} слишком сложна для проверки";
 inline constexpr char pageDamaged[] = "Страница {} повреждена и не читается.";
+inline constexpr char noReadingThread[] = "Не удалось запустить чтение страниц: системе не хватает ресурсов.";
 inline constexpr char tooManyPages[] = "В файле больше 10 000 страниц: такой файл не проверяется.";
 
 // Why a page's content was not read whole: what depends on it is not judged.
