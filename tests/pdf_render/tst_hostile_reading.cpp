@@ -182,6 +182,16 @@ private slots:
                                                                        << ""
                                                                        << "";
         }
+        // A font without a space: a quarter of an em is the word space.
+        for (const auto &[name, shift, text] :
+             { std::tuple { "a shift of 0.3 em, no space in the font", "-300", "AB C" },
+               std::tuple { "a shift of 0.2 em, no space in the font", "-200", "ABC" } }) {
+            raw::Document d;
+            d.page(std::string("BT /F1 10 Tf 56.6929 85.0394 Td [(AB) ") + shift + " (C)] TJ ET");
+            QTest::newRow(name) << d.bytes() << ""
+                                << "" << text << ""
+                                << "";
+        }
         QTest::newRow("text in the 16th of 16 nested forms") << raw::formsOfForms(16, 1) << ""
                                                              << ""
                                                              << "ABC"

@@ -246,6 +246,13 @@ void TestPdfContent::textPlaces_data()
     row("outlines", "0 0 0 1 k " + fixture::rect(20, 30, 2, 3) + " f " + fixture::rect(23, 30, 2, 3) + " f", none,
         0, 0, -1, QString());
     row("empty string", abcAt + "() Tj ET", none, 0, 0, -1, QString());
+    // Word spaces set as shifts: wider than a third of the space (500 units
+    // here) is a word space, narrower is kerning.
+    row("shift past a third of the space", abcAt + "[(AB) -200 (C)] TJ ET", { { 20, 29.2944, 25.9972, 32.8222 } },
+        0, 0, -1, QStringLiteral("AB C"));
+    row("shift within a third of the space", abcAt + "[(AB) -150 (C)] TJ ET",
+        { { 20, 29.2944, 25.8208, 32.8222 } });
+    row("shift towards the text", abcAt + "[(AB) 400 (C)] TJ ET", { { 20, 29.2944, 23.8806, 32.8222 } });
 }
 
 void TestPdfContent::textPlaces()
