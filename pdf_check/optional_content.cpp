@@ -4,6 +4,7 @@
 #include <qpdf/QPDFWriter.hh>
 
 #include <algorithm>
+#include <new>
 #include <optional>
 #include <string>
 
@@ -321,6 +322,8 @@ PrintedCopy writePrintedCopy(const fs::path &file, const fs::path &copy)
         if (!needed)
             return PrintedCopy::NotNeeded;
         printed.writeAsDefault(pdf, alwaysOff);
+    } catch (const std::bad_alloc &) {
+        throw; // the check's out-of-memory sentence, not a copy silently skipped
     } catch (const std::exception &) {
         return PrintedCopy::NotNeeded;
     }
@@ -332,9 +335,11 @@ PrintedCopy writePrintedCopy(const fs::path &file, const fs::path &copy)
         writer.setDecodeLevel(qpdf_dl_none);
         writer.setCompressStreams(false);
         writer.write();
-    } catch (const std::exception &) {
+    } catch (const std::exception &e) {
         std::error_code ec;
         fs::remove(copy, ec);
+        if (dynamic_cast<const std::bad_alloc *>(&e))
+            throw;
         return PrintedCopy::Failed;
     }
     return PrintedCopy::Written;
