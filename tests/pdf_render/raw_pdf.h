@@ -190,4 +190,21 @@ inline std::string formsOfForms(int levels, int copies)
     return d.bytes();
 }
 
+// A page filled with tiling patterns whose cells fill with the next pattern
+// copies times over levels levels.
+inline std::string patternsOfPatterns(int levels, int copies)
+{
+    Document d;
+    std::string fill;
+    for (int i = 0; i < copies; ++i)
+        fill += "/Pattern cs /P scn 0 0 10 10 re f ";
+    const std::string cell
+        = "/Type /Pattern /PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 10 10] /XStep 10 /YStep 10";
+    int inner = d.pdf.add(stream(cell + " /Resources << >>", "0 0 10 10 re f"));
+    for (int level = 1; level < levels; ++level)
+        inner = d.pdf.add(stream(cell + " /Resources << /Pattern << /P " + ref(inner) + " >> >>", fill));
+    d.page("/Pattern cs /P scn 0 0 100 100 re f", {}, "/Pattern << /P " + ref(inner) + " >>");
+    return d.bytes();
+}
+
 } // namespace raw

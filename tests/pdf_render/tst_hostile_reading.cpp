@@ -212,6 +212,10 @@ private slots:
             << raw::formsOfForms(10, 10) << "" << tooComplex << ""
             << ""
             << "";
+        QTest::newRow("patterns filling with each other ten times over ten levels")
+            << raw::patternsOfPatterns(10, 10) << "" << tooComplex << ""
+            << ""
+            << "";
         QTest::newRow("a kilobyte stream inflating past its limit")
             << raw::inflating(std::size_t(200) << 20) << "" << tooComplex << ""
             << ""
