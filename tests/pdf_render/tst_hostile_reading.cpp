@@ -7,6 +7,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/stat.h>
+
+#include <cstdio>
 #include <fstream>
 
 #include "pdf_check/content.h"
@@ -314,6 +317,25 @@ private slots:
                                 .arg(found.top)));
         // The boxes turn with the text.
         QVERIFY(near(structure.pages[0].media.width(), width));
+    }
+
+    // The content is read through the descriptor the structure judged: a
+    // file renamed over by a named pipe once opened never blocks a reader.
+    void renamedOverByPipe()
+    {
+        raw::Document d;
+        d.page(raw::abc());
+        const std::string path = write(m_files, d.bytes());
+        FileStructure structure;
+        std::string sentence;
+        QVERIFY(readStructure(path, &structure, &sentence));
+        const std::string pipe = path + ".pipe";
+        QCOMPARE(::mkfifo(pipe.c_str(), 0644), 0);
+        QCOMPARE(std::rename(pipe.c_str(), path.c_str()), 0);
+        std::vector<PageContent> pages;
+        QVERIFY(readContent(structure, ContentOptions {}, &pages, nullptr, &sentence));
+        QCOMPARE(int(pages.at(0).text.size()), 1);
+        QCOMPARE(QString::fromStdString(pages[0].text[0].text), QStringLiteral("ABC"));
     }
 
     void cancelled()
