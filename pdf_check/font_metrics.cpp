@@ -227,30 +227,29 @@ FontMetrics::FontMetrics(QPDFObjectHandle font)
         guarded("Widths", false, [&] { readSimple(font, font.getKey("/FontDescriptor")); });
     }
     guarded("ToUnicode", true, [&] { readUnicode(font.getKey("/ToUnicode")); });
-    if (!m_damage.empty() && m_damage == "ToUnicode")
-        m_unicode.clear();
-    guarded("ToUnicode", true, [&] { findSpace(); });
+    findSpace();
 }
 
+// The bfchar and bfrange sections, taken whole or not at all.
 void FontMetrics::readUnicode(QPDFObjectHandle toUnicode)
 {
-    // bfchar and bfrange sections.
+    std::map<std::uint32_t, std::string> unicode;
     const std::vector<Token> t = tokenize(streamText(toUnicode));
     for (std::size_t i = 0; i < t.size(); ++i) {
         if (t[i].kind != Token::Word)
             continue;
         if (t[i].text == "beginbfchar") {
             for (++i; i + 1 < t.size() && t[i].kind == Token::Hex && t[i + 1].kind == Token::Hex; i += 2)
-                m_unicode[codeValue(t[i].text)] = utf16ToUtf8(t[i + 1].text);
+                unicode[codeValue(t[i].text)] = utf16ToUtf8(t[i + 1].text);
         } else if (t[i].text == "beginbfrange") {
             for (++i; i + 2 < t.size() && t[i].kind == Token::Hex && t[i + 1].kind == Token::Hex;) {
                 const std::uint32_t low = codeValue(t[i].text), high = codeValue(t[i + 1].text);
-                if (high < low || high - low > 0xFFFF || m_unicode.size() > kMaxUnicodeEntries)
+                if (high < low || high - low > 0xFFFF || unicode.size() > kMaxUnicodeEntries)
                     break;
                 if (t[i + 2].kind == Token::Hex) {
                     std::string dst = t[i + 2].text;
                     for (std::uint32_t c = low; c <= high; ++c) {
-                        m_unicode[c] = utf16ToUtf8(dst);
+                        unicode[c] = utf16ToUtf8(dst);
                         if (!dst.empty())
                             dst.back() = static_cast<char>(static_cast<unsigned char>(dst.back()) + 1);
                     }
@@ -259,7 +258,7 @@ void FontMetrics::readUnicode(QPDFObjectHandle toUnicode)
                     std::size_t j = i + 3;
                     for (std::uint32_t c = low; j < t.size() && t[j].kind == Token::Hex; ++c, ++j)
                         if (c <= high)
-                            m_unicode[c] = utf16ToUtf8(t[j].text);
+                            unicode[c] = utf16ToUtf8(t[j].text);
                     i = j + 1;
                 } else {
                     break;
@@ -267,6 +266,7 @@ void FontMetrics::readUnicode(QPDFObjectHandle toUnicode)
             }
         }
     }
+    m_unicode = std::move(unicode);
 }
 
 // The space: code 32 of a simple font, or the code a composite font maps to
