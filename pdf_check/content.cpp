@@ -173,7 +173,8 @@ private:
     std::size_t m_sincePoll = 0;
 };
 
-// Counts a stream's decoded bytes against the budget, keeping none.
+// Counts the decoded bytes of what qpdf will parse as one against the
+// budget, keeping none.
 class Measure : public Pipeline {
 public:
     explicit Measure(Budget &budget) : Pipeline("content budget", nullptr), m_budget(budget) {}
@@ -287,18 +288,16 @@ private:
     }
 
     // The decoded bytes of the streams, counted before qpdf holds them in
-    // memory; false when one of them cannot be decoded.
+    // memory, all of them at once; false when one cannot be decoded.
     bool measure(QPDFObjectHandle contents)
     {
         bool whole = true;
         const std::vector<QPDFObjectHandle> streams = contents.isArray() ? contents.getArrayAsVector()
                                                                          : std::vector { contents };
-        for (QPDFObjectHandle stream : streams) {
-            if (!stream.isStream())
-                continue;
-            Measure measured(m_budget);
-            whole = stream.pipeStreamData(&measured, 0, qpdf_dl_generalized, true) && whole;
-        }
+        Measure measured(m_budget);
+        for (QPDFObjectHandle stream : streams)
+            if (stream.isStream())
+                whole = stream.pipeStreamData(&measured, 0, qpdf_dl_generalized, true) && whole;
         return whole;
     }
 

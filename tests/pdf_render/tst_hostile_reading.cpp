@@ -223,6 +223,21 @@ private slots:
             << raw::inflating(std::size_t(200) << 20) << "" << tooComplex << ""
             << ""
             << "";
+        {
+            // Each under the limit of one stream, together past it.
+            raw::Document d;
+            std::string contents;
+            for (int i = 0; i < 3; ++i)
+                contents += ref(d.pdf.add(raw::stream("/Filter /FlateDecode",
+                                                      raw::deflated("", std::size_t(50) << 20, ' ', ""))))
+                    + " ";
+            d.pages.push_back(d.pdf.add(
+                "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 283.4646 170.0787] /Contents [" + contents + "] >>"));
+            QTest::newRow("three streams of a page inflating past the limit together")
+                << d.bytes() << "" << tooComplex << ""
+                << ""
+                << "";
+        }
         QTest::newRow("a page tree 100,000 levels deep") << raw::deepPageTree(100000) << tooComplex << ""
                                                          << ""
                                                          << ""
