@@ -758,6 +758,8 @@ bool readPages(const FileStructure &structure, const ContentOptions &options, st
             const PageGeometry geometry(structure.pages[i]);
             Walker walker(geometry, *oc, fonts, budget, &page);
             walker.walkPage(structure.pageObjects[i]);
+            if (warnedOutOfMemory(*structure.pdf))
+                throw std::bad_alloc();
         } catch (const Stop &stop) {
             *sentence = stop.cancelled ? std::string(texts::cancelled)
                                        : texts::fill(texts::pageTooComplex, { std::to_string(i + 1) });

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <new>
 #include <set>
+#include <string_view>
 
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFExc.hh>
@@ -319,6 +320,16 @@ std::string readPages(QPDF &pdf, std::vector<PageBoxes> &pages, std::vector<QPDF
 
 } // namespace
 
+bool warnedOutOfMemory(QPDF &pdf, bool *any)
+{
+    const std::vector<QPDFExc> warnings = pdf.getWarnings();
+    if (any)
+        *any = !warnings.empty();
+    return std::any_of(warnings.begin(), warnings.end(), [](const QPDFExc &w) {
+        return std::string_view(w.what()).find("std::bad_alloc") != std::string_view::npos;
+    });
+}
+
 bool readStructure(const std::filesystem::path &file, FileStructure *structure, std::string *refusal)
 {
     *structure = {};
@@ -333,7 +344,9 @@ bool readStructure(const std::filesystem::path &file, FileStructure *structure, 
     try {
         pdf.processInputSource(fileSource(fd, file.string()));
     } catch (const QPDFExc &e) {
-        *refusal = e.getErrorCode() == qpdf_e_password ? texts::userPassword : texts::damaged;
+        *refusal = warnedOutOfMemory(pdf)         ? texts::outOfMemory
+            : e.getErrorCode() == qpdf_e_password ? texts::userPassword
+                                                  : texts::damaged;
         return false;
     } catch (const std::bad_alloc &) {
         *refusal = texts::outOfMemory;
@@ -354,11 +367,14 @@ bool readStructure(const std::filesystem::path &file, FileStructure *structure, 
     } catch (const std::exception &) {
         *refusal = texts::damaged;
     }
+    bool repaired = false;
+    if (warnedOutOfMemory(pdf, &repaired))
+        *refusal = texts::outOfMemory;
     if (!refusal->empty()) {
         *structure = {};
         return false;
     }
-    if (pdf.anyWarnings())
+    if (repaired)
         structure->notes.insert(structure->notes.begin(), texts::repaired);
     structure->pdf = std::move(shared);
     return true;

@@ -29,6 +29,11 @@ struct FileStructure {
     std::vector<QPDFObjectHandle> pageObjects;
 };
 
+// qpdf reads an object it had no memory for as null, with a warning: true
+// when a warning since the last call says so. Takes the warnings; any is
+// set when there were some.
+bool warnedOutOfMemory(QPDF &pdf, bool *any = nullptr);
+
 // Fills structure and returns true, or returns false with the refusal.
 bool readStructure(const std::filesystem::path &file, FileStructure *structure, std::string *refusal);
 
