@@ -12,6 +12,7 @@
 #include <pthread.h>
 
 #include <qpdf/Pipeline.hh>
+#include <qpdf/Pl_QPDFTokenizer.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFMatrix.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
@@ -174,20 +175,57 @@ private:
 };
 
 // Counts the decoded bytes of what qpdf will parse as one against the
-// budget, keeping none.
+// budget, handing them on to next.
 class Measure : public Pipeline {
 public:
-    explicit Measure(Budget &budget) : Pipeline("content budget", nullptr), m_budget(budget) {}
-    void write(unsigned char const *, size_t length) override
+    Measure(Budget &budget, std::size_t &bytes, Pipeline *next)
+        : Pipeline("content budget", next), m_budget(budget), m_bytes(bytes)
+    {
+    }
+    void write(unsigned char const *data, size_t length) override
     {
         m_bytes += length;
         m_budget.decoded(length, m_bytes);
+        getNext()->write(data, length);
     }
-    void finish() override {}
+    void finish() override { getNext()->finish(); }
 
 private:
     Budget &m_budget;
-    std::size_t m_bytes = 0;
+    std::size_t &m_bytes;
+};
+
+// What qpdf's parser holds at once: the items of the arrays and
+// dictionaries open together. A few kilobytes inflate to an array of
+// millions of numbers, a few hundred bytes of memory each once parsed.
+constexpr std::size_t kMaxOpenItems = 100'000;
+
+class OpenItems : public QPDFObjectHandle::TokenFilter {
+public:
+    void handleToken(const QPDFTokenizer::Token &token) override
+    {
+        switch (token.getType()) {
+        case QPDFTokenizer::tt_array_open:
+        case QPDFTokenizer::tt_dict_open:
+            ++m_depth;
+            break;
+        case QPDFTokenizer::tt_array_close:
+        case QPDFTokenizer::tt_dict_close:
+            if (m_depth > 0 && --m_depth == 0)
+                m_items = 0;
+            break;
+        case QPDFTokenizer::tt_space:
+        case QPDFTokenizer::tt_comment:
+            break;
+        default:
+            if (m_depth > 0 && ++m_items > kMaxOpenItems)
+                throw Stop {};
+        }
+    }
+
+private:
+    std::size_t m_depth = 0;
+    std::size_t m_items = 0;
 };
 
 class FontCache {
@@ -294,10 +332,15 @@ private:
         bool whole = true;
         const std::vector<QPDFObjectHandle> streams = contents.isArray() ? contents.getArrayAsVector()
                                                                          : std::vector { contents };
-        Measure measured(m_budget);
-        for (QPDFObjectHandle stream : streams)
-            if (stream.isStream())
-                whole = stream.pipeStreamData(&measured, 0, qpdf_dl_generalized, true) && whole;
+        std::size_t bytes = 0;
+        for (QPDFObjectHandle stream : streams) {
+            if (!stream.isStream())
+                continue;
+            OpenItems items;
+            Pl_QPDFTokenizer tokens("content items", &items);
+            Measure measured(m_budget, bytes, &tokens);
+            whole = stream.pipeStreamData(&measured, 0, qpdf_dl_generalized, true) && whole;
+        }
         return whole;
     }
 
