@@ -138,6 +138,9 @@ std::string utf16ToUtf8(const std::string &bytes)
     return out;
 }
 
+constexpr int kSimpleCodes = 256;
+constexpr int kMaxWidthItems = 3 * 65536;
+
 // A CMap is small: one past this is damage, not a map to read whole.
 constexpr std::size_t kMaxCMapBytes = std::size_t(16) << 20;
 
@@ -309,7 +312,9 @@ void FontMetrics::readSimple(QPDFObjectHandle font, QPDFObjectHandle descriptor)
     QPDFObjectHandle widths = font.getKey("/Widths");
     if (widths.isArray()) {
         const std::uint32_t first = codeNumber(font.getKey("/FirstChar"));
-        for (int i = 0; i < widths.getArrayNItems(); ++i)
+        // A simple font has 256 codes: what a longer array says is no width.
+        const int count = std::min(widths.getArrayNItems(), kSimpleCodes);
+        for (int i = 0; i < count; ++i)
             m_widths[first + std::uint32_t(i)] = number(widths.getArrayItem(i));
         m_defaultWidth = descriptor.isDictionary() ? number(descriptor.getKey("/MissingWidth")) : 0;
     } else {
@@ -381,11 +386,16 @@ void FontMetrics::readDescendant(QPDFObjectHandle font)
     QPDFObjectHandle w = cidFont.getKey("/W");
     if (!w.isArray())
         return;
+    // CIDs run to 65,535: an array that says more is damage.
     const int n = w.getArrayNItems();
+    if (n > kMaxWidthItems)
+        throw std::length_error("W too long");
     for (int i = 0; i + 1 < n;) {
         const std::uint32_t first = codeNumber(w.getArrayItem(i));
         QPDFObjectHandle second = w.getArrayItem(i + 1);
         if (second.isArray()) {
+            if (second.getArrayNItems() > kMaxWidthItems)
+                throw std::length_error("W too long");
             for (int k = 0; k < second.getArrayNItems(); ++k)
                 m_widths[first + std::uint32_t(k)] = number(second.getArrayItem(k));
             i += 2;

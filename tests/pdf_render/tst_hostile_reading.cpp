@@ -25,12 +25,14 @@ namespace {
 using raw::ref;
 
 // A Type 0 font named Wide, codes of two bytes through the given CMap.
-std::string compositeFont(raw::Pdf &pdf, const std::string &cmap)
+std::string compositeFont(raw::Pdf &pdf, const std::string &cmap, const std::string &widths = {})
 {
     const int encoding = pdf.add(raw::stream("/Type /CMap /CMapName /Broken", cmap));
     return "<< /Type /Font /Subtype /Type0 /BaseFont /Wide /Encoding " + ref(encoding)
         + " /DescendantFonts [ << /Type /Font /Subtype /CIDFontType2 /BaseFont /Wide /CIDSystemInfo << /Registry "
-          "(Adobe) /Ordering (Identity) /Supplement 0 >> /DW 500 /FontDescriptor << /Type /FontDescriptor /FontName "
+          "(Adobe) /Ordering (Identity) /Supplement 0 >> /DW 500 "
+        + widths
+        + " /FontDescriptor << /Type /FontDescriptor /FontName "
           "/Wide /Flags 32 /Ascent 800 /Descent -200 /FontBBox [0 -200 1000 800] /ItalicAngle 0 /StemV 80 >> >> ] >>";
 }
 
@@ -129,6 +131,20 @@ private slots:
                                                                   << "ABC|CAB"
                                                                   << "|"
                                                                   << "Шрифт Wide повреждён (CMap).|";
+        }
+        {
+            std::string widths = "/W [0 [";
+            for (int i = 0; i < 200000; ++i)
+                widths += "500 ";
+            raw::Document d;
+            const int font = d.pdf.add(compositeFont(
+                d.pdf, "begincmap 1 begincodespacerange <0000> <FFFF> endcodespacerange endcmap", widths + "]]"));
+            d.page(raw::abc() + kLower + "<00410042> Tj ET", "/F2 " + ref(font));
+            QTest::newRow("widths of 200,000 CIDs") << d.bytes() << ""
+                                                    << ""
+                                                    << "ABC"
+                                                    << "Шрифт Wide повреждён (W); его текст не проверен."
+                                                    << "Шрифт Wide повреждён (W).";
         }
         {
             raw::Document d;
