@@ -134,10 +134,14 @@ class Budget {
 public:
     using Clock = std::chrono::steady_clock;
 
-    Budget(const std::atomic<bool> *cancel, int timeoutSeconds)
-        : m_cancel(cancel), m_deadline(Clock::now() + std::chrono::seconds(std::max(timeoutSeconds, 1)))
+    Budget(const std::atomic<bool> *cancel, int timeoutSeconds, int formDepth)
+        : m_cancel(cancel), m_deadline(Clock::now() + std::chrono::seconds(std::max(timeoutSeconds, 1))),
+          m_formDepth(formDepth)
     {
     }
+
+    // How deep forms are followed, as the reading's stack allows.
+    int formDepth() const { return m_formDepth; }
 
     void object(std::size_t cost = 1)
     {
@@ -169,6 +173,7 @@ public:
 private:
     const std::atomic<bool> *m_cancel;
     Clock::time_point m_deadline;
+    int m_formDepth;
     std::size_t m_objects = 0;
     std::size_t m_bytes = 0;
     std::size_t m_sincePoll = 0;
@@ -349,8 +354,8 @@ private:
         if (contents.isNull())
             return;
         // The page's own content is the first level.
-        if (m_depth > kMaxFormDepth) {
-            incomplete(texts::fill(texts::formsTooDeep, { std::to_string(kMaxFormDepth) }));
+        if (m_depth > m_budget.formDepth()) {
+            incomplete(texts::fill(texts::formsTooDeep, { std::to_string(m_budget.formDepth()) }));
             return;
         }
         Saved saved { std::move(m_operands), m_gs,     std::move(m_stack), m_tm, m_tlm, m_resources,
@@ -781,8 +786,8 @@ private:
 
 namespace {
 
-bool readPages(const FileStructure &structure, const ContentOptions &options, std::vector<PageContent> *pages,
-               const std::atomic<bool> *cancel, std::string *sentence)
+bool readPages(const FileStructure &structure, const ContentOptions &options, int formDepth,
+               std::vector<PageContent> *pages, const std::atomic<bool> *cancel, std::string *sentence)
 {
     std::optional<OptionalContent> oc;
     try {
@@ -796,7 +801,7 @@ bool readPages(const FileStructure &structure, const ContentOptions &options, st
     for (std::size_t i = 0; i < pages->size(); ++i) {
         PageContent &page = (*pages)[i];
         try {
-            Budget budget(cancel, options.pageTimeoutSeconds);
+            Budget budget(cancel, options.pageTimeoutSeconds, formDepth);
             budget.poll();
             const PageGeometry geometry(structure.pages[i]);
             Walker walker(geometry, *oc, fonts, budget, &page);
@@ -821,8 +826,14 @@ bool readPages(const FileStructure &structure, const ContentOptions &options, st
 // Forms nest through the walker's recursion, a few kilobytes of stack a
 // level (more under the sanitizers): the pages are read on a thread of their
 // own with room for kMaxFormDepth of them. The stack is address space only
-// until it is used.
-constexpr std::size_t kStackBytes = std::size_t(256) << 20;
+// until it is used; where the address space is short, a smaller one follows
+// forms less deep.
+struct Stack {
+    std::size_t bytes;
+    int formDepth;
+};
+constexpr Stack kStacks[] = { { std::size_t(64) << 20, kMaxFormDepth },
+                              { std::size_t(16) << 20, kMaxFormDepth / 8 } };
 
 struct Job {
     const FileStructure &structure;
@@ -830,6 +841,7 @@ struct Job {
     std::vector<PageContent> *pages;
     const std::atomic<bool> *cancel;
     std::string *sentence;
+    int formDepth = 0;
     bool read = false;
     std::exception_ptr threw;
 };
@@ -838,7 +850,7 @@ void *runJob(void *argument)
 {
     Job &job = *static_cast<Job *>(argument);
     try {
-        job.read = readPages(job.structure, job.options, job.pages, job.cancel, job.sentence);
+        job.read = readPages(job.structure, job.options, job.formDepth, job.pages, job.cancel, job.sentence);
     } catch (...) {
         job.threw = std::current_exception();
     }
@@ -853,12 +865,15 @@ bool readContent(const FileStructure &structure, const ContentOptions &options, 
     pages->assign(structure.pageObjects.size(), PageContent {});
     if (!structure.pdf)
         return true;
-    Job job { structure, options, pages, cancel, sentence, false, {} };
-    pthread_attr_t attributes;
+    Job job { structure, options, pages, cancel, sentence, 0, false, {} };
     pthread_t thread;
     bool started = false;
-    if (pthread_attr_init(&attributes) == 0) {
-        started = pthread_attr_setstacksize(&attributes, kStackBytes) == 0
+    for (const Stack &stack : kStacks) {
+        pthread_attr_t attributes;
+        if (started || pthread_attr_init(&attributes) != 0)
+            continue;
+        job.formDepth = stack.formDepth;
+        started = pthread_attr_setstacksize(&attributes, stack.bytes) == 0
             && pthread_create(&thread, &attributes, runJob, &job) == 0;
         pthread_attr_destroy(&attributes);
     }
