@@ -2,7 +2,8 @@
 
 // The content of each page read with qpdf: text places, images, fonts and
 // colour spaces, in the page coordinates of page_facts.h. Reads the pages
-// that readStructure found, in the calling thread, no process. A page's own
+// that readStructure found, on a thread of its own with room on its stack
+// for deeply nested forms, no process; the caller waits for it. A page's own
 // faults (a damaged font or stream, a limit of depth) mark that page's
 // content incomplete with the reason; the reading stops only for a cancel,
 // a page beyond the limits of work, time or decoded bytes (a sentence), or
@@ -26,7 +27,8 @@ struct ContentOptions {
 inline constexpr int kMaxFormDepth = 4096;
 
 // Fills one PageContent per page of structure (index 0 is page 1). Returns
-// false with the sentence when the reading stopped.
+// false with the sentence when the reading stopped (a cancel, a page too
+// complex, no thread to be had). Not while another thread uses structure.
 bool readContent(const FileStructure &structure, const ContentOptions &options, std::vector<PageContent> *pages,
                  const std::atomic<bool> *cancel, std::string *sentence);
 
