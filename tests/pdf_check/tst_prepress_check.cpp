@@ -237,6 +237,7 @@ private slots:
                 d.page(raw::abc(), {}, {}, "/StructParents 99999999999999999999999");
                 return d.bytes();
             }())) << "Страница 1 повреждена и не читается.";
+        QTest::newRow("a content of 200,000 numbers in one array") << bytes(QByteArray::fromStdString(raw::arrayOfNumbers(200000))) << "Страница 1 слишком сложна для проверки";
         // clang-format on
     }
     void refusedFiles()

@@ -207,4 +207,20 @@ inline std::string patternsOfPatterns(int levels, int copies)
     return d.bytes();
 }
 
+// A page whose content opens with one array of count numbers, deflated to
+// a few kilobytes, then shows "ABC".
+inline std::string arrayOfNumbers(int count)
+{
+    std::string numbers = "[";
+    for (int i = 0; i < count; ++i)
+        numbers += "1 ";
+    Document d;
+    const int contents = d.pdf.add(
+        stream("/Filter /FlateDecode", deflated(numbers + "] pop " + abc(), 0, ' ', "")));
+    d.pages.push_back(
+        d.pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 283.4646 170.0787] /Resources << /Font << /F1 "
+                  + ref(d.font) + " >> >> /Contents " + ref(contents) + " >>"));
+    return d.bytes();
+}
+
 } // namespace raw

@@ -254,20 +254,10 @@ private slots:
                 << ""
                 << "";
         }
-        {
-            // A few kilobytes that qpdf would parse into gigabytes.
-            std::string numbers = "[";
-            for (int i = 0; i < 200000; ++i)
-                numbers += "1 ";
-            raw::Document d;
-            const int contents = d.pdf.add(
-                raw::stream("/Filter /FlateDecode", raw::deflated(numbers + "] pop " + raw::abc(), 0, ' ', "")));
-            d.pages.push_back(d.pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 283.4646 170.0787] /Contents "
-                                        + ref(contents) + " >>"));
-            QTest::newRow("an array of 200,000 numbers") << d.bytes() << "" << tooComplex << ""
-                                                         << ""
-                                                         << "";
-        }
+        // A few kilobytes that qpdf would parse into gigabytes.
+        QTest::newRow("an array of 200,000 numbers") << raw::arrayOfNumbers(200000) << "" << tooComplex << ""
+                                                     << ""
+                                                     << "";
         QTest::newRow("a page tree 100,000 levels deep") << raw::deepPageTree(100000) << tooComplex << ""
                                                          << ""
                                                          << ""
