@@ -236,7 +236,14 @@ std::optional<Facts> gatherFacts(const std::filesystem::path &file, const FileSt
 {
     const int pageCount = int(structure.pages.size());
     auto cancelled = [&] { return cancel && cancel->load(); };
-    const ContentSource content = options.content ? options.content : ContentSource(readContent);
+    // The content reader visits the pages the structure found.
+    const ContentSource content = options.content
+        ? options.content
+        : ContentSource([&structure](const std::filesystem::path &, int, const RenderOptions &render,
+                                     std::vector<PageContent> *pages, const std::atomic<bool> *stop,
+                                     RenderError *error) {
+              return readContent(structure, { render.pageTimeoutSeconds }, pages, stop, &error->sentence);
+          });
     const InkSource ink = options.ink ? options.ink : InkSource(renderInk);
     Facts facts;
     std::vector<std::optional<PageInk>> inkFound(static_cast<std::size_t>(pageCount));
@@ -374,6 +381,11 @@ Report check(const std::filesystem::path &file, const Selection &selection, cons
         report.rules.clear();
         return report;
     }
+
+    // What the content reader noted of a page (a damaged font) is the page's.
+    for (std::size_t i = 0; i < report.pages.size() && i < facts->content.size(); ++i)
+        report.pages[i].notes.insert(report.pages[i].notes.end(), facts->content[i].notes.begin(),
+                                     facts->content[i].notes.end());
 
     // Judging
     std::vector<Collected> collected(rules::table().size());

@@ -4,29 +4,38 @@
 // notes each use of RGB and each font without its program. It follows form
 // XObjects, the appearances of printed annotations and, for colour only,
 // tiling patterns; optional content that is off when printed is skipped, as
-// the printed render skips it.
+// the printed render skips it. Each page has a budget of objects, decoded
+// bytes and time, polled with the cancel.
 
+#include "pdf_check/content.h"
+
+#include <pthread.h>
+
+#include <qpdf/Pipeline.hh>
+#include <qpdf/Pl_QPDFTokenizer.hh>
 #include <qpdf/QPDF.hh>
-#include <qpdf/QPDFPageDocumentHelper.hh>
+#include <qpdf/QPDFMatrix.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <exception>
 #include <map>
 #include <memory>
+#include <new>
+#include <optional>
 #include <set>
 
 #include "pdf_check/annotation_flags.h"
 #include "pdf_check/font_metrics.h"
 #include "pdf_check/optional_content.h"
-#include "pdf_check/render.h"
 #include "pdf_check/texts.h"
 
 namespace pdf_check {
 
 namespace {
 
-constexpr int kMaxDepth = 16;
 constexpr double kMmPerPoint = 25.4 / 72;
 
 double number(QPDFObjectHandle o, double fallback = 0)
@@ -39,23 +48,14 @@ std::string nameOf(QPDFObjectHandle o)
     return o.isName() ? o.getName() : std::string();
 }
 
-// p' = p × M, as PDF writes it; a.then(b) applies a first.
-struct Matrix {
-    double a = 1, b = 0, c = 0, d = 1, e = 0, f = 0;
+// p' = p × M, as PDF writes it: then(a, b) applies a first.
+QPDFMatrix then(const QPDFMatrix &a, QPDFMatrix b)
+{
+    b.concat(a);
+    return b;
+}
 
-    Matrix then(const Matrix &m) const
-    {
-        return { a * m.a + b * m.c, a * m.b + b * m.d,       c * m.a + d * m.c,
-                 c * m.b + d * m.d, e * m.a + f * m.c + m.e, e * m.b + f * m.d + m.f };
-    }
-    void apply(double x, double y, double *ox, double *oy) const
-    {
-        *ox = a * x + c * y + e;
-        *oy = b * x + d * y + f;
-    }
-};
-
-Matrix matrixOf(QPDFObjectHandle array)
+QPDFMatrix matrixOf(QPDFObjectHandle array)
 {
     if (!array.isArray() || array.getArrayNItems() != 6)
         return {};
@@ -65,7 +65,7 @@ Matrix matrixOf(QPDFObjectHandle array)
     return { v[0], v[1], v[2], v[3], v[4], v[5] };
 }
 
-Matrix matrixOf(const std::vector<QPDFObjectHandle> &operands)
+QPDFMatrix matrixOf(const std::vector<QPDFObjectHandle> &operands)
 {
     if (operands.size() < 6)
         return {};
@@ -90,72 +90,149 @@ bool rectOf(QPDFObjectHandle array, double r[4])
     return true;
 }
 
-// From the page's default user space to millimetres on the page as shown:
-// origin at the lower left of the MediaBox, UserUnit applied, turned
-// clockwise by /Rotate.
+// From the page's default user space to millimetres on the page as shown,
+// as the structure reader found it.
 struct PageGeometry {
-    double left = 0, bottom = 0, width = 612, height = 792; // MediaBox, user units
-    int rotate = 0;
-    double mmPerUnit = kMmPerPoint;
+    QPDFMatrix toMm;
+    double mmPerUnit = kMmPerPoint; // lengths, whatever the turn
 
-    void toMm(double x, double y, double *mx, double *my) const
+    explicit PageGeometry(const PageBoxes &boxes)
+        : toMm(boxes.toMm.a, boxes.toMm.b, boxes.toMm.c, boxes.toMm.d, boxes.toMm.e, boxes.toMm.f),
+          mmPerUnit(std::hypot(boxes.toMm.a, boxes.toMm.b))
     {
-        const double u = (x - left) * mmPerUnit, v = (y - bottom) * mmPerUnit;
-        const double w = width * mmPerUnit, h = height * mmPerUnit;
-        switch (rotate) {
-        case 90:
-            *mx = v;
-            *my = w - u;
-            break;
-        case 180:
-            *mx = w - u;
-            *my = h - v;
-            break;
-        case 270:
-            *mx = h - v;
-            *my = u;
-            break;
-        default:
-            *mx = u;
-            *my = v;
-        }
     }
 
     // The displayed bounds of a rectangle of a space that m maps to user space.
-    RectMm box(const Matrix &m, double x0, double y0, double x1, double y1) const
+    RectMm box(const QPDFMatrix &m, double x0, double y0, double x1, double y1) const
     {
-        RectMm r { 1e300, 1e300, -1e300, -1e300 };
-        const double corners[4][2] = { { x0, y0 }, { x1, y0 }, { x0, y1 }, { x1, y1 } };
-        for (const auto &p : corners) {
-            double ux, uy, mx, my;
-            m.apply(p[0], p[1], &ux, &uy);
-            toMm(ux, uy, &mx, &my);
-            r.left = std::min(r.left, mx);
-            r.right = std::max(r.right, mx);
-            r.bottom = std::min(r.bottom, my);
-            r.top = std::max(r.top, my);
-        }
-        return r;
+        const QPDFObjectHandle::Rectangle r = then(m, toMm).transformRectangle({ x0, y0, x1, y1 });
+        return { r.llx, r.lly, r.urx, r.ury };
     }
 };
 
-PageGeometry geometryOf(QPDFPageObjectHelper &page)
-{
-    PageGeometry g;
-    double r[4];
-    if (rectOf(page.getAttribute("/MediaBox", false), r)) {
-        g.left = r[0];
-        g.bottom = r[1];
-        g.width = r[2] - r[0];
-        g.height = r[3] - r[1];
+// Why a page's reading ends: the caller's cancel, or the page beyond its
+// budget. Not a std::exception, so that no guard against damage takes it.
+struct Stop {
+    bool cancelled = false;
+};
+
+// The work one page may cost, nested forms and patterns included: real
+// pages hold a few million objects and tens of megabytes of content; a
+// file that inflates a kilobyte to gigabytes or draws forms of forms ten
+// times over reaches a limit long before memory or patience runs out.
+constexpr std::size_t kMaxObjectsPerPage = 20'000'000;
+// Entering a form or a pattern costs as much as this many objects: qpdf
+// reads each stream anew, and a form of forms is mostly that cost.
+constexpr std::size_t kObjectsPerStream = 500;
+constexpr std::size_t kMaxStreamBytes = std::size_t(128) << 20;
+constexpr std::size_t kMaxPageBytes = std::size_t(1) << 30;
+constexpr std::size_t kPollObjects = 4096;
+constexpr std::size_t kPollBytes = std::size_t(1) << 20;
+// Operators read at most a few operands; what piles up beyond is dropped.
+constexpr std::size_t kMaxOperands = 4096;
+
+class Budget {
+public:
+    using Clock = std::chrono::steady_clock;
+
+    Budget(const std::atomic<bool> *cancel, int timeoutSeconds, int formDepth)
+        : m_cancel(cancel), m_deadline(Clock::now() + std::chrono::seconds(std::max(timeoutSeconds, 1))),
+          m_formDepth(formDepth)
+    {
     }
-    QPDFObjectHandle rotate = page.getAttribute("/Rotate", false);
-    if (rotate.isInteger())
-        g.rotate = int(((rotate.getIntValue() % 360) + 360) % 360) / 90 * 90;
-    const double unit = number(page.getObjectHandle().getKey("/UserUnit"), 1);
-    g.mmPerUnit = kMmPerPoint * (unit > 0 ? unit : 1);
-    return g;
-}
+
+    // How deep forms are followed, as the reading's stack allows.
+    int formDepth() const { return m_formDepth; }
+
+    void object(std::size_t cost = 1)
+    {
+        const std::size_t before = m_objects;
+        m_objects += cost;
+        if (m_objects > kMaxObjectsPerPage)
+            throw Stop {};
+        if (m_objects / kPollObjects != before / kPollObjects)
+            poll();
+    }
+    void decoded(std::size_t length, std::size_t streamBytes)
+    {
+        m_bytes += length;
+        if (streamBytes > kMaxStreamBytes || m_bytes > kMaxPageBytes)
+            throw Stop {};
+        if ((m_sincePoll += length) >= kPollBytes) {
+            m_sincePoll = 0;
+            poll();
+        }
+    }
+    void poll() const
+    {
+        if (m_cancel && m_cancel->load())
+            throw Stop { true };
+        if (Clock::now() > m_deadline)
+            throw Stop {};
+    }
+
+private:
+    const std::atomic<bool> *m_cancel;
+    Clock::time_point m_deadline;
+    int m_formDepth;
+    std::size_t m_objects = 0;
+    std::size_t m_bytes = 0;
+    std::size_t m_sincePoll = 0;
+};
+
+// Counts the decoded bytes of what qpdf will parse as one against the
+// budget, handing them on to next.
+class Measure : public Pipeline {
+public:
+    Measure(Budget &budget, std::size_t &bytes, Pipeline *next)
+        : Pipeline("content budget", next), m_budget(budget), m_bytes(bytes)
+    {
+    }
+    void write(unsigned char const *data, size_t length) override
+    {
+        m_bytes += length;
+        m_budget.decoded(length, m_bytes);
+        getNext()->write(data, length);
+    }
+    void finish() override { getNext()->finish(); }
+
+private:
+    Budget &m_budget;
+    std::size_t &m_bytes;
+};
+
+// What qpdf's parser holds at once: the items of the arrays and
+// dictionaries open together. A few kilobytes inflate to an array of
+// millions of numbers, a few hundred bytes of memory each once parsed.
+constexpr std::size_t kMaxOpenItems = 100'000;
+
+class OpenItems : public QPDFObjectHandle::TokenFilter {
+public:
+    void handleToken(const QPDFTokenizer::Token &token) override
+    {
+        switch (token.getType()) {
+        case QPDFTokenizer::tt_array_open:
+        case QPDFTokenizer::tt_dict_open:
+            ++m_depth;
+            break;
+        case QPDFTokenizer::tt_array_close:
+        case QPDFTokenizer::tt_dict_close:
+            if (m_depth > 0 && --m_depth == 0)
+                m_items = 0;
+            break;
+        case QPDFTokenizer::tt_space:
+        case QPDFTokenizer::tt_comment:
+            break;
+        default:
+            if (m_depth > 0 && ++m_items > kMaxOpenItems)
+                throw Stop {};
+        }
+    }
+
+private:
+    std::size_t m_depth = 0;
+    std::size_t m_items = 0;
+};
 
 class FontCache {
 public:
@@ -174,7 +251,7 @@ private:
 };
 
 struct GraphicsState {
-    Matrix ctm;
+    QPDFMatrix ctm;
     std::shared_ptr<const FontMetrics> font;
     double fontSize = 0;
     double charSpacing = 0;
@@ -196,25 +273,30 @@ struct Run {
 
 class Walker : public QPDFObjectHandle::ParserCallbacks {
 public:
-    Walker(const PageGeometry &geometry, const OptionalContent &oc, FontCache &fonts, PageContent *out)
-        : m_geometry(geometry), m_oc(oc), m_fonts(fonts), m_out(out)
+    Walker(const PageGeometry &geometry, const OptionalContent &oc, FontCache &fonts, Budget &budget,
+           PageContent *out)
+        : m_geometry(geometry), m_oc(oc), m_fonts(fonts), m_budget(budget), m_out(out)
     {
     }
 
-    void walkPage(QPDFPageObjectHelper &page)
+    void walkPage(QPDFObjectHandle pageObject)
     {
+        QPDFPageObjectHelper page(pageObject);
         QPDFObjectHandle resources = page.getAttribute("/Resources", false);
-        groupColour(page.getObjectHandle().getKey("/Group"), "группа прозрачности страницы", resources);
-        walk(page.getObjectHandle().getKey("/Contents"), resources, Matrix {}, true);
-        walkAnnotations(page);
+        groupColour(pageObject.getKey("/Group"), "группа прозрачности страницы", resources);
+        walk(pageObject.getKey("/Contents"), resources, QPDFMatrix(), true);
+        walkAnnotations(pageObject);
     }
 
     void handleObject(QPDFObjectHandle object) override
     {
+        m_budget.object();
         if (object.isOperator()) {
             operate(object.getOperatorValue());
             m_operands.clear();
         } else {
+            if (m_operands.size() >= kMaxOperands)
+                m_operands.erase(m_operands.begin(), m_operands.begin() + kMaxOperands / 2);
             m_operands.push_back(object);
         }
     }
@@ -225,7 +307,7 @@ private:
         std::vector<QPDFObjectHandle> operands;
         GraphicsState gs;
         std::vector<GraphicsState> stack;
-        Matrix tm, tlm;
+        QPDFMatrix tm, tlm;
         QPDFObjectHandle resources;
         std::vector<bool> marked;
         int hidden;
@@ -234,10 +316,49 @@ private:
 
     bool visible() const { return m_hidden == 0; }
 
-    void walk(QPDFObjectHandle contents, QPDFObjectHandle resources, const Matrix &ctm, bool geometry)
+    // What depends on the page's content is not judged; the first reason
+    // is kept.
+    void incomplete(std::string reason)
     {
-        if (m_depth >= kMaxDepth || contents.isNull())
+        if (m_out->incomplete.empty())
+            m_out->incomplete = std::move(reason);
+    }
+
+    void note(std::string text)
+    {
+        auto &notes = m_out->notes;
+        if (std::find(notes.begin(), notes.end(), text) == notes.end())
+            notes.push_back(std::move(text));
+    }
+
+    // The decoded bytes of the streams, counted before qpdf holds them in
+    // memory, all of them at once; false when one cannot be decoded.
+    bool measure(QPDFObjectHandle contents)
+    {
+        bool whole = true;
+        const std::vector<QPDFObjectHandle> streams = contents.isArray() ? contents.getArrayAsVector()
+                                                                         : std::vector { contents };
+        std::size_t bytes = 0;
+        for (QPDFObjectHandle stream : streams) {
+            if (!stream.isStream())
+                continue;
+            OpenItems items;
+            Pl_QPDFTokenizer tokens("content items", &items);
+            Measure measured(m_budget, bytes, &tokens);
+            whole = stream.pipeStreamData(&measured, 0, qpdf_dl_generalized, true) && whole;
+        }
+        return whole;
+    }
+
+    void walk(QPDFObjectHandle contents, QPDFObjectHandle resources, const QPDFMatrix &ctm, bool geometry)
+    {
+        if (contents.isNull())
             return;
+        // The page's own content is the first level.
+        if (m_depth > m_budget.formDepth()) {
+            incomplete(texts::fill(texts::formsTooDeep, { std::to_string(m_budget.formDepth()) }));
+            return;
+        }
         Saved saved { std::move(m_operands), m_gs,     std::move(m_stack), m_tm, m_tlm, m_resources,
                       std::move(m_marked),   m_hidden, m_withGeometry };
         m_operands.clear();
@@ -248,11 +369,17 @@ private:
         m_resources = resources;
         m_withGeometry = geometry && saved.geometry;
         noteFonts(resources);
+        m_budget.object(kObjectsPerStream);
         ++m_depth;
         try {
+            if (!measure(contents))
+                incomplete(texts::contentDamaged);
             QPDFObjectHandle::parseContentStream(contents, this);
+        } catch (const std::bad_alloc &) {
+            throw;
         } catch (const std::exception &) {
             // A damaged stream: what came before the damage stands.
+            incomplete(texts::contentDamaged);
         }
         --m_depth;
         m_operands = std::move(saved.operands);
@@ -266,9 +393,9 @@ private:
         m_withGeometry = saved.geometry;
     }
 
-    void walkAnnotations(QPDFPageObjectHelper &page)
+    void walkAnnotations(QPDFObjectHandle page)
     {
-        QPDFObjectHandle annots = page.getObjectHandle().getKey("/Annots");
+        QPDFObjectHandle annots = page.getKey("/Annots");
         if (!annots.isArray())
             return;
         for (int i = 0; i < annots.getArrayNItems(); ++i) {
@@ -287,20 +414,20 @@ private:
                 || !rectOf(appearance.getDict().getKey("/BBox"), bbox))
                 continue;
             // The appearance's box, through its matrix, is fitted onto /Rect.
-            const Matrix m = matrixOf(appearance.getDict().getKey("/Matrix"));
+            const QPDFMatrix m = matrixOf(appearance.getDict().getKey("/Matrix"));
             RectMm shown { 1e300, 1e300, -1e300, -1e300 };
             const double corners[4][2]
                 = { { bbox[0], bbox[1] }, { bbox[2], bbox[1] }, { bbox[0], bbox[3] }, { bbox[2], bbox[3] } };
             for (const auto &p : corners) {
                 double x, y;
-                m.apply(p[0], p[1], &x, &y);
+                m.transform(p[0], p[1], x, y);
                 shown = { std::min(shown.left, x), std::min(shown.bottom, y), std::max(shown.right, x),
                           std::max(shown.top, y) };
             }
             if (shown.width() <= 0 || shown.height() <= 0)
                 continue;
             const double sx = (rect[2] - rect[0]) / shown.width(), sy = (rect[3] - rect[1]) / shown.height();
-            const Matrix fit { sx, 0, 0, sy, rect[0] - shown.left * sx, rect[1] - shown.bottom * sy };
+            const QPDFMatrix fit(sx, 0, 0, sy, rect[0] - shown.left * sx, rect[1] - shown.bottom * sy);
             form(appearance, "аннотация", fit);
         }
     }
@@ -319,6 +446,9 @@ private:
                 continue;
             auto metrics = m_fonts.get(font);
             const std::string name = metrics->name().empty() ? key.substr(1) : metrics->name();
+            if (!metrics->damage().empty())
+                note(texts::fill(metrics->isMeasurable() ? texts::fontWithoutUnicode : texts::fontDamaged,
+                                 { name, metrics->damage() }));
             if (!metrics->isEmbedded()
                 && std::find(m_out->fontsNotEmbedded.begin(), m_out->fontsNotEmbedded.end(), name)
                     == m_out->fontsNotEmbedded.end())
@@ -409,8 +539,8 @@ private:
         // clang-format off
         if (op == "q")       { m_stack.push_back(gs); }
         else if (op == "Q")  { if (!m_stack.empty()) { m_gs = m_stack.back(); m_stack.pop_back(); } }
-        else if (op == "cm") { if (n >= 6) gs.ctm = matrixOf(o).then(gs.ctm); }
-        else if (op == "BT") { m_tm = m_tlm = Matrix{}; }
+        else if (op == "cm") { if (n >= 6) gs.ctm = then(matrixOf(o), gs.ctm); }
+        else if (op == "BT") { m_tm = m_tlm = QPDFMatrix(); }
         else if (op == "Tf") { if (n >= 2) { gs.font = fontNamed(nameOf(o[n - 2])); gs.fontSize = number(o[n - 1]); } }
         else if (op == "Tc") { if (n >= 1) gs.charSpacing = number(o[n - 1]); }
         else if (op == "Tw") { if (n >= 1) gs.wordSpacing = number(o[n - 1]); }
@@ -450,7 +580,7 @@ private:
 
     void moveText(double tx, double ty)
     {
-        m_tlm = Matrix { 1, 0, 0, 1, tx, ty }.then(m_tlm);
+        m_tlm = then(QPDFMatrix(1, 0, 0, 1, tx, ty), m_tlm);
         m_tm = m_tlm;
     }
 
@@ -460,10 +590,21 @@ private:
         if (!gs.font)
             return;
         const FontMetrics &font = *gs.font;
+        if (!font.isMeasurable()) {
+            if (visible() && m_withGeometry)
+                incomplete(texts::fill(texts::fontUnmeasured, { font.name(), font.damage() }));
+            return;
+        }
+        // A shift wider than a third of the font's space (a quarter of an em
+        // without one) stands for a word space, as text extractors take it.
+        const double wordGap = font.spaceAdvance() > 0 ? font.spaceAdvance() / 3 : 0.25;
         Run run;
         for (QPDFObjectHandle &part : parts) {
             if (part.isNumber()) {
-                run.x -= part.getNumericValue() / 1000 * gs.fontSize * gs.hScale;
+                const double shift = -part.getNumericValue() / 1000;
+                if (shift > wordGap && !run.text.empty() && run.text.back() != ' ')
+                    run.text += ' ';
+                run.x += shift * gs.fontSize * gs.hScale;
                 continue;
             }
             if (!part.isString())
@@ -483,18 +624,18 @@ private:
         if (run.hasGlyph && visible() && m_withGeometry) {
             const double y0 = gs.rise + font.descent() * gs.fontSize;
             const double y1 = gs.rise + font.ascent() * gs.fontSize;
-            const Matrix toUser = m_tm.then(gs.ctm);
+            const QPDFMatrix toUser = then(m_tm, gs.ctm);
             m_out->text.push_back({ m_geometry.box(toUser, run.minX, std::min(y0, y1), run.maxX, std::max(y0, y1)),
                                     std::move(run.text) });
         }
-        m_tm = Matrix { 1, 0, 0, 1, run.x, 0 }.then(m_tm);
+        m_tm = then(QPDFMatrix(1, 0, 0, 1, run.x, 0), m_tm);
     }
 
     void image(const std::string &name, double width, double height, bool mask)
     {
         if (!visible() || !m_withGeometry)
             return;
-        const Matrix &m = m_gs.ctm;
+        const QPDFMatrix &m = m_gs.ctm;
         const double inchesX = std::hypot(m.a, m.b) * m_geometry.mmPerUnit / 25.4;
         const double inchesY = std::hypot(m.c, m.d) * m_geometry.mmPerUnit / 25.4;
         ImageUse use;
@@ -527,7 +668,7 @@ private:
         }
     }
 
-    void form(QPDFObjectHandle x, const std::string &label, const Matrix &ctm)
+    void form(QPDFObjectHandle x, const std::string &label, const QPDFMatrix &ctm)
     {
         const QPDFObjGen id = x.getObjGen();
         if (m_active.count(id))
@@ -541,7 +682,7 @@ private:
         if (visible())
             groupColour(dict.getKey("/Group"), "группа прозрачности (" + label + ")", resources);
         m_active.insert(id);
-        walk(x, resources, matrixOf(dict.getKey("/Matrix")).then(ctm), true);
+        walk(x, resources, then(matrixOf(dict.getKey("/Matrix")), ctm), true);
         m_active.erase(id);
     }
 
@@ -606,7 +747,7 @@ private:
             // fonts are taken.
             QPDFObjectHandle resources = dict.getKey("/Resources");
             m_active.insert(p.getObjGen());
-            walk(p, resources.isDictionary() ? resources : m_resources, Matrix {}, false);
+            walk(p, resources.isDictionary() ? resources : m_resources, QPDFMatrix(), false);
             m_active.erase(p.getObjGen());
         }
     }
@@ -627,12 +768,13 @@ private:
     const PageGeometry &m_geometry;
     const OptionalContent &m_oc;
     FontCache &m_fonts;
+    Budget &m_budget;
     PageContent *m_out;
 
     std::vector<QPDFObjectHandle> m_operands;
     GraphicsState m_gs;
     std::vector<GraphicsState> m_stack;
-    Matrix m_tm, m_tlm;
+    QPDFMatrix m_tm, m_tlm;
     QPDFObjectHandle m_resources;
     std::vector<bool> m_marked; // per open marked-content sequence: does it hide
     int m_hidden = 0;
@@ -643,43 +785,107 @@ private:
 
 } // namespace
 
-bool readContent(const std::filesystem::path &file, int pageCount, const RenderOptions &,
-                 std::vector<PageContent> *pages, const std::atomic<bool> *cancel, RenderError *error)
+namespace {
+
+bool readPages(const FileStructure &structure, const ContentOptions &options, int formDepth,
+               std::vector<PageContent> *pages, const std::atomic<bool> *cancel, std::string *sentence)
 {
-    pages->assign(std::size_t(std::max(pageCount, 0)), PageContent {});
-    QPDF pdf;
-    pdf.setSuppressWarnings(true);
+    std::optional<OptionalContent> oc;
     try {
-        pdf.processFile(file.c_str());
+        oc.emplace(*structure.pdf);
+    } catch (const std::bad_alloc &) {
+        throw;
     } catch (const std::exception &) {
-        if (error) {
-            error->sentence = texts::contentUnreadable;
-            error->cancelled = false;
-        }
-        return false;
+        oc.emplace(*structure.pdf, OptionalContent::Event::None);
     }
-    try {
-        std::vector<QPDFPageObjectHelper> all = QPDFPageDocumentHelper(pdf).getAllPages();
-        const OptionalContent oc(pdf);
-        FontCache fonts;
-        const std::size_t count = std::min(all.size(), pages->size());
-        for (std::size_t i = 0; i < count; ++i) {
-            if (cancel && cancel->load()) {
-                if (error) {
-                    error->sentence = texts::cancelled;
-                    error->cancelled = true;
-                }
-                return false;
-            }
-            const PageGeometry geometry = geometryOf(all[i]);
-            Walker walker(geometry, oc, fonts, &(*pages)[i]);
-            walker.walkPage(all[i]);
+    FontCache fonts;
+    for (std::size_t i = 0; i < pages->size(); ++i) {
+        PageContent &page = (*pages)[i];
+        try {
+            Budget budget(cancel, options.pageTimeoutSeconds, formDepth);
+            budget.poll();
+            const PageGeometry geometry(structure.pages[i]);
+            Walker walker(geometry, *oc, fonts, budget, &page);
+            walker.walkPage(structure.pageObjects[i]);
+            if (warnedOutOfMemory(*structure.pdf))
+                throw std::bad_alloc();
+        } catch (const Stop &stop) {
+            *sentence = stop.cancelled ? std::string(texts::cancelled)
+                                       : texts::fill(texts::pageTooComplex, { std::to_string(i + 1) });
+            return false;
+        } catch (const std::bad_alloc &) {
+            throw;
+        } catch (const std::exception &) {
+            // This page alone is beyond reading; the others stand.
+            if (page.incomplete.empty())
+                page.incomplete = texts::contentDamaged;
         }
-    } catch (const std::exception &) {
-        // The page tree itself is beyond reading: the structure checks say
-        // so; the content found so far stands.
     }
     return true;
+}
+
+// Forms nest through the walker's recursion, a few kilobytes of stack a
+// level (more under the sanitizers): the pages are read on a thread of their
+// own with room for kMaxFormDepth of them. The stack is address space only
+// until it is used; where the address space is short, a smaller one follows
+// forms less deep.
+struct Stack {
+    std::size_t bytes;
+    int formDepth;
+};
+constexpr Stack kStacks[] = { { std::size_t(64) << 20, kMaxFormDepth },
+                              { std::size_t(16) << 20, kMaxFormDepth / 8 } };
+
+struct Job {
+    const FileStructure &structure;
+    const ContentOptions &options;
+    std::vector<PageContent> *pages;
+    const std::atomic<bool> *cancel;
+    std::string *sentence;
+    int formDepth = 0;
+    bool read = false;
+    std::exception_ptr threw;
+};
+
+void *runJob(void *argument)
+{
+    Job &job = *static_cast<Job *>(argument);
+    try {
+        job.read = readPages(job.structure, job.options, job.formDepth, job.pages, job.cancel, job.sentence);
+    } catch (...) {
+        job.threw = std::current_exception();
+    }
+    return nullptr;
+}
+
+} // namespace
+
+bool readContent(const FileStructure &structure, const ContentOptions &options, std::vector<PageContent> *pages,
+                 const std::atomic<bool> *cancel, std::string *sentence)
+{
+    pages->assign(structure.pageObjects.size(), PageContent {});
+    if (!structure.pdf)
+        return true;
+    Job job { structure, options, pages, cancel, sentence, 0, false, {} };
+    pthread_t thread;
+    bool started = false;
+    for (const Stack &stack : kStacks) {
+        pthread_attr_t attributes;
+        if (started || pthread_attr_init(&attributes) != 0)
+            continue;
+        job.formDepth = stack.formDepth;
+        started = pthread_attr_setstacksize(&attributes, stack.bytes) == 0
+            && pthread_create(&thread, &attributes, runJob, &job) == 0;
+        pthread_attr_destroy(&attributes);
+    }
+    if (!started) {
+        *sentence = texts::noReadingThread;
+        return false;
+    }
+    pthread_join(thread, nullptr);
+    if (job.threw)
+        std::rethrow_exception(job.threw);
+    return job.read;
 }
 
 } // namespace pdf_check

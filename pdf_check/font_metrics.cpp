@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <new>
+#include <stdexcept>
 #include <string_view>
 
 namespace pdf_check {
@@ -89,8 +91,11 @@ std::vector<Token> tokenize(const std::string &data)
     return tokens;
 }
 
+// Codes are at most four bytes; a longer one is a damaged map.
 std::uint32_t codeValue(const std::string &bytes)
 {
+    if (bytes.size() > 4)
+        throw std::out_of_range("code longer than four bytes");
     std::uint32_t v = 0;
     for (unsigned char b : bytes)
         v = (v << 8) | b;
@@ -133,16 +138,41 @@ std::string utf16ToUtf8(const std::string &bytes)
     return out;
 }
 
+constexpr int kSimpleCodes = 256;
+constexpr int kMaxWidthItems = 3 * 65536;
+
+// A CMap is small: one past this is damage, not a map to read whole.
+constexpr std::size_t kMaxCMapBytes = std::size_t(16) << 20;
+
 std::string streamText(QPDFObjectHandle stream)
 {
     if (!stream.isStream())
         return {};
-    try {
-        const std::shared_ptr<Buffer> data = stream.getStreamData(qpdf_dl_generalized);
-        return std::string(reinterpret_cast<const char *>(data->getBuffer()), data->getSize());
-    } catch (const std::exception &) {
-        return {};
-    }
+    QPDFObjectHandle length = stream.getDict().getKey("/Length");
+    if (length.isNumber() && length.getNumericValue() > double(kMaxCMapBytes))
+        throw std::length_error("CMap too long");
+    const std::shared_ptr<Buffer> data = stream.getStreamData(qpdf_dl_generalized);
+    if (data->getSize() > kMaxCMapBytes)
+        throw std::length_error("CMap too long");
+    return std::string(reinterpret_cast<const char *>(data->getBuffer()), data->getSize());
+}
+
+// A CID or a code point, written in decimal: beyond 32 bits is damage.
+std::uint32_t wholeNumber(const std::string &text)
+{
+    const unsigned long long value = std::stoull(text);
+    if (value > 0xFFFFFFFFull)
+        throw std::out_of_range("number beyond 32 bits");
+    return std::uint32_t(value);
+}
+
+// A CID or code as a PDF number: beyond 32 bits is damage.
+std::uint32_t codeNumber(QPDFObjectHandle o)
+{
+    const double value = number(o);
+    if (!(value >= 0 && value <= 4294967295.0))
+        throw std::out_of_range("code beyond 32 bits");
+    return std::uint32_t(value);
 }
 
 bool hasFontFile(QPDFObjectHandle descriptor)
@@ -179,28 +209,50 @@ FontMetrics::FontMetrics(QPDFObjectHandle font)
     QPDFObjectHandle base = font.getKey("/BaseFont");
     m_name = base.isName() ? base.getName().substr(1) : std::string();
     const std::string subtype = font.getKey("/Subtype").isName() ? font.getKey("/Subtype").getName() : "";
-    if (subtype == "/Type0")
-        readComposite(font);
-    else
-        readSimple(font, font.getKey("/FontDescriptor"));
+    // Each part is read on its own: a damaged one is named and the rest stand.
+    auto guarded = [&](const char *part, bool measurable, auto read) {
+        try {
+            read();
+        } catch (const std::bad_alloc &) {
+            throw;
+        } catch (const std::exception &) {
+            if (m_damage.empty())
+                m_damage = part;
+            m_measurable = m_measurable && measurable;
+        }
+    };
+    if (subtype == "/Type0") {
+        m_composite = true;
+        m_defaultWidth = 1000;
+        guarded("CMap", false, [&] { readEncoding(font.getKey("/Encoding")); });
+        guarded("W", false, [&] { readDescendant(font); });
+    } else {
+        guarded("Widths", false, [&] { readSimple(font, font.getKey("/FontDescriptor")); });
+    }
+    guarded("ToUnicode", true, [&] { readUnicode(font.getKey("/ToUnicode")); });
+    findSpace();
+}
 
-    // ToUnicode: bfchar and bfrange sections.
-    const std::vector<Token> t = tokenize(streamText(font.getKey("/ToUnicode")));
+// The bfchar and bfrange sections, taken whole or not at all.
+void FontMetrics::readUnicode(QPDFObjectHandle toUnicode)
+{
+    std::map<std::uint32_t, std::string> unicode;
+    const std::vector<Token> t = tokenize(streamText(toUnicode));
     for (std::size_t i = 0; i < t.size(); ++i) {
         if (t[i].kind != Token::Word)
             continue;
         if (t[i].text == "beginbfchar") {
             for (++i; i + 1 < t.size() && t[i].kind == Token::Hex && t[i + 1].kind == Token::Hex; i += 2)
-                m_unicode[codeValue(t[i].text)] = utf16ToUtf8(t[i + 1].text);
+                unicode[codeValue(t[i].text)] = utf16ToUtf8(t[i + 1].text);
         } else if (t[i].text == "beginbfrange") {
             for (++i; i + 2 < t.size() && t[i].kind == Token::Hex && t[i + 1].kind == Token::Hex;) {
                 const std::uint32_t low = codeValue(t[i].text), high = codeValue(t[i + 1].text);
-                if (high < low || high - low > 0xFFFF || m_unicode.size() > kMaxUnicodeEntries)
+                if (high < low || high - low > 0xFFFF || unicode.size() > kMaxUnicodeEntries)
                     break;
                 if (t[i + 2].kind == Token::Hex) {
                     std::string dst = t[i + 2].text;
                     for (std::uint32_t c = low; c <= high; ++c) {
-                        m_unicode[c] = utf16ToUtf8(dst);
+                        unicode[c] = utf16ToUtf8(dst);
                         if (!dst.empty())
                             dst.back() = static_cast<char>(static_cast<unsigned char>(dst.back()) + 1);
                     }
@@ -209,7 +261,7 @@ FontMetrics::FontMetrics(QPDFObjectHandle font)
                     std::size_t j = i + 3;
                     for (std::uint32_t c = low; j < t.size() && t[j].kind == Token::Hex; ++c, ++j)
                         if (c <= high)
-                            m_unicode[c] = utf16ToUtf8(t[j].text);
+                            unicode[c] = utf16ToUtf8(t[j].text);
                     i = j + 1;
                 } else {
                     break;
@@ -217,6 +269,26 @@ FontMetrics::FontMetrics(QPDFObjectHandle font)
             }
         }
     }
+    m_unicode = std::move(unicode);
+}
+
+// The space: code 32 of a simple font, or the code a composite font maps to
+// U+0020.
+void FontMetrics::findSpace()
+{
+    if (!m_composite && m_widths.count(32)) {
+        m_space = advance({ 32, 1 });
+        return;
+    }
+    for (const auto &[code, text] : m_unicode)
+        if (text == " ") {
+            int bytes = 1;
+            for (const Range &r : m_codespace)
+                if (code >= r.low && code <= r.high)
+                    bytes = r.bytes;
+            m_space = advance({ code, m_composite ? bytes : 1 });
+            return;
+        }
 }
 
 void FontMetrics::readSimple(QPDFObjectHandle font, QPDFObjectHandle descriptor)
@@ -239,9 +311,11 @@ void FontMetrics::readSimple(QPDFObjectHandle font, QPDFObjectHandle descriptor)
 
     QPDFObjectHandle widths = font.getKey("/Widths");
     if (widths.isArray()) {
-        const int first = int(number(font.getKey("/FirstChar")));
-        for (int i = 0; i < widths.getArrayNItems(); ++i)
-            m_widths[std::uint32_t(first + i)] = number(widths.getArrayItem(i));
+        const std::uint32_t first = codeNumber(font.getKey("/FirstChar"));
+        // A simple font has 256 codes: what a longer array says is no width.
+        const int count = std::min(widths.getArrayNItems(), kSimpleCodes);
+        for (int i = 0; i < count; ++i)
+            m_widths[first + std::uint32_t(i)] = number(widths.getArrayItem(i));
         m_defaultWidth = descriptor.isDictionary() ? number(descriptor.getKey("/MissingWidth")) : 0;
     } else {
         m_defaultWidth = standard ? standard->width : 500;
@@ -265,11 +339,8 @@ void FontMetrics::readSimple(QPDFObjectHandle font, QPDFObjectHandle descriptor)
     }
 }
 
-void FontMetrics::readComposite(QPDFObjectHandle font)
+void FontMetrics::readEncoding(QPDFObjectHandle encoding)
 {
-    m_composite = true;
-    m_defaultWidth = 1000;
-    QPDFObjectHandle encoding = font.getKey("/Encoding");
     if (encoding.isStream()) {
         m_identity = false;
         const std::vector<Token> t = tokenize(streamText(encoding));
@@ -284,12 +355,11 @@ void FontMetrics::readComposite(QPDFObjectHandle font)
                 for (++i; i + 2 < t.size() && t[i].kind == Token::Hex && t[i + 2].kind == Token::Number; i += 3)
                     m_cidRanges.push_back(
                         { { codeValue(t[i].text), codeValue(t[i + 1].text), int(t[i].text.size()) },
-                          std::uint32_t(std::stoul(t[i + 2].text)) });
+                          wholeNumber(t[i + 2].text) });
             } else if (t[i].text == "begincidchar") {
                 for (++i; i + 1 < t.size() && t[i].kind == Token::Hex && t[i + 1].kind == Token::Number; i += 2) {
                     const std::uint32_t code = codeValue(t[i].text);
-                    m_cidRanges.push_back(
-                        { { code, code, int(t[i].text.size()) }, std::uint32_t(std::stoul(t[i + 1].text)) });
+                    m_cidRanges.push_back({ { code, code, int(t[i].text.size()) }, wholeNumber(t[i + 1].text) });
                 }
             }
         }
@@ -298,7 +368,10 @@ void FontMetrics::readComposite(QPDFObjectHandle font)
     // bytes a code.
     if (m_codespace.empty())
         m_codespace.push_back({ 0, 0xFFFF, 2 });
+}
 
+void FontMetrics::readDescendant(QPDFObjectHandle font)
+{
     QPDFObjectHandle descendants = font.getKey("/DescendantFonts");
     QPDFObjectHandle cidFont = descendants.isArray() && descendants.getArrayNItems() > 0
         ? descendants.getArrayItem(0)
@@ -313,16 +386,21 @@ void FontMetrics::readComposite(QPDFObjectHandle font)
     QPDFObjectHandle w = cidFont.getKey("/W");
     if (!w.isArray())
         return;
+    // CIDs run to 65,535: an array that says more is damage.
     const int n = w.getArrayNItems();
+    if (n > kMaxWidthItems)
+        throw std::length_error("W too long");
     for (int i = 0; i + 1 < n;) {
-        const std::uint32_t first = std::uint32_t(number(w.getArrayItem(i)));
+        const std::uint32_t first = codeNumber(w.getArrayItem(i));
         QPDFObjectHandle second = w.getArrayItem(i + 1);
         if (second.isArray()) {
+            if (second.getArrayNItems() > kMaxWidthItems)
+                throw std::length_error("W too long");
             for (int k = 0; k < second.getArrayNItems(); ++k)
                 m_widths[first + std::uint32_t(k)] = number(second.getArrayItem(k));
             i += 2;
         } else if (i + 2 < n) {
-            const std::uint32_t last = std::uint32_t(number(second));
+            const std::uint32_t last = codeNumber(second);
             if (last >= first)
                 m_widthRanges.push_back({ first, last, number(w.getArrayItem(i + 2)) });
             i += 3;

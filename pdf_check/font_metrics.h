@@ -2,7 +2,9 @@
 
 // What the text tracker needs of a PDF font: how its strings split into
 // codes, each code's advance, the vertical extent of its glyphs, the text
-// the codes stand for, and whether its program is embedded.
+// the codes stand for, and whether its program is embedded. A damaged part
+// (its ToUnicode, its CMap, its widths) is named, never thrown: the font
+// fails alone.
 
 #include <cstdint>
 #include <map>
@@ -30,8 +32,16 @@ public:
     double ascent() const { return m_ascent; }
     std::string text(const std::vector<Code> &codes) const;
 
+    // The advance of the font's space, 0 when it has none known.
+    double spaceAdvance() const { return m_space; }
+
     bool isEmbedded() const { return m_embedded; }
     const std::string &name() const { return m_name; }
+
+    // The part that could not be read ("ToUnicode", "CMap", "Widths"), or
+    // empty. A font whose codes or widths are unknown places no glyph.
+    const std::string &damage() const { return m_damage; }
+    bool isMeasurable() const { return m_measurable; }
 
 private:
     struct Range {
@@ -39,11 +49,17 @@ private:
         int bytes;
     };
     void readSimple(QPDFObjectHandle font, QPDFObjectHandle descriptor);
-    void readComposite(QPDFObjectHandle font);
+    void readEncoding(QPDFObjectHandle encoding);
+    void readDescendant(QPDFObjectHandle font);
+    void readUnicode(QPDFObjectHandle toUnicode);
+    void findSpace();
     void readExtent(QPDFObjectHandle descriptor, double scale);
     std::uint32_t cidOf(std::uint32_t code) const;
 
     std::string m_name;
+    std::string m_damage;
+    bool m_measurable = true;
+    double m_space = 0;
     bool m_embedded = false;
     bool m_composite = false;
     double m_scale = 0.001; // glyph space to text space

@@ -1,13 +1,14 @@
 #include "pdf_check/optional_content.h"
 
-#include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFWriter.hh>
 
 #include <algorithm>
+#include <new>
 #include <optional>
 #include <string>
 
 #include "pdf_check/annotation_flags.h"
+#include "pdf_check/structure.h"
 
 namespace pdf_check {
 
@@ -81,11 +82,11 @@ bool emptyHiddenForms(QPDF &pdf, const OptionalContent &printed)
     return changed;
 }
 
-bool unprintHiddenAnnotations(QPDF &pdf, const OptionalContent &printed)
+bool unprintHiddenAnnotations(const std::vector<QPDFObjectHandle> &pages, const OptionalContent &printed)
 {
     bool changed = false;
-    for (QPDFPageObjectHelper &page : QPDFPageDocumentHelper(pdf).getAllPages()) {
-        QPDFObjectHandle annots = page.getObjectHandle().getKey("/Annots");
+    for (QPDFObjectHandle page : pages) {
+        QPDFObjectHandle annots = page.getKey("/Annots");
         if (!annots.isArray())
             continue;
         for (QPDFObjectHandle annot : annots.getArrayAsVector()) {
@@ -306,22 +307,28 @@ void OptionalContent::writeAsDefault(QPDF &pdf, const std::vector<QPDFObjectHand
 
 PrintedCopy writePrintedCopy(const fs::path &file, const fs::path &copy)
 {
-    QPDF pdf;
-    pdf.setSuppressWarnings(true);
+    // The pages the check reads, from a document of the copy's own: it is
+    // changed here. Opened as the check opens it, never waiting on a pipe.
+    FileStructure structure;
+    std::string refusal;
+    if (!readStructure(file, &structure, &refusal))
+        return PrintedCopy::NotNeeded;
+    QPDF &pdf = *structure.pdf;
     try {
-        pdf.processFile(file.c_str());
         const OptionalContent printed(pdf);
         if (!printed.hasConfiguration())
             return PrintedCopy::NotNeeded;
         bool needed = !printed.sameStates(OptionalContent(pdf, OptionalContent::Event::None));
         needed = emptyHiddenForms(pdf, printed) || needed;
-        needed = unprintHiddenAnnotations(pdf, printed) || needed;
+        needed = unprintHiddenAnnotations(structure.pageObjects, printed) || needed;
         // Last: a settled membership no longer reads right through printed.
         std::vector<QPDFObjectHandle> alwaysOff;
         needed = settleMemberships(pdf, printed, &alwaysOff) || needed;
         if (!needed)
             return PrintedCopy::NotNeeded;
         printed.writeAsDefault(pdf, alwaysOff);
+    } catch (const std::bad_alloc &) {
+        throw; // the check's out-of-memory sentence, not a copy silently skipped
     } catch (const std::exception &) {
         return PrintedCopy::NotNeeded;
     }
@@ -333,9 +340,11 @@ PrintedCopy writePrintedCopy(const fs::path &file, const fs::path &copy)
         writer.setDecodeLevel(qpdf_dl_none);
         writer.setCompressStreams(false);
         writer.write();
-    } catch (const std::exception &) {
+    } catch (const std::exception &e) {
         std::error_code ec;
         fs::remove(copy, ec);
+        if (dynamic_cast<const std::bad_alloc *>(&e))
+            throw;
         return PrintedCopy::Failed;
     }
     return PrintedCopy::Written;

@@ -29,6 +29,13 @@ struct RectMm {
 // rectangle (not four numbers, or no area).
 enum class BoxSource { Own, Inherited, Missing, Invalid };
 
+// From the page's default user space to millimetres on the page as
+// displayed: x' = a x + c y + e, y' = b x + d y + f. Every reader of the page
+// places what it finds through this one transformation.
+struct UserToMm {
+    double a = 1, b = 0, c = 0, d = 1, e = 0, f = 0;
+};
+
 struct PageBoxes {
     RectMm media;
     RectMm crop;
@@ -39,6 +46,7 @@ struct PageBoxes {
     BoxSource trimSource = BoxSource::Missing;
     int rotate = 0; // 0, 90, 180 or 270
     double userUnit = 1.0; // points per unit
+    UserToMm toMm; // /Rotate and /UserUnit applied, origin at the MediaBox's corner
     std::vector<std::string> notes; // reversed or indirect boxes and the like
 };
 
@@ -105,6 +113,7 @@ struct PageContent {
     std::vector<ImageUse> images;
     std::vector<std::string> fontsNotEmbedded; // font names
     std::vector<std::string> rgbUses; // where RGB is used, one phrase each
+    std::vector<std::string> notes; // damaged fonts whose text was placed all the same
     // Why part of the content was not read (a damaged font or stream, a
     // limit reached); empty when it was read whole. What depends on it is
     // "not judged", never "passed".

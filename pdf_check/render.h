@@ -8,7 +8,7 @@
 // "As printed" is what a conforming reader prints: annotations by their
 // Print flag, optional content by the default configuration and its
 // automatic states for printing (optional_content.h), and readContent
-// follows the same states. Where Ghostscript 10.0 would print the optional
+// (content.h) follows the same states. Where Ghostscript 10.0 would print the optional
 // content otherwise (it reads the default configuration alone), the ink is
 // rendered from a private copy that says what prints; any other file is
 // handed as it is.
@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "pdf_check/content.h" // readContent, which used to live here
 #include "pdf_check/page_facts.h"
 
 namespace pdf_check {
@@ -64,12 +65,5 @@ bool renderRgb(const std::filesystem::path &file, int page, double pixelsPerMm, 
 // The processors this process may run on: its affinity mask (taskset, a
 // container's cpuset), not every processor of the machine; at least 1.
 int usableProcessors();
-
-// Text places, images, fonts and colour spaces of every page (index 0 is
-// page 1), in the page coordinates of page_facts.h. Read with qpdf in the
-// calling thread, no process; options are not used yet. Content that
-// cannot be parsed is skipped: what came before it stands.
-bool readContent(const std::filesystem::path &file, int pageCount, const RenderOptions &options,
-                 std::vector<PageContent> *pages, const std::atomic<bool> *cancel, RenderError *error);
 
 } // namespace pdf_check

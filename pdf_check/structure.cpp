@@ -7,10 +7,13 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <new>
 #include <set>
+#include <string_view>
 
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFExc.hh>
+#include <qpdf/QPDFMatrix.hh>
 #include <qpdf/QPDFObjectHandle.hh>
 
 #include "pdf_check/file_source.h"
@@ -132,34 +135,36 @@ FoundBox readBox(QPDFObjectHandle page, const std::string &key)
 }
 
 // From default user space to the page as displayed, in mm from the lower
-// left corner of the MediaBox.
-struct Displayed {
-    UnitRect media;
-    int rotate = 0;
-    double mmPerUnit = kMmPerInch / kUnitsPerInch;
-
-    RectMm operator()(const UnitRect &r) const
-    {
-        const double w = media.width(), h = media.height();
-        auto point = [&](double x, double y) {
-            const double u = x - media.left, v = y - media.bottom;
-            switch (rotate) {
-            case 90:
-                return std::pair { v, w - u };
-            case 180:
-                return std::pair { w - u, h - v };
-            case 270:
-                return std::pair { h - v, u };
-            default:
-                return std::pair { u, v };
-            }
-        };
-        const auto [x1, y1] = point(r.left, r.bottom);
-        const auto [x2, y2] = point(r.right, r.top);
-        return { std::min(x1, x2) * mmPerUnit, std::min(y1, y2) * mmPerUnit, std::max(x1, x2) * mmPerUnit,
-                 std::max(y1, y2) * mmPerUnit };
+// left corner of the MediaBox: moved to the corner, scaled, turned
+// clockwise by /Rotate.
+QPDFMatrix displayedMatrix(const UnitRect &media, int rotate, double mmPerUnit)
+{
+    const double w = media.width() * mmPerUnit, h = media.height() * mmPerUnit;
+    QPDFMatrix m;
+    switch (rotate) {
+    case 90:
+        m = QPDFMatrix(0, -1, 1, 0, 0, w);
+        break;
+    case 180:
+        m = QPDFMatrix(-1, 0, 0, -1, w, h);
+        break;
+    case 270:
+        m = QPDFMatrix(0, 1, -1, 0, h, 0);
+        break;
+    default:
+        break;
     }
-};
+    // concat puts its argument first: the move, then the scale, then the turn.
+    m.concat(QPDFMatrix(mmPerUnit, 0, 0, mmPerUnit, 0, 0));
+    m.concat(QPDFMatrix(1, 0, 0, 1, -media.left, -media.bottom));
+    return m;
+}
+
+RectMm displayed(const QPDFMatrix &m, const UnitRect &r)
+{
+    const QPDFObjectHandle::Rectangle shown = m.transformRectangle({ r.left, r.bottom, r.right, r.top });
+    return { shown.llx, shown.lly, shown.urx, shown.ury };
+}
 
 int readRotate(QPDFObjectHandle page, std::vector<std::string> &notes)
 {
@@ -167,7 +172,13 @@ int readRotate(QPDFObjectHandle page, std::vector<std::string> &notes)
     QPDFObjectHandle value = lookUp(page, "/Rotate", &inherited);
     if (!value.isNumber())
         return 0;
+    // A real that is a whole multiple of 90 is that multiple, as readers
+    // take it; one beyond any angle is no rotation.
     const double degrees = value.getNumericValue();
+    if (!(std::abs(degrees) < 1e9)) {
+        notes.push_back(texts::fill(texts::badRotate, { value.unparse() }));
+        return 0;
+    }
     const long whole = std::lround(degrees);
     const int rotate = int(((whole % 360) + 360) % 360);
     if (double(whole) != degrees || rotate % 90 != 0) {
@@ -227,8 +238,9 @@ const char *readPage(QPDFObjectHandle page, PageBoxes &boxes)
     noteBox(media, "MediaBox", boxes.notes);
     boxes.rotate = readRotate(page, boxes.notes);
     boxes.userUnit = readUserUnit(page, boxes.notes);
-    const Displayed displayed { media.rect, boxes.rotate, boxes.userUnit * kMmPerInch / kUnitsPerInch };
-    boxes.media = displayed(media.rect);
+    const QPDFMatrix toMm = displayedMatrix(media.rect, boxes.rotate, boxes.userUnit * kMmPerInch / kUnitsPerInch);
+    boxes.toMm = { toMm.a, toMm.b, toMm.c, toMm.d, toMm.e, toMm.f };
+    boxes.media = displayed(toMm, media.rect);
 
     // Missing or broken boxes fall back as the PDF standard says: the
     // CropBox to the MediaBox, the BleedBox and the TrimBox to the CropBox.
@@ -238,7 +250,7 @@ const char *readPage(QPDFObjectHandle page, PageBoxes &boxes)
         source = box.state == Rect::Ok         ? box.source
             : box.source == BoxSource::Missing ? BoxSource::Missing
                                                : BoxSource::Invalid;
-        rect = box.state == Rect::Ok ? displayed(box.rect) : fallback;
+        rect = box.state == Rect::Ok ? displayed(toMm, box.rect) : fallback;
     };
     take("/CropBox", "CropBox", boxes.cropSource, boxes.crop, boxes.media);
     take("/BleedBox", "BleedBox", boxes.bleedSource, boxes.bleed, boxes.crop);
@@ -248,21 +260,27 @@ const char *readPage(QPDFObjectHandle page, PageBoxes &boxes)
 
 // The boxes of every page in order, walking the page tree depth first and
 // reading each page as it is found. qpdf's own walk takes twice as long,
-// repairing what the boxes do not need. A node with /Kids is an inner node
-// whatever its /Type; a node that lists one of its ancestors is a loop; a
-// tree that names more nodes than a file can hold pages (a page listed many
-// times over) is damage.
+// repairing what the boxes do not need, and copies a page listed many times
+// over. A node whose /Type is /Page is a page, /Kids or not, as Ghostscript
+// and viewers read it; any other node with /Kids is an inner node. A node
+// that lists one of its ancestors is a loop; a tree deeper than kMaxDepth
+// is beyond checking at the page it would give; more pages than kMaxPages
+// (a page listed many times over) are refused before they cost their
+// memory.
 constexpr std::size_t kMaxNodes = 1 << 20;
+constexpr std::size_t kMaxPages = 10000; // as texts::tooManyPages says
 
-std::string readPages(QPDF &pdf, std::vector<PageBoxes> &pages)
+std::string readPages(QPDF &pdf, std::vector<PageBoxes> &pages, std::vector<QPDFObjectHandle> &objects)
 {
     struct Step {
         QPDFObjectHandle node;
         int next; // the next kid to visit
     };
+    // A node qpdf cannot read (a number beyond its range, nesting beyond its
+    // limit) reads as null: that is damage, not a file without pages.
     QPDFObjectHandle root = pdf.getRoot().getKey("/Pages");
     if (!root.isDictionary())
-        return texts::noPages;
+        return root.isNull() && !root.isIndirect() ? texts::noPages : texts::damaged;
     std::vector<Step> path { { root, 0 } };
     std::set<QPDFObjGen> ancestors { root.getObjGen() };
     std::size_t visited = 0;
@@ -276,25 +294,41 @@ std::string readPages(QPDF &pdf, std::vector<PageBoxes> &pages)
         }
         QPDFObjectHandle kid = kids.getArrayItem(step.next++);
         if (!kid.isDictionary())
-            continue;
+            return texts::fill(texts::pageDamaged, { std::to_string(pages.size() + 1) });
         if (++visited > kMaxNodes)
             return texts::damaged;
-        if (!kid.getKey("/Kids").isArray()) {
+        QPDFObjectHandle type = kid.getKey("/Type");
+        if ((type.isName() && type.getName() == "/Page") || !kid.getKey("/Kids").isArray()) {
+            if (pages.size() >= kMaxPages)
+                return texts::tooManyPages;
             PageBoxes boxes;
             if (const char *refusal = readPage(kid, boxes))
                 return texts::fill(refusal, { std::to_string(pages.size() + 1) });
             pages.push_back(std::move(boxes));
+            objects.push_back(kid);
             continue;
         }
         const QPDFObjGen id = kid.getObjGen();
         if (id.isIndirect() && !ancestors.insert(id).second)
             return texts::pageTreeLoop;
+        if (path.size() >= std::size_t(kMaxDepth))
+            return texts::fill(texts::pageTooComplex, { std::to_string(pages.size() + 1) });
         path.push_back({ kid, 0 });
     }
     return pages.empty() ? texts::noPages : std::string();
 }
 
 } // namespace
+
+bool warnedOutOfMemory(QPDF &pdf, bool *any)
+{
+    const std::vector<QPDFExc> warnings = pdf.getWarnings();
+    if (any)
+        *any = !warnings.empty();
+    return std::any_of(warnings.begin(), warnings.end(), [](const QPDFExc &w) {
+        return std::string_view(w.what()).find("std::bad_alloc") != std::string_view::npos;
+    });
+}
 
 bool readStructure(const std::filesystem::path &file, FileStructure *structure, std::string *refusal)
 {
@@ -303,13 +337,19 @@ bool readStructure(const std::filesystem::path &file, FileStructure *structure, 
     *refusal = open(file, &fd);
     if (!refusal->empty())
         return false;
-    QPDF pdf;
+    auto shared = std::make_shared<QPDF>();
+    QPDF &pdf = *shared;
     pdf.setSuppressWarnings(true);
     pdf.setAttemptRecovery(true);
     try {
         pdf.processInputSource(fileSource(fd, file.string()));
     } catch (const QPDFExc &e) {
-        *refusal = e.getErrorCode() == qpdf_e_password ? texts::userPassword : texts::damaged;
+        *refusal = warnedOutOfMemory(pdf)         ? texts::outOfMemory
+            : e.getErrorCode() == qpdf_e_password ? texts::userPassword
+                                                  : texts::damaged;
+        return false;
+    } catch (const std::bad_alloc &) {
+        *refusal = texts::outOfMemory;
         return false;
     } catch (const std::exception &) {
         *refusal = texts::damaged;
@@ -317,20 +357,26 @@ bool readStructure(const std::filesystem::path &file, FileStructure *structure, 
     }
 
     try {
-        *refusal = readPages(pdf, structure->pages);
+        *refusal = readPages(pdf, structure->pages, structure->pageObjects);
         if (pdf.isEncrypted()) {
             structure->notes.push_back(texts::ownerPassword);
             structure->printAllowed = pdf.allowPrintHighRes() || pdf.allowPrintLowRes();
         }
+    } catch (const std::bad_alloc &) {
+        *refusal = texts::outOfMemory;
     } catch (const std::exception &) {
         *refusal = texts::damaged;
     }
+    bool repaired = false;
+    if (warnedOutOfMemory(pdf, &repaired))
+        *refusal = texts::outOfMemory;
     if (!refusal->empty()) {
         *structure = {};
         return false;
     }
-    if (pdf.anyWarnings())
+    if (repaired)
         structure->notes.insert(structure->notes.begin(), texts::repaired);
+    structure->pdf = std::move(shared);
     return true;
 }
 

@@ -77,12 +77,23 @@ inline constexpr char cancelled[] = "Проверка прервана.";
 inline constexpr char pageNotRendered[] = "Страница {} не отрисована.";
 inline constexpr char outOfMemory[] = "Для проверки файла не хватило памяти.";
 inline constexpr char changedDuringCheck[] = "Файл был изменён или удалён во время проверки.";
+inline constexpr char pageTooComplex[] = "Страница {} слишком сложна для проверки";
+inline constexpr char pageDamaged[] = "Страница {} повреждена и не читается.";
+inline constexpr char noReadingThread[] = "Не удалось запустить чтение страниц: системе не хватает ресурсов.";
+inline constexpr char tooManyPages[] = "В файле больше 10 000 страниц: такой файл не проверяется.";
+
+// Why a page's content was not read whole: what depends on it is not judged.
+inline constexpr char contentDamaged[] = "Содержимое страницы повреждено; прочитано до повреждения.";
+inline constexpr char formsTooDeep[] = "Формы вложены глубже {} уровней; вложенное глубже не прочитано.";
+inline constexpr char fontUnmeasured[] = "Шрифт {} повреждён ({}); его текст не проверен.";
+// A note: the font's text placed by its widths, quoted without its letters.
+inline constexpr char fontWithoutUnicode[] = "Шрифт {} повреждён ({}); текст размещён по ширинам знаков.";
+inline constexpr char fontDamaged[] = "Шрифт {} повреждён ({}).";
 
 // Measuring: Ghostscript and the content streams.
 inline constexpr char gsMissing[] = "Не найден Ghostscript (программа gs): установите пакет ghostscript.";
 inline constexpr char noRenderFolder[] = "Не удалось создать временную папку для отрисовки страниц.";
 inline constexpr char noRenderCopy[] = "Не удалось записать во временную папку копию файла для отрисовки.";
-inline constexpr char contentUnreadable[] = "Не удалось прочитать файл, чтобы разобрать содержимое страниц.";
 
 // Notes: checked, but told.
 inline constexpr char repaired[] = "Файл был повреждён и восстановлен при чтении.";

@@ -21,6 +21,7 @@
 #include <unistd.h>
 
 #include "fixture.h"
+#include "tests/pdf_render/raw_pdf.h"
 
 using namespace fixture;
 
@@ -230,6 +231,14 @@ private slots:
         QTest::newRow("a directory")         << Make([](const QByteArray &p) { return ::mkdir(p.constData(), 0755) == 0; }) << "Это папка, а не файл.";
         QTest::newRow("a named pipe")        << Make([](const QByteArray &p) { return ::mkfifo(p.constData(), 0644) == 0; }) << "Это не обычный файл.";
         QTest::newRow("no such file")        << Make([](const QByteArray &) { return true; }) << "Файл не найден.";
+        QTest::newRow("a page tree 100,000 levels deep") << bytes(QByteArray::fromStdString(raw::deepPageTree(100000))) << "Страница 1 слишком сложна для проверки";
+        QTest::newRow("a page listed a million times") << bytes(QByteArray::fromStdString(raw::pageListed(1000000))) << "В файле больше 10 000 страниц: такой файл не проверяется.";
+        QTest::newRow("a huge integer in the page tree") << bytes(QByteArray::fromStdString([] {
+                raw::Document d;
+                d.page(raw::abc(), {}, {}, "/StructParents 99999999999999999999999");
+                return d.bytes();
+            }())) << "Страница 1 повреждена и не читается.";
+        QTest::newRow("a content of 200,000 numbers in one array") << bytes(QByteArray::fromStdString(raw::arrayOfNumbers(200000))) << "Страница 1 слишком сложна для проверки";
         // clang-format on
     }
     void refusedFiles()

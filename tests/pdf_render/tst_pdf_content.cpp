@@ -6,7 +6,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "pdf_check/render.h"
+#include "pdf_check/content.h"
 #include "pdf_fixture.h"
 
 using namespace pdf_check;
@@ -123,13 +123,20 @@ struct Fixture {
     }
 };
 
+// The pages as the check reads them: the structure, then the content of
+// the pages it found. A reading that fails fails the test.
 std::vector<PageContent> readPages(const std::string &path, int count = 1)
 {
+    FileStructure structure;
+    std::string sentence;
     std::vector<PageContent> pages;
-    RenderError error;
-    const bool ok = readContent(path, count, RenderOptions {}, &pages, nullptr, &error);
-    if (!ok)
-        qWarning("%s", error.sentence.c_str());
+    if (!readStructure(path, &structure, &sentence)
+        || !readContent(structure, ContentOptions {}, &pages, nullptr, &sentence)) {
+        QTest::qFail(sentence.c_str(), __FILE__, __LINE__);
+        return {};
+    }
+    if (int(pages.size()) != count)
+        QTest::qFail("another page count", __FILE__, __LINE__);
     return pages;
 }
 
@@ -194,7 +201,9 @@ void TestPdfContent::textPlaces_data()
     row("upright", abcAt + "(ABC) Tj ET", { abc });
     row("white", "1 g " + abcAt + "(ABC) Tj ET", { abc });
     row("invisible", abcAt + "3 Tr (ABC) Tj ET", { abc });
-    row("kerned apart", abcAt + "[(AB) -1000 (C)] TJ ET", { { 20, 29.2944, 28.8194, 32.8222 } });
+    // A shift of an em is wider than a third of the space: a word space.
+    row("kerned apart", abcAt + "[(AB) -1000 (C)] TJ ET", { { 20, 29.2944, 28.8194, 32.8222 } }, 0, 0, -1,
+        QStringLiteral("AB C"));
     row("character spacing", abcAt + "1 Tc (ABC) Tj ET", { { 20, 29.2944, 25.9972, 32.8222 } });
     row("word spacing", abcAt + "2 Tw (A C) Tj ET", { { 20, 29.2944, 25.9972, 32.8222 } }, 0, 0, -1,
         QStringLiteral("A C"));
@@ -237,6 +246,13 @@ void TestPdfContent::textPlaces_data()
     row("outlines", "0 0 0 1 k " + fixture::rect(20, 30, 2, 3) + " f " + fixture::rect(23, 30, 2, 3) + " f", none,
         0, 0, -1, QString());
     row("empty string", abcAt + "() Tj ET", none, 0, 0, -1, QString());
+    // Word spaces set as shifts: wider than a third of the space (500 units
+    // here) is a word space, narrower is kerning.
+    row("shift past a third of the space", abcAt + "[(AB) -200 (C)] TJ ET", { { 20, 29.2944, 25.9972, 32.8222 } },
+        0, 0, -1, QStringLiteral("AB C"));
+    row("shift within a third of the space", abcAt + "[(AB) -150 (C)] TJ ET",
+        { { 20, 29.2944, 25.8208, 32.8222 } });
+    row("shift towards the text", abcAt + "[(AB) 400 (C)] TJ ET", { { 20, 29.2944, 23.8806, 32.8222 } });
 }
 
 void TestPdfContent::textPlaces()
