@@ -251,6 +251,9 @@ std::optional<Facts> gatherFacts(const std::filesystem::path &file, const FileSt
     bool contentRead = false, rendered = false;
     std::exception_ptr contentThrew;
     std::atomic<bool> stopContent { false };
+    // A page the reader gives up on refuses the file: the render stops then
+    // too, instead of running to its end or its timeout.
+    std::atomic<bool> contentFailed { false };
     std::promise<void> contentDone;
     auto readAll = [&] {
         try {
@@ -258,6 +261,8 @@ std::optional<Facts> gatherFacts(const std::filesystem::path &file, const FileSt
         } catch (...) {
             contentThrew = std::current_exception();
         }
+        if (!contentRead && !stopContent)
+            contentFailed = true; // on its own, not stopped after the render's end
         contentDone.set_value();
     };
     std::mutex progressLock;
@@ -278,6 +283,32 @@ std::optional<Facts> gatherFacts(const std::filesystem::path &file, const FileSt
                 }
             }
         } reader { stopContent, {} };
+        // The render hears the caller's cancel and the reader's failure
+        // through one flag, which this thread keeps.
+        std::atomic<bool> stopRender { false };
+        struct Relay {
+            std::atomic<bool> end { false };
+            std::thread thread;
+            ~Relay()
+            {
+                end = true;
+                if (thread.joinable())
+                    thread.join();
+            }
+        } relay;
+        const std::atomic<bool> *renderCancel = cancel;
+        try {
+            relay.thread = std::thread([&] {
+                while (!relay.end) {
+                    if (cancelled() || contentFailed)
+                        stopRender = true;
+                    std::this_thread::sleep_for(kCancelPoll);
+                }
+            });
+            renderCancel = &stopRender;
+        } catch (const std::system_error &) {
+            // Without it the render hears the caller alone.
+        }
         try {
             reader.thread = std::thread(readAll);
         } catch (const std::system_error &) {
@@ -296,7 +327,7 @@ std::optional<Facts> gatherFacts(const std::filesystem::path &file, const FileSt
                 if (progress)
                     progress(done, pageCount);
             },
-            cancel, &inkError);
+            renderCancel, &inkError);
         if (!rendered || cancelled())
             stopContent = true;
         // A reading that outlasts the render still hears a cancel.
@@ -314,6 +345,8 @@ std::optional<Facts> gatherFacts(const std::filesystem::path &file, const FileSt
     }
     if (cancelled())
         *refusal = texts::cancelled;
+    else if (contentFailed)
+        *refusal = contentError.sentence;
     else if (!rendered)
         *refusal = inkError.sentence;
     else if (!contentRead)
