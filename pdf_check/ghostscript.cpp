@@ -28,6 +28,9 @@ namespace {
 constexpr int kPollMs = 50;
 constexpr std::size_t kOutputTail = 8192;
 constexpr int kExecFailed = 127;
+constexpr int kHighDescriptor = 10;
+constexpr int kInputDescriptor = 3;
+constexpr std::size_t kErrorLineLength = 200;
 
 std::string temporaryBase()
 {
@@ -105,18 +108,27 @@ private:
     int m_fd;
 };
 
-// The environment of the child: ours without GS_OPTIONS (which Ghostscript
-// would read as options before ours) and with TMPDIR in the private folder,
-// so that its band files are removed with the folder even when it is killed.
+bool startsWith(const char *entry, const char *prefix)
+{
+    return std::strncmp(entry, prefix, std::strlen(prefix)) == 0;
+}
+
+// The environment of the child: ours without Ghostscript's own variables
+// (GS_OPTIONS adds options before ours, GS_LIB and GS_FONTPATH are searched
+// for files and fonts before the system's) and with its temporary folders in
+// the private one, so that its band files go with the folder even when it is
+// killed.
 std::vector<std::string> childEnvironment(const fs::path &folder)
 {
     std::vector<std::string> env;
     for (char **e = environ; e && *e; ++e) {
-        if (std::strncmp(*e, "GS_OPTIONS=", 11) == 0 || std::strncmp(*e, "TMPDIR=", 7) == 0)
+        if (startsWith(*e, "GS_") || startsWith(*e, "TMPDIR=") || startsWith(*e, "TEMP=")
+            || startsWith(*e, "TMP="))
             continue;
         env.emplace_back(*e);
     }
     env.push_back("TMPDIR=" + folder.string());
+    env.push_back("TEMP=" + folder.string());
     return env;
 }
 
@@ -178,14 +190,52 @@ std::optional<fs::path> findGhostscript()
     return std::nullopt;
 }
 
-std::string linkInput(const PrivateFolder &folder, const fs::path &file)
+int openInput(const fs::path &file)
 {
-    std::error_code ec;
-    const fs::path target = fs::absolute(file, ec);
-    if (ec)
-        return {};
-    fs::create_symlink(target, folder.path() / kInputName, ec);
-    return ec ? std::string() : std::string(kInputName);
+    const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return -1;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        errno = ENXIO;
+        return -1;
+    }
+    const int high = ::fcntl(fd, F_DUPFD_CLOEXEC, kHighDescriptor);
+    const int saved = errno;
+    ::close(fd);
+    errno = saved;
+    return high;
+}
+
+std::string lastErrorLine(const std::string &output)
+{
+    std::string found, last;
+    std::size_t start = 0;
+    while (start < output.size()) {
+        std::size_t end = output.find('\n', start);
+        if (end == std::string::npos)
+            end = output.size();
+        std::string line = output.substr(start, end - start);
+        start = end + 1;
+        const std::size_t first = line.find_first_not_of(" \t\r*");
+        if (first == std::string::npos)
+            continue;
+        line.erase(0, first);
+        while (!line.empty() && (line.back() == ' ' || line.back() == '\r' || line.back() == '\t'))
+            line.pop_back();
+        if (line.rfind("Error:", 0) == 0)
+            found = line;
+        else if (line.find("Unrecoverable error") == std::string::npos)
+            last = line;
+    }
+    std::string line = found.empty() ? last : found;
+    for (char &c : line)
+        if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) >= 0x7f)
+            c = '?';
+    if (line.size() > kErrorLineLength)
+        line = line.substr(0, kErrorLineLength) + "...";
+    return line;
 }
 
 JobResult runJob(const fs::path &executable, const PrivateFolder &folder, const Job &job, const PageFile &onPage,
@@ -205,6 +255,7 @@ JobResult runJob(const fs::path &executable, const PrivateFolder &folder, const 
     const std::string exe = executable.string();
     const std::string dir = folder.path().string();
     const int niceness = job.niceness;
+    const int input = job.input;
 
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0) {
@@ -251,6 +302,8 @@ JobResult runJob(const fs::path &executable, const PrivateFolder &folder, const 
             ::dup2(devNull, 0);
         ::dup2(fds[1], 1);
         ::dup2(fds[1], 2);
+        if (input >= 0 && ::dup2(input, kInputDescriptor) < 0)
+            ::_exit(kExecFailed);
         ::execve(exe.c_str(), argv.data(), envp.data());
         ::_exit(kExecFailed);
     }
@@ -352,6 +405,7 @@ JobResult runJob(const fs::path &executable, const PrivateFolder &folder, const 
             if (code != 0) {
                 result.outcome = Outcome::Failed;
                 result.exitCode = code;
+                result.lastError = lastErrorLine(result.output);
                 return result;
             }
             while (next <= count && isFile(dir + "/" + pageFile(job, next))) {

@@ -31,18 +31,30 @@ private:
 // The executable named "gs" on PATH, as a shell would find it.
 std::optional<std::filesystem::path> findGhostscript();
 
-// The name, in the private folder, by which Ghostscript reads its input.
-inline constexpr const char *kInputName = "input.pdf";
+// The name, in the private folder, of a copy of ours that Ghostscript reads
+// instead of the customer's file.
+inline constexpr const char *kCopyName = "input.pdf";
 
-// The name by which Ghostscript reads the customer's file: a symbolic link
-// of ours in the private folder, so no byte of the real name ever reaches
-// Ghostscript's command line. Empty when the link cannot be made.
-std::string linkInput(const PrivateFolder &folder, const std::filesystem::path &file);
+// How Ghostscript names its input: the descriptor of the job, never a name
+// that could be looked up again (a file renamed over, a search path).
+inline constexpr const char *kInputArgument = "/dev/fd/3";
+
+// The file opened for Ghostscript to read: without waiting on a FIFO, a
+// regular file only, at a descriptor clear of the standard ones. Returns -1
+// with errno set (ENXIO for a file that is not regular).
+int openInput(const std::filesystem::path &file);
+
+// Of what Ghostscript printed, the line that says what went wrong: the last
+// "Error: ..." line, or else the last line that is not its closing
+// "Unrecoverable error"; control characters and bytes beyond ASCII become
+// "?", and the line is cut to a sentence's length.
+std::string lastErrorLine(const std::string &output);
 
 enum class Outcome { Done, Missing, Crashed, Failed, TimedOut, NoPage, Cancelled };
 
 struct Job {
     std::vector<std::string> arguments; // after the executable's name
+    int input = -1; // open for reading: the child's descriptor 3
     int firstPage = 1;
     int lastPage = 1;
     // Ghostscript writes page i of the job (from 1) as prefix, i, suffix; the
@@ -59,6 +71,7 @@ struct JobResult {
     int exitCode = 0; // when Failed
     int signal = 0; // when Crashed
     std::string output; // the end of what the process printed, for diagnosis
+    std::string lastError; // the line of output that says what went wrong, if any
 };
 
 // Called with the page number and the path of its finished file, which the

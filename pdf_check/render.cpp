@@ -1,9 +1,12 @@
 #include "pdf_check/render.h"
 
+#include <fcntl.h>
 #include <sched.h>
 #include <sys/mman.h>
+#include <unistd.h>
 #include <sys/stat.h>
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <exception>
 #include <memory>
@@ -12,6 +15,7 @@
 
 #include "pdf_check/ghostscript.h"
 #include "pdf_check/optional_content.h"
+#include "pdf_check/texts.h"
 
 namespace pdf_check {
 
@@ -50,8 +54,11 @@ std::string crashedSentence(int first, int last, int signal)
         + pagesGenitive(first, last) + ".";
 }
 
-std::string failedSentence(int first, int last, int code)
+std::string failedSentence(int first, int last, int code, const std::string &error)
 {
+    if (!error.empty())
+        return texts::fill(texts::renderFailedSaying,
+                           { pagesAccusative(first, last), std::to_string(code), error });
     return "Ghostscript не смог отрисовать " + pagesAccusative(first, last) + " (код завершения "
         + std::to_string(code) + ").";
 }
@@ -80,8 +87,8 @@ std::string resolution(double pixelsPerMm)
     return buffer;
 }
 
-// The arguments every render shares. The input is the last one, named by
-// linkInput, after -f so that it is a file even if it looked like an option.
+// The arguments every render shares. The input comes last, after -f, as the
+// job's descriptor.
 std::vector<std::string> commonArguments(const std::string &device, double pixelsPerMm, bool printed)
 {
     return { "-q",
@@ -234,7 +241,7 @@ std::string sentenceFor(const gs::JobResult &result, const gs::Job &job)
     case gs::Outcome::Crashed:
         return crashedSentence(job.firstPage, job.lastPage, result.signal);
     case gs::Outcome::Failed:
-        return failedSentence(job.firstPage, job.lastPage, result.exitCode);
+        return failedSentence(job.firstPage, job.lastPage, result.exitCode, result.lastError);
     case gs::Outcome::TimedOut:
         return timedOutSentence(job.firstPage + result.pagesDone, job.pageTimeoutSeconds);
     case gs::Outcome::NoPage:
@@ -262,25 +269,72 @@ bool fail(RenderError *error, std::string sentence, bool cancelled = false)
     return false;
 }
 
-// The name by which Ghostscript reads the file to print it: the customer's
-// own through a link or, where Ghostscript would print its optional content
-// otherwise than a conforming reader, a copy of ours. Empty, with the reason,
-// when neither can be made.
-std::string printedInput(const gs::PrivateFolder &folder, const fs::path &file, const char **failure)
+// A descriptor that closes itself.
+class Input {
+public:
+    explicit Input(int fd = -1) : m_fd(fd) {}
+    ~Input() { reset(-1); }
+    Input(const Input &) = delete;
+    Input &operator=(const Input &) = delete;
+    int get() const { return m_fd; }
+    void reset(int fd)
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = fd;
+    }
+    // The same file by a name that every reader of ours opens anew as this
+    // very file, whatever has since been renamed over its own name.
+    std::string path() const { return "/proc/self/fd/" + std::to_string(m_fd); }
+
+private:
+    int m_fd;
+};
+
+// Why the file could not be opened for Ghostscript, by errno.
+std::string openFailure(int error)
 {
-    switch (writePrintedCopy(file, folder.path() / gs::kInputName)) {
+    switch (error) {
+    case ENXIO:
+        return texts::notRegular;
+    case ENOENT:
+        return texts::notFound;
+    case EACCES:
+        return texts::noPermission;
+    case EMFILE:
+    case ENFILE:
+        return texts::tooManyOpenFiles;
+    default:
+        return texts::unreadable;
+    }
+}
+
+// Opens what Ghostscript reads: the customer's file or, where Ghostscript
+// would print its optional content otherwise than a conforming reader, a
+// copy of ours. Empty, with the reason, when neither can be had.
+bool openPrinted(const gs::PrivateFolder &folder, const fs::path &file, Input *input, std::string *failure)
+{
+    input->reset(gs::openInput(file));
+    if (input->get() < 0) {
+        *failure = openFailure(errno);
+        return false;
+    }
+    const fs::path copy = folder.path() / gs::kCopyName;
+    switch (writePrintedCopy(input->path(), copy)) {
     case PrintedCopy::Written:
-        return gs::kInputName;
+        input->reset(gs::openInput(copy));
+        if (input->get() < 0) {
+            *failure = kNoCopy;
+            return false;
+        }
+        return true;
     case PrintedCopy::Failed:
         *failure = kNoCopy;
-        return {};
+        return false;
     case PrintedCopy::NotNeeded:
         break;
     }
-    std::string input = gs::linkInput(folder, file);
-    if (input.empty())
-        *failure = kNoFolder;
-    return input;
+    return true;
 }
 
 } // namespace
@@ -307,9 +361,9 @@ bool renderInk(const fs::path &file, int pageCount, const RenderOptions &options
     gs::PrivateFolder folder;
     if (!folder.isValid())
         return fail(error, kNoFolder);
-    const char *failure = nullptr;
-    const std::string input = printedInput(folder, file, &failure);
-    if (input.empty())
+    Input input;
+    std::string failure;
+    if (!openPrinted(folder, file, &input, &failure))
         return fail(error, failure);
 
     // Contiguous ranges: every process reads the file once, and pages of
@@ -329,7 +383,8 @@ bool renderInk(const fs::path &file, int pageCount, const RenderOptions &options
         job.arguments.push_back("-dLastPage=" + std::to_string(job.lastPage));
         job.arguments.push_back("-sOutputFile=" + job.outputPrefix + "%d" + job.outputSuffix);
         job.arguments.push_back("-f");
-        job.arguments.push_back(input);
+        job.arguments.push_back(gs::kInputArgument);
+        job.input = input.get();
     }
 
     std::atomic<bool> stop { false };
@@ -414,9 +469,9 @@ bool renderRgb(const fs::path &file, int page, double pixelsPerMm, const RenderO
     gs::PrivateFolder folder;
     if (!folder.isValid())
         return fail(error, kNoFolder);
-    const std::string input = gs::linkInput(folder, file);
-    if (input.empty())
-        return fail(error, kNoFolder);
+    Input input(gs::openInput(file));
+    if (input.get() < 0)
+        return fail(error, openFailure(errno));
 
     gs::Job job;
     job.firstPage = page;
@@ -432,7 +487,8 @@ bool renderRgb(const fs::path &file, int page, double pixelsPerMm, const RenderO
     job.arguments.push_back("-dLastPage=" + std::to_string(page));
     job.arguments.push_back("-sOutputFile=" + job.outputPrefix + "%d" + job.outputSuffix);
     job.arguments.push_back("-f");
-    job.arguments.push_back(input);
+    job.arguments.push_back(gs::kInputArgument);
+    job.input = input.get();
 
     bool read = false;
     auto pageFile = [&](int, const fs::path &path) {

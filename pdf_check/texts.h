@@ -176,6 +176,10 @@ inline constexpr char allVerdictsHold[] = "Все условия выполне�
 inline constexpr char failedCount[] = "Не выполнено условий: {}";
 inline constexpr char notChecked[] = "Файл не проверен: {}";
 
+// Rendering.
+inline constexpr char renderFailedSaying[] = "Ghostscript не смог отрисовать {} (код завершения {}): «{}».";
+inline constexpr char tooManyOpenFiles[] = "Для проверки файла не хватило дескрипторов файлов.";
+
 // Replaces each "{}" of pattern, in order, with the next value.
 inline std::string fill(std::string_view pattern, std::initializer_list<std::string_view> values)
 {
