@@ -385,6 +385,9 @@ Report check(const std::filesystem::path &file, const Selection &selection, cons
         return refuse(inkError.sentence);
     if (!contentRead)
         return refuse(contentError.sentence);
+    for (const std::string &note : inkError.notes)
+        if (std::find(report.notes.begin(), report.notes.end(), note) == report.notes.end())
+            report.notes.push_back(note);
     pages.resize(std::size_t(pageCount));
     std::vector<InkFindings> inks;
     inks.reserve(inkFindings.size());

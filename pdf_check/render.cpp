@@ -15,6 +15,8 @@
 
 #include "pdf_check/ghostscript.h"
 #include "pdf_check/optional_content.h"
+#include "pdf_check/pdf_header.h"
+#include "pdf_check/rewritten_copy.h"
 #include "pdf_check/texts.h"
 
 namespace pdf_check {
@@ -309,10 +311,21 @@ std::string openFailure(int error)
     }
 }
 
-// Opens what Ghostscript reads: the customer's file or, where Ghostscript
-// would print its optional content otherwise than a conforming reader, a
-// copy of ours. Empty, with the reason, when neither can be had.
-bool openPrinted(const gs::PrivateFolder &folder, const fs::path &file, Input *input, std::string *failure)
+// Where the header lies in the open file.
+std::size_t headerOffset(int fd)
+{
+    char head[kPdfHeaderWindow];
+    const ssize_t got = ::pread(fd, head, sizeof head, 0);
+    return got > 0 ? pdfHeaderOffset(std::string_view(head, std::size_t(got))) : kNoPdfHeader;
+}
+
+// Opens what Ghostscript reads: the customer's file; or a copy of ours where
+// Ghostscript would print its optional content otherwise than a conforming
+// reader (printed only), where qpdf repaired the file, or where bytes come
+// before its header. False, with the reason, when none can be had; notes
+// gets what the reader of the report is told of the copy.
+bool openForGhostscript(const gs::PrivateFolder &folder, const fs::path &file, bool printed, Input *input,
+                        std::string *failure, std::vector<std::string> *notes)
 {
     input->reset(gs::openInput(file));
     if (input->get() < 0) {
@@ -320,18 +333,32 @@ bool openPrinted(const gs::PrivateFolder &folder, const fs::path &file, Input *i
         return false;
     }
     const fs::path copy = folder.path() / gs::kCopyName;
-    switch (writePrintedCopy(input->path(), copy)) {
-    case PrintedCopy::Written:
+    auto openCopy = [&] {
         input->reset(gs::openInput(copy));
-        if (input->get() < 0) {
+        if (input->get() < 0)
             *failure = kNoCopy;
-            return false;
-        }
-        return true;
-    case PrintedCopy::Failed:
+        return input->get() >= 0;
+    };
+    // qpdf's copy is also whole: header first and repaired.
+    const PrintedCopy printedCopy = printed ? writePrintedCopy(input->path(), copy) : PrintedCopy::NotNeeded;
+    if (printedCopy == PrintedCopy::Failed) {
         *failure = kNoCopy;
         return false;
-    case PrintedCopy::NotNeeded:
+    }
+    const bool offset = headerOffset(input->get()) != 0;
+    if (offset)
+        notes->push_back(texts::readPastHeaderJunk);
+    if (printedCopy == PrintedCopy::Written)
+        return openCopy();
+    switch (writeRewrittenCopy(input->path(), copy, offset)) {
+    case RewrittenCopy::Written:
+        if (!offset)
+            notes->push_back(texts::repaired);
+        return openCopy();
+    case RewrittenCopy::Failed:
+        *failure = kNoCopy;
+        return false;
+    case RewrittenCopy::NotNeeded:
         break;
     }
     return true;
@@ -363,7 +390,8 @@ bool renderInk(const fs::path &file, int pageCount, const RenderOptions &options
         return fail(error, kNoFolder);
     Input input;
     std::string failure;
-    if (!openPrinted(folder, file, &input, &failure))
+    std::vector<std::string> notes;
+    if (!openForGhostscript(folder, file, true, &input, &failure, &notes))
         return fail(error, failure);
 
     // Contiguous ranges: every process reads the file once, and pages of
@@ -457,6 +485,8 @@ bool renderInk(const fs::path &file, int pageCount, const RenderOptions &options
         return fail(error, firstError);
     if (cancelled || (cancel && cancel->load()))
         return fail(error, kCancelled, true);
+    if (error)
+        error->notes = std::move(notes);
     return true;
 }
 
@@ -469,9 +499,11 @@ bool renderRgb(const fs::path &file, int page, double pixelsPerMm, const RenderO
     gs::PrivateFolder folder;
     if (!folder.isValid())
         return fail(error, kNoFolder);
-    Input input(gs::openInput(file));
-    if (input.get() < 0)
-        return fail(error, openFailure(errno));
+    Input input;
+    std::string failure;
+    std::vector<std::string> notes;
+    if (!openForGhostscript(folder, file, false, &input, &failure, &notes))
+        return fail(error, failure);
 
     gs::Job job;
     job.firstPage = page;

@@ -35,6 +35,9 @@ struct RenderOptions {
 struct RenderError {
     std::string sentence; // one Russian sentence
     bool cancelled = false;
+    // Said of the file when the render succeeds: that it was read through
+    // repair, and the like.
+    std::vector<std::string> notes;
 };
 
 // Renders pages [1, pageCount] of the file as printed (CMYK, optional content

@@ -178,6 +178,8 @@ inline constexpr char notChecked[] = "Файл не проверен: {}";
 
 // Rendering.
 inline constexpr char renderFailedSaying[] = "Ghostscript не смог отрисовать {} (код завершения {}): «{}».";
+inline constexpr char readPastHeaderJunk[]
+    = "Файл начинается не с заголовка PDF; он прочитан через восстановление, без данных перед заголовком.";
 inline constexpr char tooManyOpenFiles[] = "Для проверки файла не хватило дескрипторов файлов.";
 
 // Replaces each "{}" of pattern, in order, with the next value.

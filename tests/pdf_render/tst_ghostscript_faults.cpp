@@ -11,7 +11,9 @@
 #include <map>
 #include <mutex>
 
+#include "pdf_check/pdf_header.h"
 #include "pdf_check/render.h"
+#include "pdf_check/texts.h"
 #include "pdf_fixture.h"
 #include "process_watch.h"
 
@@ -29,6 +31,19 @@ void writePatch(const std::string &path)
     page.content = "0 0 0 1 k " + fixture::rect(10, 10, 20, 20) + " f";
     pdf.addPage(page);
     pdf.write(path);
+}
+
+QByteArray readAll(const std::string &path)
+{
+    QFile f(QString::fromStdString(path));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeAll(const std::string &path, const QByteArray &bytes)
+{
+    QFile f(QString::fromStdString(path));
+    if (f.open(QIODevice::WriteOnly))
+        f.write(bytes);
 }
 
 bool patchInked(const InkMap &ink)
@@ -67,6 +82,10 @@ private slots:
 
     void environmentOfItsOwn_data();
     void environmentOfItsOwn();
+    void headerWithinTheFirstKilobyte_data();
+    void headerWithinTheFirstKilobyte();
+    void readAsQpdfReadsIt_data();
+    void readAsQpdfReadsIt();
 
 private:
     QString file(const QString &name) const { return m_files.filePath(name); }
@@ -119,6 +138,67 @@ void TestGhostscriptFaults::environmentOfItsOwn()
     qunsetenv(variable.constData());
     QVERIFY2(r.ok, r.error.sentence.c_str());
     QVERIFY(patchInked(r.pages.at(1)));
+}
+
+void TestGhostscriptFaults::headerWithinTheFirstKilobyte_data()
+{
+    QTest::addColumn<QByteArray>("head");
+    QTest::addColumn<qint64>("offset"); // -1: no header
+
+    QTest::newRow("at the start") << QByteArray("%PDF-1.7\n") << qint64(0);
+    QTest::newRow("after PostScript") << QByteArray("%!PS\nshowpage\n%PDF-1.4\n") << qint64(14);
+    QTest::newRow("ending the kilobyte") << QByteArray(1019, ' ') + "%PDF-1.4" << qint64(1019);
+    QTest::newRow("cut by the kilobyte") << QByteArray(1020, ' ') + "%PDF-1.4" << qint64(-1);
+    QTest::newRow("without its dash") << QByteArray("%PDF1.4\n") << qint64(-1);
+    QTest::newRow("nothing") << QByteArray() << qint64(-1);
+}
+
+void TestGhostscriptFaults::headerWithinTheFirstKilobyte()
+{
+    QFETCH(QByteArray, head);
+    QFETCH(qint64, offset);
+    const std::size_t found = pdfHeaderOffset(std::string_view(head.constData(), std::size_t(head.size())));
+    QCOMPARE(found == kNoPdfHeader ? qint64(-1) : qint64(found), offset);
+}
+
+void TestGhostscriptFaults::readAsQpdfReadsIt_data()
+{
+    QTest::addColumn<QByteArray>("before"); // bytes put before the file
+    QTest::addColumn<bool>("breakXref");
+    QTest::addColumn<QString>("note"); // empty: none
+
+    QTest::newRow("whole") << QByteArray() << false << QString();
+    // Ghostscript would run the program and print its blank page.
+    QTest::newRow("PostScript before the header")
+        << QByteArray("%!PS\nshowpage quit\n") << false << QString::fromUtf8(texts::readPastHeaderJunk);
+    QTest::newRow("cross-reference table lost") << QByteArray() << true << QString::fromUtf8(texts::repaired);
+}
+
+// A file that qpdf reads only through repair, or not from its first byte,
+// is rendered from qpdf's copy, and the report is told.
+void TestGhostscriptFaults::readAsQpdfReadsIt()
+{
+    QFETCH(QByteArray, before);
+    QFETCH(bool, breakXref);
+    QFETCH(QString, note);
+
+    const std::string path = file("damaged.pdf").toStdString();
+    writePatch(path);
+    QByteArray bytes = readAll(path);
+    if (breakXref) {
+        const int at = bytes.lastIndexOf("startxref\n");
+        QVERIFY(at > 0);
+        bytes.insert(at + 10, "9");
+    }
+    writeAll(path, before + bytes);
+
+    Rendered r = render(path, 1);
+    QVERIFY2(r.ok, r.error.sentence.c_str());
+    QVERIFY(patchInked(r.pages.at(1)));
+    QStringList notes;
+    for (const std::string &n : r.error.notes)
+        notes << QString::fromStdString(n);
+    QCOMPARE(notes, note.isEmpty() ? QStringList() : QStringList { note });
 }
 
 QTEST_GUILESS_MAIN(TestGhostscriptFaults)

@@ -1,0 +1,18 @@
+#pragma once
+
+// qpdf's reading of a file written out as a new file, for Ghostscript to
+// render what qpdf read: a file qpdf had to repair (Ghostscript may not open
+// it, or read other objects than qpdf did) and a file with bytes before its
+// header (Ghostscript would run them as PostScript).
+
+#include <filesystem>
+
+namespace pdf_check {
+
+enum class RewrittenCopy { NotNeeded, Written, Failed };
+
+// Reads file (never writes it); writes copy when qpdf reports damage while
+// opening it, or always when force is set.
+RewrittenCopy writeRewrittenCopy(const std::filesystem::path &file, const std::filesystem::path &copy, bool force);
+
+} // namespace pdf_check
