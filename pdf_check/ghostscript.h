@@ -50,7 +50,11 @@ int openInput(const std::filesystem::path &file);
 // "?", and the line is cut to a sentence's length.
 std::string lastErrorLine(const std::string &output);
 
-enum class Outcome { Done, Missing, Crashed, Failed, TimedOut, NoPage, Cancelled };
+// Of what Ghostscript printed while it drew a page, the last line that
+// speaks of an error, as lastErrorLine gives it; empty when none does.
+std::string pageErrorLine(const std::string &said);
+
+enum class Outcome { Done, Missing, NotStarted, Crashed, Failed, TimedOut, NoPage, Cancelled };
 
 struct Job {
     std::vector<std::string> arguments; // after the executable's name
@@ -70,13 +74,15 @@ struct JobResult {
     int pagesDone = 0;
     int exitCode = 0; // when Failed
     int signal = 0; // when Crashed
+    int startError = 0; // errno, when NotStarted
     std::string output; // the end of what the process printed, for diagnosis
     std::string lastError; // the line of output that says what went wrong, if any
 };
 
-// Called with the page number and the path of its finished file, which the
-// callee may move or delete. Returning false stops the job.
-using PageFile = std::function<bool(int page, const std::filesystem::path &file)>;
+// Called with the page number, the path of its finished file, which the
+// callee may move or delete, and what the process printed while it drew the
+// page. Returning false stops the job.
+using PageFile = std::function<bool(int page, const std::filesystem::path &file, const std::string &said)>;
 
 // Runs one Ghostscript process in folder and hands over each page file as
 // soon as it is closed with something in it, the next one is begun or the

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <exception>
 #include <memory>
@@ -35,6 +36,9 @@ const char *const kCancelled  = "Проверка прервана.";
 // A page beyond this (3.2 x 3.2 m at 0.2 mm a pixel, 1 GiB in CMYK) is not
 // held in memory; the sentence says so.
 constexpr std::int64_t kMaxPixels = std::int64_t(16000) * 16000;
+
+// What Ghostscript says when a job begins past its last page.
+constexpr std::string_view kFewerPages = "FirstPage is greater than the number of pages";
 
 // "страницы 3" or "страниц 3–5", after "при отрисовке".
 std::string pagesGenitive(int first, int last)
@@ -235,15 +239,37 @@ bool mapInk(const fs::path &file, InkMap *ink)
     return ink->mapped != nullptr;
 }
 
-std::string sentenceFor(const gs::JobResult &result, const gs::Job &job)
+// Why Ghostscript could not be started, by errno.
+std::string notStartedSentence(int error)
+{
+    switch (error) {
+    case EAGAIN:
+        return texts::renderNoProcess;
+    case EMFILE:
+    case ENFILE:
+        return texts::tooManyOpenFiles;
+    case ENOMEM:
+        return texts::outOfMemory;
+    default:
+        return texts::renderNotStarted;
+    }
+}
+
+// The sentence for a job that did not end well; last is the job's last page
+// of the file's own (the job may look one page beyond).
+std::string sentenceFor(const gs::JobResult &result, const gs::Job &job, int last)
 {
     switch (result.outcome) {
     case gs::Outcome::Missing:
         return kGsMissing;
+    case gs::Outcome::NotStarted:
+        return notStartedSentence(result.startError);
     case gs::Outcome::Crashed:
-        return crashedSentence(job.firstPage, job.lastPage, result.signal);
+        if (result.signal == SIGXFSZ)
+            return texts::fill(texts::renderFileSizeLimit, { pagesGenitive(job.firstPage, last) });
+        return crashedSentence(job.firstPage, last, result.signal);
     case gs::Outcome::Failed:
-        return failedSentence(job.firstPage, job.lastPage, result.exitCode, result.lastError);
+        return failedSentence(job.firstPage, last, result.exitCode, result.lastError);
     case gs::Outcome::TimedOut:
         return timedOutSentence(job.firstPage + result.pagesDone, job.pageTimeoutSeconds);
     case gs::Outcome::NoPage:
@@ -402,6 +428,10 @@ bool renderInk(const fs::path &file, int pageCount, const RenderOptions &options
         gs::Job &job = plan[std::size_t(j)];
         job.firstPage = 1 + int(std::int64_t(pageCount) * j / jobs);
         job.lastPage = int(std::int64_t(pageCount) * (j + 1) / jobs);
+        // The last job asks for one page more: Ghostscript's page count
+        // must be ours, and a page it has beyond ours is found.
+        if (j == jobs - 1)
+            ++job.lastPage;
         job.outputPrefix = "ink-" + std::to_string(j) + "-";
         job.outputSuffix = ".pam";
         job.niceness = options.niceness;
@@ -431,26 +461,37 @@ bool renderInk(const fs::path &file, int pageCount, const RenderOptions &options
 
     auto work = [&](const gs::Job &job) {
         try {
-            auto pageFile = [&](int page, const fs::path &path) {
+            auto pageFile = [&](int page, const fs::path &path, const std::string &said) {
+                if (page > pageCount) {
+                    failWith(texts::fill(texts::pageCountDiffers, { std::to_string(pageCount) }));
+                    return false;
+                }
                 InkMap ink;
                 ink.pixelsPerMm = options.pixelsPerMm;
                 if (!mapInk(path, &ink)) {
                     failWith(badPageSentence(page));
                     return false;
                 }
+                ink.incomplete = gs::pageErrorLine(said);
                 if (shouldStop())
                     return false;
                 onPage(page, std::move(ink));
                 return true;
             };
             const gs::JobResult result = gs::runJob(*executable, folder, job, pageFile, shouldStop);
+            const int last = std::min(job.lastPage, pageCount);
             if (result.outcome == gs::Outcome::Cancelled) {
                 if (cancel && cancel->load()) {
                     std::lock_guard lock(mutex);
                     cancelled = true;
                 }
+            } else if (result.outcome == gs::Outcome::NoPage && job.firstPage + result.pagesDone > pageCount) {
+                // Only the page beyond ours is missing: the counts agree.
+            } else if (result.outcome == gs::Outcome::NoPage
+                       && (result.pagesDone > 0 || result.output.find(kFewerPages) != std::string::npos)) {
+                failWith(texts::fill(texts::pageCountDiffers, { std::to_string(pageCount) }));
             } else if (result.outcome != gs::Outcome::Done) {
-                failWith(sentenceFor(result, job));
+                failWith(sentenceFor(result, job, last));
             }
         } catch (...) {
             std::lock_guard lock(mutex);
@@ -523,7 +564,7 @@ bool renderRgb(const fs::path &file, int page, double pixelsPerMm, const RenderO
     job.input = input.get();
 
     bool read = false;
-    auto pageFile = [&](int, const fs::path &path) {
+    auto pageFile = [&](int, const fs::path &path, const std::string &) {
         read = readRaster(path, 3, &image->width, &image->height, &image->rgb);
         image->pixelsPerMm = pixelsPerMm;
         return read;
@@ -533,7 +574,7 @@ bool renderRgb(const fs::path &file, int page, double pixelsPerMm, const RenderO
     if (result.outcome == gs::Outcome::Cancelled && !(cancel && cancel->load()))
         return fail(error, badPageSentence(page));
     if (result.outcome != gs::Outcome::Done)
-        return fail(error, sentenceFor(result, job), result.outcome == gs::Outcome::Cancelled);
+        return fail(error, sentenceFor(result, job, page), result.outcome == gs::Outcome::Cancelled);
     return true;
 }
 

@@ -180,6 +180,13 @@ inline constexpr char notChecked[] = "Файл не проверен: {}";
 inline constexpr char renderFailedSaying[] = "Ghostscript не смог отрисовать {} (код завершения {}): «{}».";
 inline constexpr char readPastHeaderJunk[]
     = "Файл начинается не с заголовка PDF; он прочитан через восстановление, без данных перед заголовком.";
+inline constexpr char renderNoProcess[]
+    = "Не удалось запустить Ghostscript: достигнуто ограничение числа процессов.";
+inline constexpr char renderNotStarted[] = "Не удалось запустить Ghostscript.";
+inline constexpr char renderFileSizeLimit[]
+    = "Ghostscript превысил ограничение размера файла (RLIMIT_FSIZE) при отрисовке {}.";
+inline constexpr char pageCountDiffers[]
+    = "Ghostscript насчитал в файле другое число страниц, чем прочитано из его структуры ({}).";
 inline constexpr char tooManyOpenFiles[] = "Для проверки файла не хватило дескрипторов файлов.";
 
 // Replaces each "{}" of pattern, in order, with the next value.

@@ -86,6 +86,9 @@ private slots:
     void headerWithinTheFirstKilobyte();
     void readAsQpdfReadsIt_data();
     void readAsQpdfReadsIt();
+    void pageErrorMarksItsPage();
+    void pageCountAsOurs_data();
+    void pageCountAsOurs();
 
 private:
     QString file(const QString &name) const { return m_files.filePath(name); }
@@ -199,6 +202,73 @@ void TestGhostscriptFaults::readAsQpdfReadsIt()
     for (const std::string &n : r.error.notes)
         notes << QString::fromStdString(n);
     QCOMPARE(notes, note.isEmpty() ? QStringList() : QStringList { note });
+}
+
+// An image Ghostscript cannot decode leaves its page incomplete, with
+// Ghostscript's own words; the page after it is whole.
+void TestGhostscriptFaults::pageErrorMarksItsPage()
+{
+    fixture::Pdf pdf;
+    const std::string image = pdf.addStream("<< /Type /XObject /Subtype /Image /Width 64 /Height 64"
+                                            " /BitsPerComponent 1 /ColorSpace /DeviceGray /Filter /JBIG2Decode >>",
+                                            std::string("\0\0\0\0\x30\0\x01\0\0\0\x13garbagegarbage", 26))
+                                  .unparse();
+    fixture::Page broken;
+    broken.resources = "<< /XObject << /Im " + image + " >> >>";
+    broken.content = "q 50 0 0 50 10 10 cm /Im Do Q";
+    pdf.addPage(broken);
+    fixture::Page whole;
+    whole.content = "0 0 0 1 k " + fixture::rect(10, 10, 20, 20) + " f";
+    pdf.addPage(whole);
+    const std::string path = file("jbig2.pdf").toStdString();
+    pdf.write(path);
+
+    RenderOptions options;
+    options.jobs = 1;
+    Rendered r = render(path, 2, options);
+    QVERIFY2(r.ok, r.error.sentence.c_str());
+    QVERIFY2(QString::fromStdString(r.pages.at(1).incomplete).contains("jbig2dec"),
+             r.pages.at(1).incomplete.c_str());
+    QCOMPARE(QString::fromStdString(r.pages.at(2).incomplete), QString());
+    QVERIFY(patchInked(r.pages.at(2)));
+}
+
+void TestGhostscriptFaults::pageCountAsOurs_data()
+{
+    QTest::addColumn<int>("inFile");
+    QTest::addColumn<int>("ours"); // the count the structure's reading gave
+    QTest::addColumn<int>("jobs");
+    QTest::addColumn<bool>("agree");
+
+    QTest::newRow("same, one process") << 3 << 3 << 1 << true;
+    QTest::newRow("same, three processes") << 3 << 3 << 3 << true;
+    QTest::newRow("Ghostscript finds more") << 3 << 2 << 1 << false;
+    QTest::newRow("Ghostscript finds more, two processes") << 4 << 2 << 2 << false;
+    QTest::newRow("Ghostscript finds fewer") << 2 << 3 << 1 << false;
+    QTest::newRow("Ghostscript finds fewer, a process past its end") << 2 << 3 << 3 << false;
+}
+
+void TestGhostscriptFaults::pageCountAsOurs()
+{
+    QFETCH(int, inFile);
+    QFETCH(int, ours);
+    QFETCH(int, jobs);
+    QFETCH(bool, agree);
+
+    fixture::Pdf pdf;
+    for (int n = 0; n < inFile; ++n)
+        pdf.addPage(fixture::Page {});
+    const std::string path = file("count.pdf").toStdString();
+    pdf.write(path);
+    RenderOptions options;
+    options.jobs = jobs;
+    Rendered r = render(path, ours, options);
+    QCOMPARE(r.ok, agree);
+    if (!agree)
+        QCOMPARE(QString::fromStdString(r.error.sentence),
+                 QString::fromUtf8(texts::fill(texts::pageCountDiffers, { std::to_string(ours) })));
+    else
+        QCOMPARE(int(r.pages.size()), ours);
 }
 
 QTEST_GUILESS_MAIN(TestGhostscriptFaults)
