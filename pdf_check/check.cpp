@@ -309,6 +309,9 @@ Report check(const std::filesystem::path &file, const Selection &selection, cons
         return report;
     };
 
+    RenderOptions render = options.render;
+    for (const PageBoxes &b : structure.pages)
+        render.media.push_back(b.media);
     const ContentSource content = options.content ? options.content : ContentSource(readContent);
     const InkSource ink = options.ink ? options.ink : InkSource(renderInk);
     std::vector<PageContent> pages;
@@ -322,7 +325,7 @@ Report check(const std::filesystem::path &file, const Selection &selection, cons
     std::promise<void> contentDone;
     auto readAll = [&] {
         try {
-            contentRead = content(file, pageCount, options.render, &pages, &stopContent, &contentError);
+            contentRead = content(file, pageCount, render, &pages, &stopContent, &contentError);
         } catch (...) {
             contentThrew = std::current_exception();
         }
@@ -352,7 +355,7 @@ Report check(const std::filesystem::path &file, const Selection &selection, cons
             readAll(); // no thread to be had: one after the other
         }
         rendered = ink(
-            file, pageCount, options.render,
+            file, pageCount, render,
             [&](int page, InkMap &&map) {
                 if (page < 1 || page > pageCount)
                     return;

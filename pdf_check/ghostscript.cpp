@@ -5,12 +5,14 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <set>
 #include <utility>
 #include <fcntl.h>
 #include <poll.h>
 #include <pthread.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/inotify.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
@@ -32,6 +34,10 @@ constexpr int kWakeIntervalMs = 50;
 constexpr std::size_t kOutputTail = 8192;
 constexpr int kExecFailed = 127;
 constexpr int kHighDescriptor = 10;
+// Page files a process may have written that are not yet handed over.
+constexpr int kPagesAhead = 2;
+// A private folder's name: this prefix, the pid of its run, a random end.
+constexpr const char *kFolderPrefix = "prepress-check-";
 constexpr int kInputDescriptor = 3;
 constexpr std::size_t kErrorLineLength = 200;
 
@@ -175,19 +181,73 @@ std::string pageFile(const Job &job, int index)
 
 } // namespace
 
+namespace {
+
+// A folder of this kind whose run has ended: its lock is free and the
+// process its name gives is gone. Both: a run that has just made a folder
+// and not yet locked it is alive, and a pid used again holds no lock.
+bool isLeftByEndedRun(const fs::path &folder)
+{
+    const std::string name = folder.filename().string();
+    if (name.rfind(kFolderPrefix, 0) != 0)
+        return false;
+    const std::string rest = name.substr(std::strlen(kFolderPrefix));
+    char *end = nullptr;
+    const long pid = std::strtol(rest.c_str(), &end, 10);
+    if (pid <= 0 || end == rest.c_str() || *end != '-')
+        return false;
+    if (::kill(pid_t(pid), 0) == 0 || errno != ESRCH)
+        return false;
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat st {};
+    const bool free = ::fstat(fd, &st) == 0 && st.st_uid == ::geteuid() && ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+    ::close(fd);
+    return free;
+}
+
+// Removes, once a process, the folders that killed runs left behind.
+void removeLeftFolders(const std::string &base)
+{
+    static std::once_flag once;
+    std::call_once(once, [&] {
+        std::error_code ec;
+        for (fs::directory_iterator it(base, ec), end; !ec && it != end; it.increment(ec)) {
+            std::error_code kind;
+            if (it->is_directory(kind) && !it->is_symlink(kind) && isLeftByEndedRun(it->path()))
+                fs::remove_all(it->path(), kind);
+        }
+    });
+}
+
+} // namespace
+
 PrivateFolder::PrivateFolder()
 {
-    std::string pattern = temporaryBase() + "/prepress-check-XXXXXX";
-    if (::mkdtemp(pattern.data()))
-        m_path = pattern;
+    const std::string base = temporaryBase();
+    removeLeftFolders(base);
+    std::string pattern = base + "/" + kFolderPrefix + std::to_string(::getpid()) + "-XXXXXX";
+    if (!::mkdtemp(pattern.data()))
+        return;
+    // Held while the folder lives: a later run sees it taken.
+    m_lock = ::open(pattern.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (m_lock < 0 || ::flock(m_lock, LOCK_EX | LOCK_NB) != 0) {
+        std::error_code ec;
+        fs::remove_all(pattern, ec);
+        return;
+    }
+    m_path = pattern;
 }
 
 PrivateFolder::~PrivateFolder()
 {
-    if (m_path.empty())
-        return;
-    std::error_code ec;
-    fs::remove_all(m_path, ec);
+    if (!m_path.empty()) {
+        std::error_code ec;
+        fs::remove_all(m_path, ec);
+    }
+    if (m_lock >= 0)
+        ::close(m_lock);
 }
 
 std::optional<fs::path> findGhostscript()
@@ -476,12 +536,20 @@ private:
     // The time the consumer takes with a page is not the process's. What
     // the process printed while it drew the page (it prints before it
     // closes the page's file) goes with the page.
+    // While the consumer is slower than the process, the process waits
+    // (stopped) once it is kPagesAhead pages ahead, so that the disk holds
+    // no more rasters than that for each process.
     bool deliver(const PageFile &onPage, int index)
     {
         readOutput();
         ++m_result.pagesDone;
         const std::string said = std::exchange(m_said, std::string());
+        const bool ahead = !m_child.isReaped() && isFile(path(index + kPagesAhead));
+        if (ahead)
+            ::kill(-m_child.pid(), SIGSTOP);
         const bool more = onPage(m_job.firstPage + index - 1, fs::path(path(index)), said);
+        if (ahead && !m_child.isReaped())
+            ::kill(-m_child.pid(), SIGCONT);
         m_lastProgress = Clock::now();
         return more;
     }

@@ -13,7 +13,9 @@
 namespace pdf_check::gs {
 
 // A folder only this user can enter, removed with all it holds on
-// destruction. Ghostscript's own temporary files go there too.
+// destruction. Ghostscript's own temporary files go there too. Its name
+// holds the pid of its run and it is locked while it lives, so that the
+// first folder made by a later run removes those of runs that were killed.
 class PrivateFolder {
 public:
     PrivateFolder();
@@ -26,6 +28,7 @@ public:
 
 private:
     std::filesystem::path m_path;
+    int m_lock = -1;
 };
 
 // The executable named "gs" on PATH, as a shell would find it.

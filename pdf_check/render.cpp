@@ -5,8 +5,10 @@
 #include <sys/mman.h>
 #include <unistd.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <exception>
@@ -36,6 +38,15 @@ const char *const kCancelled  = "Проверка прервана.";
 // A page beyond this (3.2 x 3.2 m at 0.2 mm a pixel, 1 GiB in CMYK) is not
 // held in memory; the sentence says so.
 constexpr std::int64_t kMaxPixels = std::int64_t(16000) * 16000;
+
+// The pixels of a page's raster, as Ghostscript rounds its size up.
+double pixelsOf(const RectMm &media, double pixelsPerMm)
+{
+    return std::ceil(media.width() * pixelsPerMm) * std::ceil(media.height() * pixelsPerMm);
+}
+
+// Free space below this on the temporary folder's disk reads as a full disk.
+constexpr std::uint64_t kDiskFullBelow = 1 << 20;
 
 // What Ghostscript says when a job begins past its last page.
 constexpr std::string_view kFewerPages = "FirstPage is greater than the number of pages";
@@ -288,6 +299,17 @@ int jobCount(const RenderOptions &options, int pageCount)
     return std::clamp(jobs, 1, std::max(pageCount, 1));
 }
 
+// Whether the folder's disk has no room left: a full disk makes every
+// writer's fault look like another.
+bool diskFull(const fs::path &folder)
+{
+    struct statvfs st {};
+    if (::statvfs(folder.c_str(), &st) != 0)
+        return false;
+    const std::uint64_t room = (::geteuid() == 0 ? st.f_bfree : st.f_bavail) * std::uint64_t(st.f_frsize);
+    return room < kDiskFullBelow;
+}
+
 bool fail(RenderError *error, std::string sentence, bool cancelled = false)
 {
     if (error) {
@@ -411,6 +433,9 @@ bool renderInk(const fs::path &file, int pageCount, const RenderOptions &options
         return fail(error, kGsMissing);
     if (pageCount <= 0)
         return fail(error, noPageSentence(1));
+    for (std::size_t i = 0; i < options.media.size(); ++i)
+        if (pixelsOf(options.media[i], options.pixelsPerMm) > double(kMaxPixels))
+            return fail(error, texts::fill(texts::pageTooLargeToRender, { std::to_string(i + 1) }));
     gs::PrivateFolder folder;
     if (!folder.isValid())
         return fail(error, kNoFolder);
@@ -418,7 +443,7 @@ bool renderInk(const fs::path &file, int pageCount, const RenderOptions &options
     std::string failure;
     std::vector<std::string> notes;
     if (!openForGhostscript(folder, file, true, &input, &failure, &notes))
-        return fail(error, failure);
+        return fail(error, diskFull(folder.path()) ? std::string(texts::diskFull) : failure);
 
     // Contiguous ranges: every process reads the file once, and pages of
     // one publication cost about the same.
@@ -506,15 +531,15 @@ bool renderInk(const fs::path &file, int pageCount, const RenderOptions &options
     } else {
         std::vector<std::thread> threads;
         threads.reserve(plan.size());
+        std::size_t started = 0;
         try {
-            for (const gs::Job &job : plan)
-                threads.emplace_back(work, std::cref(job));
-        } catch (...) {
-            // No thread to be had: end the jobs already started, then say so.
-            stop = true;
-            for (std::thread &t : threads)
-                t.join();
-            throw;
+            for (; started < plan.size(); ++started)
+                threads.emplace_back(work, std::cref(plan[started]));
+        } catch (const std::system_error &) {
+            // No more threads to be had (RLIMIT_NPROC, memory): the jobs
+            // left run here, one after the other.
+            for (std::size_t j = started; j < plan.size(); ++j)
+                work(plan[j]);
         }
         for (std::thread &t : threads)
             t.join();
@@ -523,7 +548,7 @@ bool renderInk(const fs::path &file, int pageCount, const RenderOptions &options
     if (thrown)
         std::rethrow_exception(thrown);
     if (!firstError.empty())
-        return fail(error, firstError);
+        return fail(error, diskFull(folder.path()) ? std::string(texts::diskFull) : firstError);
     if (cancelled || (cancel && cancel->load()))
         return fail(error, kCancelled, true);
     if (error)

@@ -28,6 +28,9 @@ struct RenderOptions {
     int jobs = 0; // processes at once; 0 is the number of cores
     int niceness = 0; // each process runs at this nice value at least
     int pageTimeoutSeconds = 60;
+    // Each page's MediaBox, when the caller has read them: a page whose
+    // raster would pass the renderer's limit is refused before any is drawn.
+    std::vector<RectMm> media;
 };
 
 // Why a render failed: Ghostscript missing, crashing, past its time limit or

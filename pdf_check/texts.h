@@ -187,6 +187,8 @@ inline constexpr char renderFileSizeLimit[]
     = "Ghostscript превысил ограничение размера файла (RLIMIT_FSIZE) при отрисовке {}.";
 inline constexpr char pageCountDiffers[]
     = "Ghostscript насчитал в файле другое число страниц, чем прочитано из его структуры ({}).";
+inline constexpr char diskFull[] = "На диске для временных файлов проверки не осталось места.";
+inline constexpr char pageTooLargeToRender[] = "Страница {} слишком велика для отрисовки: больше 10 м².";
 inline constexpr char tooManyOpenFiles[] = "Для проверки файла не хватило дескрипторов файлов.";
 
 // Replaces each "{}" of pattern, in order, with the next value.
