@@ -34,6 +34,8 @@ constexpr int kWakeIntervalMs = 50;
 constexpr std::size_t kOutputTail = 8192;
 constexpr int kExecFailed = 127;
 constexpr int kHighDescriptor = 10;
+// How long a process whose page was refused may take to end by itself.
+constexpr int kEndAfterRefusalMs = 500;
 // Page files a process may have written that are not yet handed over.
 constexpr int kPagesAhead = 2;
 // A private folder's name: this prefix, the pid of its run, a random end.
@@ -457,7 +459,8 @@ public:
             }
             while (m_next <= count() && isFinished(m_next))
                 if (!deliver(onPage, m_next++))
-                    return stopped(Outcome::Cancelled);
+                    return shouldStop() ? stopped(Outcome::Cancelled) : refused(status);
+            pace();
             if (m_child.poll(status)) {
                 readOutput();
                 return true;
@@ -483,6 +486,23 @@ private:
 
     int count() const { return m_job.lastPage - m_job.firstPage + 1; }
     std::string path(int index) const { return m_dir + "/" + pageFile(m_job, index); }
+
+    // The consumer refused a page: a page cut short by the process's own end
+    // (a full disk, a file size limit) is told by that end, which comes
+    // within moments of the page's file being closed.
+    bool refused(int *status)
+    {
+        pause(false);
+        pollfd exit { m_exited.get(), POLLIN, 0 };
+        if (m_exited.get() >= 0)
+            ::poll(&exit, 1, kEndAfterRefusalMs);
+        if (m_child.poll(status) && !(WIFEXITED(*status) && WEXITSTATUS(*status) == 0)) {
+            readOutput();
+            m_result.refused = true;
+            return true;
+        }
+        return stopped(Outcome::Cancelled);
+    }
 
     bool stopped(Outcome outcome)
     {
@@ -536,22 +556,29 @@ private:
     // The time the consumer takes with a page is not the process's. What
     // the process printed while it drew the page (it prints before it
     // closes the page's file) goes with the page.
-    // While the consumer is slower than the process, the process waits
-    // (stopped) once it is kPagesAhead pages ahead, so that the disk holds
+    // The process waits (stopped) while the consumer has a page, and while
+    // it is kPagesAhead pages ahead of the consumer, so that the disk holds
     // no more rasters than that for each process.
     bool deliver(const PageFile &onPage, int index)
     {
         readOutput();
         ++m_result.pagesDone;
         const std::string said = std::exchange(m_said, std::string());
-        const bool ahead = !m_child.isReaped() && isFile(path(index + kPagesAhead));
-        if (ahead)
-            ::kill(-m_child.pid(), SIGSTOP);
+        pause(true);
         const bool more = onPage(m_job.firstPage + index - 1, fs::path(path(index)), said);
-        if (ahead && !m_child.isReaped())
-            ::kill(-m_child.pid(), SIGCONT);
+        pace();
         m_lastProgress = Clock::now();
         return more;
+    }
+
+    void pace() { pause(isFile(path(m_next + kPagesAhead))); }
+
+    void pause(bool paused)
+    {
+        if (paused == m_paused || m_child.isReaped())
+            return;
+        ::kill(-m_child.pid(), paused ? SIGSTOP : SIGCONT);
+        m_paused = paused;
     }
 
     Child &m_child;
@@ -564,6 +591,7 @@ private:
     std::set<std::string> m_closed;
     std::string m_said; // printed since the last page was handed over
     int m_next = 1;
+    bool m_paused = false;
     Clock::time_point m_lastProgress;
 };
 

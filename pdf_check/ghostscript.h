@@ -78,6 +78,7 @@ struct JobResult {
     int exitCode = 0; // when Failed
     int signal = 0; // when Crashed
     int startError = 0; // errno, when NotStarted
+    bool refused = false; // the consumer refused a page, and the process then failed
     std::string output; // the end of what the process printed, for diagnosis
     std::string lastError; // the line of output that says what went wrong, if any
 };

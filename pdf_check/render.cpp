@@ -4,6 +4,7 @@
 #include <sched.h>
 #include <sys/mman.h>
 #include <unistd.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <algorithm>
@@ -367,6 +368,26 @@ std::size_t headerOffset(int fd)
     return got > 0 ? pdfHeaderOffset(std::string_view(head, std::size_t(got))) : kNoPdfHeader;
 }
 
+// qpdf does not hear every failed write (past RLIMIT_FSIZE, on a full
+// disk): a copy it wrote whole ends with its end-of-file marker.
+bool isWhole(int fd)
+{
+    struct stat st {};
+    char tail[6];
+    return ::fstat(fd, &st) == 0 && st.st_size >= off_t(sizeof tail)
+        && ::pread(fd, tail, sizeof tail, st.st_size - off_t(sizeof tail)) == ssize_t(sizeof tail)
+        && std::string_view(tail, sizeof tail) == "%%EOF\n";
+}
+
+// Whether the file has reached this process's RLIMIT_FSIZE.
+bool pastSizeLimit(int fd)
+{
+    struct rlimit limit {};
+    struct stat st {};
+    return fd >= 0 && ::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY
+        && ::fstat(fd, &st) == 0 && std::uint64_t(st.st_size) >= std::uint64_t(limit.rlim_cur);
+}
+
 // Opens what Ghostscript reads: the customer's file; or a copy of ours where
 // Ghostscript would print its optional content otherwise than a conforming
 // reader (printed only), where qpdf repaired the file, or where bytes come
@@ -383,9 +404,12 @@ bool openForGhostscript(const gs::PrivateFolder &folder, const fs::path &file, b
     const fs::path copy = folder.path() / gs::kCopyName;
     auto openCopy = [&] {
         input->reset(gs::openInput(copy));
-        if (input->get() < 0)
-            *failure = kNoCopy;
-        return input->get() >= 0;
+        if (input->get() < 0 || !isWhole(input->get())) {
+            *failure = pastSizeLimit(input->get()) ? texts::copyFileSizeLimit : kNoCopy;
+            input->reset(-1);
+            return false;
+        }
+        return true;
     };
     // qpdf's copy is also whole: header first and repaired.
     const PrintedCopy printedCopy = printed ? writePrintedCopy(input->path(), copy) : PrintedCopy::NotNeeded;
@@ -486,6 +510,7 @@ bool renderInk(const fs::path &file, int pageCount, const RenderOptions &options
 
     auto work = [&](const gs::Job &job) {
         try {
+            int badPage = 0; // a page whose file could not be read
             auto pageFile = [&](int page, const fs::path &path, const std::string &said) {
                 if (page > pageCount) {
                     failWith(texts::fill(texts::pageCountDiffers, { std::to_string(pageCount) }));
@@ -494,7 +519,7 @@ bool renderInk(const fs::path &file, int pageCount, const RenderOptions &options
                 InkMap ink;
                 ink.pixelsPerMm = options.pixelsPerMm;
                 if (!mapInk(path, &ink)) {
-                    failWith(badPageSentence(page));
+                    badPage = page;
                     return false;
                 }
                 ink.incomplete = gs::pageErrorLine(said);
@@ -505,7 +530,9 @@ bool renderInk(const fs::path &file, int pageCount, const RenderOptions &options
             };
             const gs::JobResult result = gs::runJob(*executable, folder, job, pageFile, shouldStop);
             const int last = std::min(job.lastPage, pageCount);
-            if (result.outcome == gs::Outcome::Cancelled) {
+            if (badPage && !result.refused) {
+                failWith(badPageSentence(badPage));
+            } else if (result.outcome == gs::Outcome::Cancelled) {
                 if (cancel && cancel->load()) {
                     std::lock_guard lock(mutex);
                     cancelled = true;

@@ -185,6 +185,8 @@ inline constexpr char renderNoProcess[]
 inline constexpr char renderNotStarted[] = "Не удалось запустить Ghostscript.";
 inline constexpr char renderFileSizeLimit[]
     = "Ghostscript превысил ограничение размера файла (RLIMIT_FSIZE) при отрисовке {}.";
+inline constexpr char copyFileSizeLimit[]
+    = "Копия файла для отрисовки не уместилась в ограничение размера файла (RLIMIT_FSIZE).";
 inline constexpr char pageCountDiffers[]
     = "Ghostscript насчитал в файле другое число страниц, чем прочитано из его структуры ({}).";
 inline constexpr char diskFull[] = "На диске для временных файлов проверки не осталось места.";

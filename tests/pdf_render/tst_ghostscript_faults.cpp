@@ -4,12 +4,17 @@
 // running and nothing left in the temporary folder.
 
 #include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <chrono>
+#include <csignal>
 #include <map>
 #include <mutex>
+#include <sys/resource.h>
+#include <thread>
 
 #include "pdf_check/pdf_header.h"
 #include "pdf_check/render.h"
@@ -89,23 +94,44 @@ private slots:
     void pageErrorMarksItsPage();
     void pageCountAsOurs_data();
     void pageCountAsOurs();
+    void fileRenamedOverByFifo();
+    void fileSizeLimit_data();
+    void fileSizeLimit();
+    void pageTooLargeRefusedBeforeDrawing();
+    void rastersBoundedBySlowReader();
 
 private:
     QString file(const QString &name) const { return m_files.filePath(name); }
+    void useStandIn(const QByteArray &script);
 
     QTemporaryDir m_files;
     QTemporaryDir m_tmp; // the renders' TMPDIR: must be empty after each
+    QTemporaryDir m_standIn; // a "gs" put first on PATH
+    QByteArray m_path;
 };
 
 void TestGhostscriptFaults::initTestCase()
 {
-    QVERIFY(m_files.isValid() && m_tmp.isValid());
+    QVERIFY(m_files.isValid() && m_tmp.isValid() && m_standIn.isValid());
     qputenv("TMPDIR", m_tmp.path().toLocal8Bit());
+    m_path = qgetenv("PATH");
     process_watch::adoptOrphans();
+}
+
+void TestGhostscriptFaults::useStandIn(const QByteArray &script)
+{
+    QFile gs(m_standIn.filePath("gs"));
+    QVERIFY(gs.open(QIODevice::WriteOnly));
+    gs.write(script);
+    gs.close();
+    gs.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    qputenv("PATH", m_standIn.path().toLocal8Bit() + ":" + m_path);
 }
 
 void TestGhostscriptFaults::cleanup()
 {
+    qputenv("PATH", m_path);
+    QFile::remove(m_standIn.filePath("gs"));
     QCOMPARE(process_watch::runningChildren(), QStringList());
     QCOMPARE(process_watch::entriesOf(m_tmp.path()), QStringList());
 }
@@ -269,6 +295,123 @@ void TestGhostscriptFaults::pageCountAsOurs()
                  QString::fromUtf8(texts::fill(texts::pageCountDiffers, { std::to_string(ours) })));
     else
         QCOMPARE(int(r.pages.size()), ours);
+}
+
+// The file's name given to a FIFO once the render has opened the file:
+// Ghostscript reads the file that was opened and never blocks on the name.
+void TestGhostscriptFaults::fileRenamedOverByFifo()
+{
+    const std::string path = file("swapped.pdf").toStdString();
+    writePatch(path);
+    const QString gs = QStandardPaths::findExecutable("gs");
+    QVERIFY(!gs.isEmpty());
+    qputenv("PR_TEST_FILE", QByteArray::fromStdString(path));
+    useStandIn(
+        "#!/bin/sh\nmkfifo \"$PR_TEST_FILE.fifo\" && mv \"$PR_TEST_FILE.fifo\" \"$PR_TEST_FILE\" || exit 9\nexec '"
+        + gs.toLocal8Bit() + "' \"$@\"\n");
+    RenderOptions options;
+    options.pageTimeoutSeconds = 5;
+    Rendered r = render(path, 1, options);
+    qunsetenv("PR_TEST_FILE");
+    QVERIFY2(r.ok, r.error.sentence.c_str());
+    QVERIFY(patchInked(r.pages.at(1)));
+    QVERIFY(QFileInfo(QString::fromStdString(path)).exists() && !QFileInfo(QString::fromStdString(path)).isFile());
+    QFile::remove(QString::fromStdString(path));
+}
+
+void TestGhostscriptFaults::fileSizeLimit_data()
+{
+    QTest::addColumn<bool>("copied"); // a copy of the file is written first
+    QTest::addColumn<QString>("sentence");
+
+    QTest::newRow("raster past the limit")
+        << false << QString::fromUtf8(texts::fill(texts::renderFileSizeLimit, { "страницы 1" }));
+    QTest::newRow("copy past the limit") << true << QString::fromUtf8(texts::copyFileSizeLimit);
+}
+
+// RLIMIT_FSIZE below what a render writes, in a process that ignores
+// SIGXFSZ as the tool does: the write error is the sentence.
+void TestGhostscriptFaults::fileSizeLimit()
+{
+    QFETCH(bool, copied);
+    QFETCH(QString, sentence);
+
+    fixture::Pdf pdf;
+    fixture::Page page { 0, 0, 300, 200 };
+    page.content = "0 0 0 1 k " + fixture::rect(10, 10, 20, 20) + " f";
+    if (copied) {
+        // Bulk that the copy carries, not to be compressed away.
+        std::string bulk;
+        std::uint32_t state = 1;
+        for (int i = 0; i < 200000; ++i) {
+            state = state * 1664525u + 1013904223u;
+            bulk += char('a' + (state >> 24) % 26);
+        }
+        page.content += "\n%" + bulk + "\n";
+    }
+    pdf.addPage(page);
+    const std::string path = file("limited.pdf").toStdString();
+    pdf.write(path);
+    // Bytes before the header: the render reads qpdf's copy.
+    if (copied)
+        writeAll(path, "%!PS\n" + readAll(path));
+
+    struct rlimit before {};
+    QCOMPARE(getrlimit(RLIMIT_FSIZE, &before), 0);
+    struct rlimit limited = before;
+    limited.rlim_cur = 100000;
+    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    QCOMPARE(setrlimit(RLIMIT_FSIZE, &limited), 0);
+    Rendered r = render(path, 1);
+    setrlimit(RLIMIT_FSIZE, &before);
+    std::signal(SIGXFSZ, previous);
+    QVERIFY(!r.ok);
+    QCOMPARE(QString::fromStdString(r.error.sentence), sentence);
+}
+
+// Told the page's size, the render refuses it before Ghostscript starts.
+void TestGhostscriptFaults::pageTooLargeRefusedBeforeDrawing()
+{
+    const std::string path = file("huge.pdf").toStdString();
+    writePatch(path);
+    useStandIn("#!/bin/sh\ntouch \"$0.ran\"\nexit 1\n");
+    RenderOptions options;
+    options.media = { RectMm { 0, 0, 100, 60 }, RectMm { 0, 0, 5080, 5080 } };
+    Rendered r = render(path, 2, options);
+    QVERIFY(!r.ok);
+    QCOMPARE(QString::fromStdString(r.error.sentence),
+             QString::fromUtf8(texts::fill(texts::pageTooLargeToRender, { "2" })));
+    QVERIFY(!QFile::exists(m_standIn.filePath("gs.ran")));
+}
+
+// A reader slower than Ghostscript: the pages written and not yet read
+// stay few, however many the file has.
+void TestGhostscriptFaults::rastersBoundedBySlowReader()
+{
+    fixture::Pdf pdf;
+    for (int n = 0; n < 12; ++n)
+        pdf.addPage(fixture::Page { 0, 0, 148, 210 });
+    const std::string path = file("many.pdf").toStdString();
+    pdf.write(path);
+
+    RenderOptions options;
+    options.jobs = 1;
+    int most = 0;
+    RenderError error;
+    const bool ok = renderInk(
+        path, 12, options,
+        [&](int, InkMap &&) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            int files = 0;
+            for (const QString &folder : process_watch::entriesOf(m_tmp.path()))
+                for (const QString &name : process_watch::entriesOf(m_tmp.filePath(folder)))
+                    files += name.endsWith(".pam");
+            most = std::max(most, files);
+        },
+        nullptr, &error);
+    QVERIFY2(ok, error.sentence.c_str());
+    // The one being read is deleted already; two ahead, one being written.
+    QVERIFY2(most <= 3, qPrintable(QString::number(most)));
 }
 
 QTEST_GUILESS_MAIN(TestGhostscriptFaults)
