@@ -284,7 +284,8 @@ int openInput(const fs::path &file)
         return -1;
     }
     const int high = ::fcntl(fd, F_DUPFD_CLOEXEC, kHighDescriptor);
-    const int saved = errno;
+    // Below the limit there is no descriptor that high to be had.
+    const int saved = high < 0 && errno == EINVAL ? EMFILE : errno;
     ::close(fd);
     errno = saved;
     return high;

@@ -46,6 +46,9 @@ double pixelsOf(const RectMm &media, double pixelsPerMm)
     return std::ceil(media.width() * pixelsPerMm) * std::ceil(media.height() * pixelsPerMm);
 }
 
+// Descriptors that qpdf needs to write a copy: the file read, the copy.
+constexpr int kDescriptorsForCopy = 3;
+
 // Free space below this on the temporary folder's disk reads as a full disk.
 constexpr std::uint64_t kDiskFullBelow = 1 << 20;
 
@@ -388,6 +391,26 @@ bool pastSizeLimit(int fd)
         && ::fstat(fd, &st) == 0 && std::uint64_t(st.st_size) >= std::uint64_t(limit.rlim_cur);
 }
 
+// Whether this process is out of descriptors: a copy needs a few (qpdf
+// does not say why it failed).
+bool descriptorsExhausted()
+{
+    int probes[kDescriptorsForCopy];
+    int got = 0;
+    while (got < kDescriptorsForCopy && (probes[got] = ::fcntl(0, F_DUPFD_CLOEXEC, 0)) >= 0)
+        ++got;
+    const bool exhausted = got < kDescriptorsForCopy && (errno == EMFILE || errno == ENFILE);
+    while (got > 0)
+        ::close(probes[--got]);
+    return exhausted;
+}
+
+// Why a copy could not be written, by errno where it is known.
+std::string copyFailure(int error = 0)
+{
+    return error == EMFILE || error == ENFILE || descriptorsExhausted() ? texts::tooManyOpenFiles : kNoCopy;
+}
+
 // Opens what Ghostscript reads: the customer's file; or a copy of ours where
 // Ghostscript would print its optional content otherwise than a conforming
 // reader (printed only), where qpdf repaired the file, or where bytes come
@@ -404,8 +427,10 @@ bool openForGhostscript(const gs::PrivateFolder &folder, const fs::path &file, b
     const fs::path copy = folder.path() / gs::kCopyName;
     auto openCopy = [&] {
         input->reset(gs::openInput(copy));
+        const int openError = input->get() < 0 ? errno : 0;
         if (input->get() < 0 || !isWhole(input->get())) {
-            *failure = pastSizeLimit(input->get()) ? texts::copyFileSizeLimit : kNoCopy;
+            *failure = pastSizeLimit(input->get()) ? std::string(texts::copyFileSizeLimit)
+                                                   : copyFailure(openError);
             input->reset(-1);
             return false;
         }
@@ -414,7 +439,7 @@ bool openForGhostscript(const gs::PrivateFolder &folder, const fs::path &file, b
     // qpdf's copy is also whole: header first and repaired.
     const PrintedCopy printedCopy = printed ? writePrintedCopy(input->path(), copy) : PrintedCopy::NotNeeded;
     if (printedCopy == PrintedCopy::Failed) {
-        *failure = kNoCopy;
+        *failure = copyFailure();
         return false;
     }
     const bool offset = headerOffset(input->get()) != 0;
@@ -422,13 +447,14 @@ bool openForGhostscript(const gs::PrivateFolder &folder, const fs::path &file, b
         notes->push_back(texts::readPastHeaderJunk);
     if (printedCopy == PrintedCopy::Written)
         return openCopy();
-    switch (writeRewrittenCopy(input->path(), copy, offset)) {
+    int copyError = 0;
+    switch (writeRewrittenCopy(input->path(), copy, offset, &copyError)) {
     case RewrittenCopy::Written:
         if (!offset)
             notes->push_back(texts::repaired);
         return openCopy();
     case RewrittenCopy::Failed:
-        *failure = kNoCopy;
+        *failure = copyFailure(copyError);
         return false;
     case RewrittenCopy::NotNeeded:
         break;

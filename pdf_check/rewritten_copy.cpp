@@ -1,14 +1,16 @@
 #include "pdf_check/rewritten_copy.h"
 
 #include <qpdf/QPDF.hh>
+#include <qpdf/QPDFSystemError.hh>
 #include <qpdf/QPDFWriter.hh>
 
 namespace pdf_check {
 
 namespace fs = std::filesystem;
 
-RewrittenCopy writeRewrittenCopy(const fs::path &file, const fs::path &copy, bool force)
+RewrittenCopy writeRewrittenCopy(const fs::path &file, const fs::path &copy, bool force, int *error)
 {
+    *error = 0;
     QPDF pdf;
     pdf.setSuppressWarnings(true);
     try {
@@ -17,6 +19,9 @@ RewrittenCopy writeRewrittenCopy(const fs::path &file, const fs::path &copy, boo
         (void)pdf.getRoot();
         if (!force && !pdf.anyWarnings())
             return RewrittenCopy::NotNeeded;
+    } catch (const QPDFSystemError &e) {
+        *error = e.getErrno();
+        return force ? RewrittenCopy::Failed : RewrittenCopy::NotNeeded;
     } catch (const std::exception &) {
         // Not readable by qpdf either: the structure's reading refuses it.
         return force ? RewrittenCopy::Failed : RewrittenCopy::NotNeeded;
@@ -27,7 +32,9 @@ RewrittenCopy writeRewrittenCopy(const fs::path &file, const fs::path &copy, boo
         writer.setDecodeLevel(qpdf_dl_none);
         writer.setCompressStreams(false);
         writer.write();
-    } catch (const std::exception &) {
+    } catch (const std::exception &e) {
+        if (const auto *system = dynamic_cast<const QPDFSystemError *>(&e))
+            *error = system->getErrno();
         std::error_code ec;
         fs::remove(copy, ec);
         return RewrittenCopy::Failed;

@@ -12,7 +12,9 @@ namespace pdf_check {
 enum class RewrittenCopy { NotNeeded, Written, Failed };
 
 // Reads file (never writes it); writes copy when qpdf reports damage while
-// opening it, or always when force is set.
-RewrittenCopy writeRewrittenCopy(const std::filesystem::path &file, const std::filesystem::path &copy, bool force);
+// opening it, or always when force is set. On failure, error gets the errno
+// of a failed system call, or 0.
+RewrittenCopy writeRewrittenCopy(const std::filesystem::path &file, const std::filesystem::path &copy, bool force,
+                                 int *error);
 
 } // namespace pdf_check

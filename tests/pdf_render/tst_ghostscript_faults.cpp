@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -13,7 +14,13 @@
 #include <csignal>
 #include <map>
 #include <mutex>
+#include <fcntl.h>
+#include <poll.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <thread>
 
 #include "pdf_check/pdf_header.h"
@@ -99,6 +106,10 @@ private slots:
     void fileSizeLimit();
     void pageTooLargeRefusedBeforeDrawing();
     void rastersBoundedBySlowReader();
+    void toolUnderLimits_data();
+    void toolUnderLimits();
+    void killedToolLeavesNothing_data();
+    void killedToolLeavesNothing();
 
 private:
     QString file(const QString &name) const { return m_files.filePath(name); }
@@ -412,6 +423,122 @@ void TestGhostscriptFaults::rastersBoundedBySlowReader()
     QVERIFY2(ok, error.sentence.c_str());
     // The one being read is deleted already; two ahead, one being written.
     QVERIFY2(most <= 3, qPrintable(QString::number(most)));
+}
+
+void TestGhostscriptFaults::toolUnderLimits_data()
+{
+    QTest::addColumn<QByteArray>("limits"); // shell commands before the tool starts
+    QTest::addColumn<QString>("sentence");
+
+    const QString descriptors = QString::fromUtf8(texts::tooManyOpenFiles);
+    QTest::newRow("6 descriptors") << QByteArray("ulimit -n 6") << descriptors;
+    QTest::newRow("11 descriptors") << QByteArray("ulimit -n 11") << descriptors;
+    QTest::newRow("12 descriptors") << QByteArray("ulimit -n 12") << descriptors;
+    QTest::newRow("files up to 100 KB")
+        << QByteArray("trap '' XFSZ; ulimit -f 100")
+        << QString::fromUtf8(texts::fill(texts::renderFileSizeLimit, { "страницы 1" }));
+}
+
+// The tool on a file that qpdf repairs (its copy costs descriptors and
+// disk) under limits too small for a render: exit 2 and the sentence.
+void TestGhostscriptFaults::toolUnderLimits()
+{
+    QFETCH(QByteArray, limits);
+    QFETCH(QString, sentence);
+
+    fixture::Pdf pdf;
+    fixture::Page page { 0, 0, 300, 200 };
+    page.content = "0 0 0 1 k " + fixture::rect(10, 10, 20, 20) + " f";
+    pdf.addPage(page);
+    const std::string path = file("limits.pdf").toStdString();
+    pdf.write(path);
+    QByteArray bytes = readAll(path);
+    const int at = bytes.lastIndexOf("startxref\n");
+    QVERIFY(at > 0);
+    bytes.insert(at + 10, "9");
+    writeAll(path, bytes);
+
+    QProcess tool;
+    tool.start("/bin/sh",
+               { "-c", QString::fromLatin1(limits) + "; exec \"$0\" \"$@\"", PR_PREPRESS_CHECK, "--press",
+                 "uniset", "--roll", "840", "--format", "A4", "--jobs", "1", QString::fromStdString(path) });
+    QVERIFY(tool.waitForFinished(60000));
+    QCOMPARE(tool.exitStatus(), QProcess::NormalExit);
+    const QString out = QString::fromUtf8(tool.readAllStandardOutput());
+    QVERIFY2(tool.exitCode() == 2, qPrintable(out));
+    QVERIFY2(out.contains(QStringLiteral("Файл не проверен: ") + sentence), qPrintable(out));
+}
+
+void TestGhostscriptFaults::killedToolLeavesNothing_data()
+{
+    QTest::addColumn<int>("signal");
+
+    QTest::newRow("SIGKILL") << int(SIGKILL);
+    QTest::newRow("SIGUSR1") << int(SIGUSR1);
+    QTest::newRow("SIGALRM") << int(SIGALRM);
+}
+
+// prepress-check ended by a signal while Ghostscript draws: Ghostscript ends
+// with it (this test adopts it, so no zombie stays either), and the next run
+// removes the folder the killed one left.
+void TestGhostscriptFaults::killedToolLeavesNothing()
+{
+    QFETCH(int, signal);
+
+    const std::string path = file("killed.pdf").toStdString();
+    writePatch(path);
+    const QString fifo = m_standIn.filePath("gs.pid");
+    QFile::remove(fifo);
+    QCOMPARE(::mkfifo(fifo.toLocal8Bit().constData(), 0600), 0);
+    useStandIn("#!/bin/sh\necho $$ > \"$PR_TEST_FIFO\"\nexec sleep 300\n");
+    const QStringList arguments { "--press", "uniset",   "--roll",
+                                  "840",     "--format", "A4",
+                                  "--jobs",  "1",        QString::fromStdString(path) };
+
+    QProcess tool;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("PR_TEST_FIFO", fifo);
+    tool.setProcessEnvironment(env);
+    tool.start(PR_PREPRESS_CHECK, arguments);
+    QVERIFY(tool.waitForStarted());
+    // Ghostscript's pid, as soon as it runs.
+    const int reader = ::open(fifo.toLocal8Bit().constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    QVERIFY(reader >= 0);
+    pollfd ready { reader, POLLIN, 0 };
+    const bool heard = ::poll(&ready, 1, 20000) == 1;
+    char text[32] = {};
+    const ssize_t got = heard ? ::read(reader, text, sizeof text - 1) : -1;
+    ::close(reader);
+    QVERIFY2(got > 0, "the stand-in did not start");
+    const pid_t gs = pid_t(std::atoi(text));
+    QVERIFY(gs > 0);
+
+    QCOMPARE(::kill(pid_t(tool.processId()), signal), 0);
+    QVERIFY(tool.waitForFinished(10000));
+    QCOMPARE(tool.exitStatus(), QProcess::CrashExit);
+
+    // Adopted by this test, it must end by itself.
+    const int exited = int(::syscall(SYS_pidfd_open, gs, 0));
+    QVERIFY(exited >= 0);
+    pollfd end { exited, POLLIN, 0 };
+    const bool ended = ::poll(&end, 1, 10000) == 1;
+    ::close(exited);
+    if (!ended)
+        ::kill(gs, SIGKILL);
+    int status = 0;
+    QCOMPARE(::waitpid(gs, &status, 0), gs);
+    QVERIFY2(ended, "Ghostscript outlived the tool");
+    QVERIFY(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+    QCOMPARE(process_watch::entriesOf(m_tmp.path()).size(), 1);
+
+    // The next run, with Ghostscript itself.
+    qputenv("PATH", m_path);
+    QProcess next;
+    next.start(PR_PREPRESS_CHECK, arguments);
+    QVERIFY(next.waitForFinished(60000));
+    QCOMPARE(next.exitStatus(), QProcess::NormalExit);
+    QVERIFY2(next.exitCode() == 0 || next.exitCode() == 1, next.readAllStandardOutput().constData());
+    QFile::remove(fifo);
 }
 
 QTEST_GUILESS_MAIN(TestGhostscriptFaults)
