@@ -1,10 +1,12 @@
 #pragma once
 
 // The measuring layer under the rules: ink rendered by Ghostscript, always in
-// separate processes (never linked), and content read with qpdf. The file is
-// handed to Ghostscript so that no name is read as an option; every process
-// writes into a private temporary folder removed in every case; a process
-// that gives no page for the time limit is ended with its process group.
+// separate processes (never linked), and content read with qpdf. Ghostscript
+// reads the file opened once, as a descriptor, never by a name; a file qpdf
+// had to repair, or with bytes before its header, through qpdf's rewritten
+// copy; every process writes into a private temporary folder removed in
+// every case; a process that gives no page for the time limit is ended with
+// its process group.
 // "As printed" is what a conforming reader prints: annotations by their
 // Print flag, optional content by the default configuration and its
 // automatic states for printing (optional_content.h), and readContent
