@@ -4,6 +4,7 @@
 // running and nothing left in the temporary folder.
 
 #include <QFile>
+#include <QDir>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
@@ -16,6 +17,7 @@
 #include <mutex>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -108,6 +110,8 @@ private slots:
     void rastersBoundedBySlowReader();
     void toolUnderLimits_data();
     void toolUnderLimits();
+    void foldersOfOtherRuns_data();
+    void foldersOfOtherRuns();
     void killedToolLeavesNothing_data();
     void killedToolLeavesNothing();
 
@@ -467,6 +471,56 @@ void TestGhostscriptFaults::toolUnderLimits()
     const QString out = QString::fromUtf8(tool.readAllStandardOutput());
     QVERIFY2(tool.exitCode() == 2, qPrintable(out));
     QVERIFY2(out.contains(QStringLiteral("Файл не проверен: ") + sentence), qPrintable(out));
+}
+
+void TestGhostscriptFaults::foldersOfOtherRuns_data()
+{
+    QTest::addColumn<QString>("name"); // %1: a pid that is gone, %2: one that runs
+    QTest::addColumn<bool>("locked");
+    QTest::addColumn<bool>("removed");
+
+    QTest::newRow("a killed run's") << "prepress-check-%1-aBc123" << false << true;
+    // Just made, not yet locked.
+    QTest::newRow("a live run's, unlocked") << "prepress-check-%2-aBc123" << false << false;
+    // Its lock still held, by a process the run left.
+    QTest::newRow("a gone run's, locked") << "prepress-check-%1-aBc123" << true << false;
+    QTest::newRow("without a pid") << "prepress-check-aBc123" << false << false;
+    QTest::newRow("another program's") << "other-%1-aBc123" << false << false;
+}
+
+// The first render of a run removes what killed runs left in the temporary
+// folder, and nothing else.
+void TestGhostscriptFaults::foldersOfOtherRuns()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, locked);
+    QFETCH(bool, removed);
+
+    const pid_t gone = ::fork();
+    if (gone == 0)
+        ::_exit(0);
+    QVERIFY(gone > 0);
+    int status = 0;
+    QCOMPARE(::waitpid(gone, &status, 0), gone);
+    const QString folder = m_tmp.filePath(
+        name.replace("%1", QString::number(gone)).replace("%2", QString::number(::getpid())));
+    QVERIFY(QDir().mkpath(folder + "/inside"));
+    const int lock = ::open(folder.toLocal8Bit().constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    QVERIFY(lock >= 0);
+    if (locked)
+        QCOMPARE(::flock(lock, LOCK_EX | LOCK_NB), 0);
+
+    const std::string path = file("sweep.pdf").toStdString();
+    writePatch(path);
+    QProcess tool;
+    tool.start(
+        PR_PREPRESS_CHECK,
+        { "--press", "uniset", "--roll", "840", "--format", "A4", "--jobs", "1", QString::fromStdString(path) });
+    QVERIFY(tool.waitForFinished(60000));
+    ::close(lock);
+    QVERIFY2(tool.exitStatus() == QProcess::NormalExit && tool.exitCode() <= 1, tool.readAll().constData());
+    QCOMPARE(!QFileInfo::exists(folder), removed);
+    QDir(folder).removeRecursively();
 }
 
 void TestGhostscriptFaults::killedToolLeavesNothing_data()
