@@ -4,7 +4,9 @@
 
 #include "pdf_check/check.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -291,6 +293,21 @@ Report check(const std::filesystem::path &file, const Selection &selection, cons
     Report report;
     FileStructure structure;
     const FileIdentity identity = FileIdentity::of(file);
+    // Every reader after the structure's reads the file opened here, by a
+    // name that stays this very file: one renamed over by a FIFO or another
+    // file is never opened again (the identity check then refuses it).
+    const int opened = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    const struct Closer {
+        int fd;
+        ~Closer()
+        {
+            if (fd >= 0)
+                ::close(fd);
+        }
+    } closer { opened };
+    const std::filesystem::path judged = opened >= 0
+        ? std::filesystem::path("/proc/self/fd/" + std::to_string(opened))
+        : file;
     if (!begin(report, file, selection, structure))
         return report;
     const Conditions conditions = layout_rules::conditionsOf(selection);
@@ -325,7 +342,7 @@ Report check(const std::filesystem::path &file, const Selection &selection, cons
     std::promise<void> contentDone;
     auto readAll = [&] {
         try {
-            contentRead = content(file, pageCount, render, &pages, &stopContent, &contentError);
+            contentRead = content(judged, pageCount, render, &pages, &stopContent, &contentError);
         } catch (...) {
             contentThrew = std::current_exception();
         }
@@ -355,7 +372,7 @@ Report check(const std::filesystem::path &file, const Selection &selection, cons
             readAll(); // no thread to be had: one after the other
         }
         rendered = ink(
-            file, pageCount, render,
+            judged, pageCount, render,
             [&](int page, InkMap &&map) {
                 if (page < 1 || page > pageCount)
                     return;

@@ -235,8 +235,8 @@ PrivateFolder::PrivateFolder()
     // Held while the folder lives: a later run sees it taken.
     m_lock = ::open(pattern.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (m_lock < 0 || ::flock(m_lock, LOCK_EX | LOCK_NB) != 0) {
-        std::error_code ec;
-        fs::remove_all(pattern, ec);
+        // Empty still: out of descriptors, rmdir needs none.
+        ::rmdir(pattern.c_str());
         return;
     }
     m_path = pattern;
@@ -244,12 +244,14 @@ PrivateFolder::PrivateFolder()
 
 PrivateFolder::~PrivateFolder()
 {
+    // The lock's descriptor first: short of descriptors, the removal needs
+    // it. A run sees the folder's pid alive until it is gone.
+    if (m_lock >= 0)
+        ::close(m_lock);
     if (!m_path.empty()) {
         std::error_code ec;
         fs::remove_all(m_path, ec);
     }
-    if (m_lock >= 0)
-        ::close(m_lock);
 }
 
 std::optional<fs::path> findGhostscript()

@@ -104,6 +104,7 @@ private slots:
     void pageCountAsOurs_data();
     void pageCountAsOurs();
     void fileRenamedOverByFifo();
+    void fileRenamedOverThroughTheTool();
     void fileSizeLimit_data();
     void fileSizeLimit();
     void pageTooLargeRefusedBeforeDrawing();
@@ -331,6 +332,33 @@ void TestGhostscriptFaults::fileRenamedOverByFifo()
     QVERIFY2(r.ok, r.error.sentence.c_str());
     QVERIFY(patchInked(r.pages.at(1)));
     QVERIFY(QFileInfo(QString::fromStdString(path)).exists() && !QFileInfo(QString::fromStdString(path)).isFile());
+    QFile::remove(QString::fromStdString(path));
+}
+
+// The same through the tool: no reader blocks on the FIFO, and the check
+// refuses a file changed under it.
+void TestGhostscriptFaults::fileRenamedOverThroughTheTool()
+{
+    const std::string path = file("swapped.pdf").toStdString();
+    writePatch(path);
+    const QString gs = QStandardPaths::findExecutable("gs");
+    QVERIFY(!gs.isEmpty());
+    useStandIn(
+        "#!/bin/sh\nmkfifo \"$PR_TEST_FILE.fifo\" && mv \"$PR_TEST_FILE.fifo\" \"$PR_TEST_FILE\" || exit 9\nexec '"
+        + gs.toLocal8Bit() + "' \"$@\"\n");
+    QProcess tool;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("PR_TEST_FILE", QString::fromStdString(path));
+    tool.setProcessEnvironment(env);
+    tool.start(PR_PREPRESS_CHECK,
+               { "--press", "uniset", "--roll", "840", "--format", "A4", "--jobs", "1", "--timeout", "5",
+                 QString::fromStdString(path) });
+    QVERIFY(tool.waitForFinished(60000));
+    const QString out = QString::fromUtf8(tool.readAllStandardOutput());
+    QCOMPARE(tool.exitStatus(), QProcess::NormalExit);
+    QVERIFY2(tool.exitCode() == 2, qPrintable(out));
+    QVERIFY2(out.contains(QStringLiteral("Файл не проверен: ") + QString::fromUtf8(texts::changedDuringCheck)),
+             qPrintable(out));
     QFile::remove(QString::fromStdString(path));
 }
 
