@@ -463,7 +463,7 @@ void TestGhostscriptFaults::toolUnderLimits_data()
     QTest::addColumn<QString>("sentence");
 
     const QString descriptors = QString::fromUtf8(texts::tooManyOpenFiles);
-    QTest::newRow("6 descriptors") << QByteArray("ulimit -n 6") << descriptors;
+    QTest::newRow("8 descriptors") << QByteArray("ulimit -n 8") << descriptors;
     QTest::newRow("11 descriptors") << QByteArray("ulimit -n 11") << descriptors;
     QTest::newRow("12 descriptors") << QByteArray("ulimit -n 12") << descriptors;
     QTest::newRow("files up to 100 KB")
@@ -496,7 +496,7 @@ void TestGhostscriptFaults::toolUnderLimits()
                  "uniset", "--roll", "840", "--format", "A4", "--jobs", "1", QString::fromStdString(path) });
     QVERIFY(tool.waitForFinished(60000));
     QCOMPARE(tool.exitStatus(), QProcess::NormalExit);
-    const QString out = QString::fromUtf8(tool.readAllStandardOutput());
+    const QString out = QString::fromUtf8(tool.readAllStandardOutput() + tool.readAllStandardError());
     QVERIFY2(tool.exitCode() == 2, qPrintable(out));
     QVERIFY2(out.contains(QStringLiteral("Файл не проверен: ") + sentence), qPrintable(out));
 }
