@@ -108,6 +108,7 @@ private slots:
     void fileSizeLimit_data();
     void fileSizeLimit();
     void pageTooLargeRefusedBeforeDrawing();
+    void pageTooLargeThroughTheTool();
     void rastersBoundedBySlowReader();
     void toolUnderLimits_data();
     void toolUnderLimits();
@@ -424,6 +425,25 @@ void TestGhostscriptFaults::pageTooLargeRefusedBeforeDrawing()
     QVERIFY(!r.ok);
     QCOMPARE(QString::fromStdString(r.error.sentence),
              QString::fromUtf8(texts::fill(texts::pageTooLargeToRender, { "2" })));
+    QVERIFY(!QFile::exists(m_standIn.filePath("gs.ran")));
+}
+
+// The tool hands the pages' sizes to the render: a page of 14,000 units
+// (4.9 m a side, a 2.4 GB raster) is refused before anything is drawn.
+void TestGhostscriptFaults::pageTooLargeThroughTheTool()
+{
+    fixture::Pdf pdf;
+    pdf.addPage(fixture::Page { 0, 0, 14000 / fixture::kPointsPerMm, 14000 / fixture::kPointsPerMm });
+    const std::string path = file("huge.pdf").toStdString();
+    pdf.write(path);
+    useStandIn("#!/bin/sh\ntouch \"$0.ran\"\nexit 1\n");
+    QProcess tool;
+    tool.start(PR_PREPRESS_CHECK,
+               { "--press", "uniset", "--roll", "840", "--format", "A4", QString::fromStdString(path) });
+    QVERIFY(tool.waitForFinished(60000));
+    const QString out = QString::fromUtf8(tool.readAllStandardOutput());
+    QCOMPARE(tool.exitCode(), 2);
+    QVERIFY2(out.contains(QString::fromUtf8(texts::fill(texts::pageTooLargeToRender, { "1" }))), qPrintable(out));
     QVERIFY(!QFile::exists(m_standIn.filePath("gs.ran")));
 }
 
