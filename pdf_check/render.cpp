@@ -622,7 +622,7 @@ bool renderRgb(const fs::path &file, int page, double pixelsPerMm, const RenderO
     std::string failure;
     std::vector<std::string> notes;
     if (!openForGhostscript(folder, file, false, &input, &failure, &notes))
-        return fail(error, failure);
+        return fail(error, diskFull(folder.path()) ? std::string(texts::diskFull) : failure);
 
     gs::Job job;
     job.firstPage = page;
@@ -649,7 +649,10 @@ bool renderRgb(const fs::path &file, int page, double pixelsPerMm, const RenderO
     };
     auto shouldStop = [&] { return cancel && cancel->load(); };
     const gs::JobResult result = gs::runJob(*executable, folder, job, pageFile, shouldStop);
-    if (result.outcome == gs::Outcome::Cancelled && !(cancel && cancel->load()))
+    const bool cancelled = cancel && cancel->load();
+    if (result.outcome != gs::Outcome::Done && !cancelled && diskFull(folder.path()))
+        return fail(error, texts::diskFull);
+    if (result.outcome == gs::Outcome::Cancelled && !cancelled)
         return fail(error, badPageSentence(page));
     if (result.outcome != gs::Outcome::Done)
         return fail(error, sentenceFor(result, job, page), result.outcome == gs::Outcome::Cancelled);
