@@ -497,6 +497,12 @@ void TestGhostscriptFaults::toolUnderLimits()
 {
     QFETCH(QByteArray, limits);
     QFETCH(QString, sentence);
+#ifdef __SANITIZE_ADDRESS__
+    // The sanitizers' own checks open descriptors (a pipe to probe memory)
+    // and report a fault of theirs when none is left.
+    if (limits.startsWith("ulimit -n"))
+        QSKIP("the sanitizers need descriptors of their own");
+#endif
 
     fixture::Pdf pdf;
     fixture::Page page { 0, 0, 300, 200 };
