@@ -11,6 +11,7 @@
 #include "check_window/save_file.h"
 #include "check_window/texts.h"
 #include "layout_rules/layout_rules.h"
+#include "pdf_check/pdf_header.h"
 #include "pdf_check/texts.h"
 #include "platform/message_box.h"
 
@@ -36,7 +37,11 @@ bool beginsAsPdf(const QString &file)
     if (!QFileInfo(file).isFile())
         return false;
     QFile f(file);
-    return f.open(QIODevice::ReadOnly) && f.read(4) == "%PDF";
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray head = f.read(qint64(pdf_check::kPdfHeaderWindow));
+    return pdf_check::pdfHeaderOffset(std::string_view(head.constData(), std::size_t(head.size())))
+        != pdf_check::kNoPdfHeader;
 }
 
 struct DroppedFiles {

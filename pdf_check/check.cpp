@@ -4,7 +4,9 @@
 
 #include "pdf_check/check.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -228,6 +230,7 @@ bool begin(Report &report, const std::filesystem::path &file, const Selection &s
 struct Facts {
     std::vector<PageContent> content;
     std::vector<PageInk> ink;
+    std::vector<std::string> notes; // the render's, of the whole file
 };
 
 std::optional<Facts> gatherFacts(const std::filesystem::path &file, const FileStructure &structure,
@@ -244,6 +247,10 @@ std::optional<Facts> gatherFacts(const std::filesystem::path &file, const FileSt
                                      RenderError *error) {
               return readContent(structure, { render.pageTimeoutSeconds }, pages, stop, &error->sentence);
           });
+    // The renderer refuses a page too large for it before drawing it.
+    RenderOptions render = options.render;
+    for (const PageBoxes &b : structure.pages)
+        render.media.push_back(b.media);
     const InkSource ink = options.ink ? options.ink : InkSource(renderInk);
     Facts facts;
     std::vector<std::optional<PageInk>> inkFound(static_cast<std::size_t>(pageCount));
@@ -257,7 +264,7 @@ std::optional<Facts> gatherFacts(const std::filesystem::path &file, const FileSt
     std::promise<void> contentDone;
     auto readAll = [&] {
         try {
-            contentRead = content(file, pageCount, options.render, &facts.content, &stopContent, &contentError);
+            contentRead = content(file, pageCount, render, &facts.content, &stopContent, &contentError);
         } catch (...) {
             contentThrew = std::current_exception();
         }
@@ -315,7 +322,7 @@ std::optional<Facts> gatherFacts(const std::filesystem::path &file, const FileSt
             readAll(); // no thread to be had: one after the other
         }
         rendered = ink(
-            file, pageCount, options.render,
+            file, pageCount, render,
             [&](int page, InkMap &&map) {
                 if (page < 1 || page > pageCount)
                     return;
@@ -353,6 +360,7 @@ std::optional<Facts> gatherFacts(const std::filesystem::path &file, const FileSt
         *refusal = contentError.sentence;
     if (!refusal->empty())
         return std::nullopt;
+    facts.notes = inkError.notes; // a file read through qpdf's copy
     facts.content.resize(std::size_t(pageCount));
     facts.ink.reserve(inkFound.size());
     for (std::size_t i = 0; i < inkFound.size(); ++i) {
@@ -388,6 +396,21 @@ Report check(const std::filesystem::path &file, const Selection &selection, cons
     Report report;
     FileStructure structure;
     const FileIdentity identity = FileIdentity::of(file);
+    // Every reader after the structure's reads the file opened here, by a
+    // name that stays this very file: one renamed over by a FIFO or another
+    // file is never opened again (the identity check then refuses it).
+    const int opened = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    const struct Closer {
+        int fd;
+        ~Closer()
+        {
+            if (fd >= 0)
+                ::close(fd);
+        }
+    } closer { opened };
+    const std::filesystem::path judged = opened >= 0
+        ? std::filesystem::path("/proc/self/fd/" + std::to_string(opened))
+        : file;
     if (!begin(report, file, selection, structure))
         return report;
     const Conditions conditions = layout_rules::conditionsOf(selection);
@@ -397,7 +420,7 @@ Report check(const std::filesystem::path &file, const Selection &selection, cons
     if (progress)
         progress(0, report.pageCount); // the count, as soon as it is known
     std::string refusal;
-    std::optional<Facts> facts = gatherFacts(file, structure, conditions, press, options, progress, cancel,
+    std::optional<Facts> facts = gatherFacts(judged, structure, conditions, press, options, progress, cancel,
                                              &refusal);
     if (facts && FileIdentity::of(file) != identity)
         facts.reset();
@@ -415,6 +438,9 @@ Report check(const std::filesystem::path &file, const Selection &selection, cons
         return report;
     }
 
+    for (const std::string &note : facts->notes)
+        if (std::find(report.notes.begin(), report.notes.end(), note) == report.notes.end())
+            report.notes.push_back(note);
     // What the content reader noted of a page (a damaged font) is the page's.
     for (std::size_t i = 0; i < report.pages.size() && i < facts->content.size(); ++i)
         report.pages[i].notes.insert(report.pages[i].notes.end(), facts->content[i].notes.begin(),

@@ -13,7 +13,9 @@
 namespace pdf_check::gs {
 
 // A folder only this user can enter, removed with all it holds on
-// destruction. Ghostscript's own temporary files go there too.
+// destruction. Ghostscript's own temporary files go there too. Its name
+// holds the pid of its run and it is locked while it lives, so that the
+// first folder made by a later run removes those of runs that were killed.
 class PrivateFolder {
 public:
     PrivateFolder();
@@ -26,23 +28,40 @@ public:
 
 private:
     std::filesystem::path m_path;
+    int m_lock = -1;
 };
 
 // The executable named "gs" on PATH, as a shell would find it.
 std::optional<std::filesystem::path> findGhostscript();
 
-// The name, in the private folder, by which Ghostscript reads its input.
-inline constexpr const char *kInputName = "input.pdf";
+// The name, in the private folder, of a copy of ours that Ghostscript reads
+// instead of the customer's file.
+inline constexpr const char *kCopyName = "input.pdf";
 
-// The name by which Ghostscript reads the customer's file: a symbolic link
-// of ours in the private folder, so no byte of the real name ever reaches
-// Ghostscript's command line. Empty when the link cannot be made.
-std::string linkInput(const PrivateFolder &folder, const std::filesystem::path &file);
+// How Ghostscript names its input: the descriptor of the job, never a name
+// that could be looked up again (a file renamed over, a search path).
+inline constexpr const char *kInputArgument = "/dev/fd/3";
 
-enum class Outcome { Done, Missing, Crashed, Failed, TimedOut, NoPage, Cancelled };
+// The file opened for Ghostscript to read: without waiting on a FIFO, a
+// regular file only, at a descriptor clear of the standard ones. Returns -1
+// with errno set (ENXIO for a file that is not regular).
+int openInput(const std::filesystem::path &file);
+
+// Of what Ghostscript printed, the line that says what went wrong: the last
+// "Error: ..." line, or else the last line that is not its closing
+// "Unrecoverable error"; control characters and bytes beyond ASCII become
+// "?", and the line is cut to a sentence's length.
+std::string lastErrorLine(const std::string &output);
+
+// Of what Ghostscript printed while it drew a page, the last line that
+// speaks of an error, as lastErrorLine gives it; empty when none does.
+std::string pageErrorLine(const std::string &said);
+
+enum class Outcome { Done, Missing, NotStarted, Crashed, Failed, TimedOut, NoPage, Cancelled };
 
 struct Job {
     std::vector<std::string> arguments; // after the executable's name
+    int input = -1; // open for reading: the child's descriptor 3
     int firstPage = 1;
     int lastPage = 1;
     // Ghostscript writes page i of the job (from 1) as prefix, i, suffix; the
@@ -58,12 +77,16 @@ struct JobResult {
     int pagesDone = 0;
     int exitCode = 0; // when Failed
     int signal = 0; // when Crashed
+    int startError = 0; // errno, when NotStarted
+    bool refused = false; // the consumer refused a page, and the process then failed
     std::string output; // the end of what the process printed, for diagnosis
+    std::string lastError; // the line of output that says what went wrong, if any
 };
 
-// Called with the page number and the path of its finished file, which the
-// callee may move or delete. Returning false stops the job.
-using PageFile = std::function<bool(int page, const std::filesystem::path &file)>;
+// Called with the page number, the path of its finished file, which the
+// callee may move or delete, and what the process printed while it drew the
+// page. Returning false stops the job.
+using PageFile = std::function<bool(int page, const std::filesystem::path &file, const std::string &said)>;
 
 // Runs one Ghostscript process in folder and hands over each page file as
 // soon as it is closed with something in it, the next one is begun or the

@@ -1,9 +1,16 @@
 #include "pdf_check/render.h"
 
+#include <fcntl.h>
 #include <sched.h>
 #include <sys/mman.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
 #include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <exception>
 #include <memory>
@@ -12,6 +19,8 @@
 
 #include "pdf_check/ghostscript.h"
 #include "pdf_check/optional_content.h"
+#include "pdf_check/pdf_header.h"
+#include "pdf_check/rewritten_copy.h"
 #include "pdf_check/texts.h"
 
 namespace pdf_check {
@@ -30,6 +39,21 @@ const char *const kCancelled  = texts::cancelled;
 // A page beyond this (3.2 x 3.2 m at 0.2 mm a pixel, 1 GiB in CMYK) is not
 // held in memory; the sentence says so.
 constexpr std::int64_t kMaxPixels = std::int64_t(16000) * 16000;
+
+// The pixels of a page's raster, as Ghostscript rounds its size up.
+double pixelsOf(const RectMm &media, double pixelsPerMm)
+{
+    return std::ceil(media.width() * pixelsPerMm) * std::ceil(media.height() * pixelsPerMm);
+}
+
+// Descriptors that qpdf needs to write a copy: the file read, the copy.
+constexpr int kDescriptorsForCopy = 3;
+
+// Free space below this on the temporary folder's disk reads as a full disk.
+constexpr std::uint64_t kDiskFullBelow = 1 << 20;
+
+// What Ghostscript says when a job begins past its last page.
+constexpr std::string_view kFewerPages = "FirstPage is greater than the number of pages";
 
 // "страницы 3" or "страниц 3–5", after "при отрисовке".
 std::string pagesGenitive(int first, int last)
@@ -51,8 +75,11 @@ std::string crashedSentence(int first, int last, int signal)
         + pagesGenitive(first, last) + ".";
 }
 
-std::string failedSentence(int first, int last, int code)
+std::string failedSentence(int first, int last, int code, const std::string &error)
 {
+    if (!error.empty())
+        return texts::fill(texts::renderFailedSaying,
+                           { pagesAccusative(first, last), std::to_string(code), error });
     return "Ghostscript не смог отрисовать " + pagesAccusative(first, last) + " (код завершения "
         + std::to_string(code) + ").";
 }
@@ -81,8 +108,8 @@ std::string resolution(double pixelsPerMm)
     return buffer;
 }
 
-// The arguments every render shares. The input is the last one, named by
-// linkInput, after -f so that it is a file even if it looked like an option.
+// The arguments every render shares. The input comes last, after -f, as the
+// job's descriptor.
 std::vector<std::string> commonArguments(const std::string &device, double pixelsPerMm, bool printed)
 {
     return { "-q",
@@ -227,15 +254,37 @@ bool mapInk(const fs::path &file, InkMap *ink)
     return ink->mapped != nullptr;
 }
 
-std::string sentenceFor(const gs::JobResult &result, const gs::Job &job)
+// Why Ghostscript could not be started, by errno.
+std::string notStartedSentence(int error)
+{
+    switch (error) {
+    case EAGAIN:
+        return texts::renderNoProcess;
+    case EMFILE:
+    case ENFILE:
+        return texts::tooManyOpenFiles;
+    case ENOMEM:
+        return texts::outOfMemory;
+    default:
+        return texts::renderNotStarted;
+    }
+}
+
+// The sentence for a job that did not end well; last is the job's last page
+// of the file's own (the job may look one page beyond).
+std::string sentenceFor(const gs::JobResult &result, const gs::Job &job, int last)
 {
     switch (result.outcome) {
     case gs::Outcome::Missing:
         return kGsMissing;
+    case gs::Outcome::NotStarted:
+        return notStartedSentence(result.startError);
     case gs::Outcome::Crashed:
-        return crashedSentence(job.firstPage, job.lastPage, result.signal);
+        if (result.signal == SIGXFSZ)
+            return texts::fill(texts::renderFileSizeLimit, { pagesGenitive(job.firstPage, last) });
+        return crashedSentence(job.firstPage, last, result.signal);
     case gs::Outcome::Failed:
-        return failedSentence(job.firstPage, job.lastPage, result.exitCode);
+        return failedSentence(job.firstPage, last, result.exitCode, result.lastError);
     case gs::Outcome::TimedOut:
         return timedOutSentence(job.firstPage + result.pagesDone, job.pageTimeoutSeconds);
     case gs::Outcome::NoPage:
@@ -254,6 +303,17 @@ int jobCount(const RenderOptions &options, int pageCount)
     return std::clamp(jobs, 1, std::max(pageCount, 1));
 }
 
+// Whether the folder's disk has no room left: a full disk makes every
+// writer's fault look like another.
+bool diskFull(const fs::path &folder)
+{
+    struct statvfs st {};
+    if (::statvfs(folder.c_str(), &st) != 0)
+        return false;
+    const std::uint64_t room = (::geteuid() == 0 ? st.f_bfree : st.f_bavail) * std::uint64_t(st.f_frsize);
+    return room < kDiskFullBelow;
+}
+
 bool fail(RenderError *error, std::string sentence, bool cancelled = false)
 {
     if (error) {
@@ -263,25 +323,143 @@ bool fail(RenderError *error, std::string sentence, bool cancelled = false)
     return false;
 }
 
-// The name by which Ghostscript reads the file to print it: the customer's
-// own through a link or, where Ghostscript would print its optional content
-// otherwise than a conforming reader, a copy of ours. Empty, with the reason,
-// when neither can be made.
-std::string printedInput(const gs::PrivateFolder &folder, const fs::path &file, const char **failure)
+// A descriptor that closes itself.
+class Input {
+public:
+    explicit Input(int fd = -1) : m_fd(fd) {}
+    ~Input() { reset(-1); }
+    Input(const Input &) = delete;
+    Input &operator=(const Input &) = delete;
+    int get() const { return m_fd; }
+    void reset(int fd)
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = fd;
+    }
+    // The same file by a name that every reader of ours opens anew as this
+    // very file, whatever has since been renamed over its own name.
+    std::string path() const { return "/proc/self/fd/" + std::to_string(m_fd); }
+
+private:
+    int m_fd;
+};
+
+// Why the file could not be opened for Ghostscript, by errno.
+std::string openFailure(int error)
 {
-    switch (writePrintedCopy(file, folder.path() / gs::kInputName)) {
-    case PrintedCopy::Written:
-        return gs::kInputName;
-    case PrintedCopy::Failed:
-        *failure = kNoCopy;
-        return {};
-    case PrintedCopy::NotNeeded:
+    switch (error) {
+    case ENXIO:
+        return texts::notRegular;
+    case ENOENT:
+        return texts::notFound;
+    case EACCES:
+        return texts::noPermission;
+    case EMFILE:
+    case ENFILE:
+        return texts::tooManyOpenFiles;
+    default:
+        return texts::unreadable;
+    }
+}
+
+// Where the header lies in the open file.
+std::size_t headerOffset(int fd)
+{
+    char head[kPdfHeaderWindow];
+    const ssize_t got = ::pread(fd, head, sizeof head, 0);
+    return got > 0 ? pdfHeaderOffset(std::string_view(head, std::size_t(got))) : kNoPdfHeader;
+}
+
+// qpdf does not hear every failed write (past RLIMIT_FSIZE, on a full
+// disk): a copy it wrote whole ends with its end-of-file marker.
+bool isWhole(int fd)
+{
+    struct stat st {};
+    char tail[6];
+    return ::fstat(fd, &st) == 0 && st.st_size >= off_t(sizeof tail)
+        && ::pread(fd, tail, sizeof tail, st.st_size - off_t(sizeof tail)) == ssize_t(sizeof tail)
+        && std::string_view(tail, sizeof tail) == "%%EOF\n";
+}
+
+// Whether the file has reached this process's RLIMIT_FSIZE.
+bool pastSizeLimit(int fd)
+{
+    struct rlimit limit {};
+    struct stat st {};
+    return fd >= 0 && ::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY
+        && ::fstat(fd, &st) == 0 && std::uint64_t(st.st_size) >= std::uint64_t(limit.rlim_cur);
+}
+
+// Whether this process is out of descriptors: a copy needs a few (qpdf
+// does not say why it failed).
+bool descriptorsExhausted()
+{
+    int probes[kDescriptorsForCopy];
+    int got = 0;
+    while (got < kDescriptorsForCopy && (probes[got] = ::fcntl(0, F_DUPFD_CLOEXEC, 0)) >= 0)
+        ++got;
+    const bool exhausted = got < kDescriptorsForCopy && (errno == EMFILE || errno == ENFILE);
+    while (got > 0)
+        ::close(probes[--got]);
+    return exhausted;
+}
+
+// Why a copy could not be written, by errno where it is known.
+std::string copyFailure(int error = 0)
+{
+    return error == EMFILE || error == ENFILE || descriptorsExhausted() ? texts::tooManyOpenFiles : kNoCopy;
+}
+
+// Opens what Ghostscript reads: the customer's file; or a copy of ours where
+// Ghostscript would print its optional content otherwise than a conforming
+// reader (printed only), where qpdf repaired the file, or where bytes come
+// before its header. False, with the reason, when none can be had; notes
+// gets what the reader of the report is told of the copy.
+bool openForGhostscript(const gs::PrivateFolder &folder, const fs::path &file, bool printed, Input *input,
+                        std::string *failure, std::vector<std::string> *notes)
+{
+    input->reset(gs::openInput(file));
+    if (input->get() < 0) {
+        *failure = openFailure(errno);
+        return false;
+    }
+    const fs::path copy = folder.path() / gs::kCopyName;
+    auto openCopy = [&] {
+        input->reset(gs::openInput(copy));
+        const int openError = input->get() < 0 ? errno : 0;
+        if (input->get() < 0 || !isWhole(input->get())) {
+            *failure = pastSizeLimit(input->get()) ? std::string(texts::copyFileSizeLimit)
+                                                   : copyFailure(openError);
+            input->reset(-1);
+            return false;
+        }
+        return true;
+    };
+    // qpdf's copy is also whole: header first and repaired.
+    const PrintedCopy printedCopy = printed ? writePrintedCopy(input->path(), copy) : PrintedCopy::NotNeeded;
+    if (printedCopy == PrintedCopy::Failed) {
+        *failure = copyFailure();
+        return false;
+    }
+    const bool offset = headerOffset(input->get()) != 0;
+    if (offset)
+        notes->push_back(texts::readPastHeaderJunk);
+    if (printedCopy == PrintedCopy::Written)
+        return openCopy();
+    int copyError = 0;
+    switch (writeRewrittenCopy(input->path(), copy, offset, &copyError)) {
+    case RewrittenCopy::Written:
+        if (!offset)
+            notes->push_back(texts::repaired);
+        return openCopy();
+    case RewrittenCopy::Failed:
+        *failure = copyFailure(copyError);
+        return false;
+    case RewrittenCopy::NotNeeded:
         break;
     }
-    std::string input = gs::linkInput(folder, file);
-    if (input.empty())
-        *failure = kNoFolder;
-    return input;
+    return true;
 }
 
 } // namespace
@@ -305,13 +483,17 @@ bool renderInk(const fs::path &file, int pageCount, const RenderOptions &options
         return fail(error, kGsMissing);
     if (pageCount <= 0)
         return fail(error, noPageSentence(1));
+    for (std::size_t i = 0; i < options.media.size(); ++i)
+        if (pixelsOf(options.media[i], options.pixelsPerMm) > double(kMaxPixels))
+            return fail(error, texts::fill(texts::pageTooLargeToRender, { std::to_string(i + 1) }));
     gs::PrivateFolder folder;
     if (!folder.isValid())
         return fail(error, kNoFolder);
-    const char *failure = nullptr;
-    const std::string input = printedInput(folder, file, &failure);
-    if (input.empty())
-        return fail(error, failure);
+    Input input;
+    std::string failure;
+    std::vector<std::string> notes;
+    if (!openForGhostscript(folder, file, true, &input, &failure, &notes))
+        return fail(error, diskFull(folder.path()) ? std::string(texts::diskFull) : failure);
 
     // Contiguous ranges: every process reads the file once, and pages of
     // one publication cost about the same.
@@ -321,6 +503,10 @@ bool renderInk(const fs::path &file, int pageCount, const RenderOptions &options
         gs::Job &job = plan[std::size_t(j)];
         job.firstPage = 1 + int(std::int64_t(pageCount) * j / jobs);
         job.lastPage = int(std::int64_t(pageCount) * (j + 1) / jobs);
+        // The last job asks for one page more: Ghostscript's page count
+        // must be ours, and a page it has beyond ours is found.
+        if (j == jobs - 1)
+            ++job.lastPage;
         job.outputPrefix = "ink-" + std::to_string(j) + "-";
         job.outputSuffix = ".pam";
         job.niceness = options.niceness;
@@ -330,7 +516,8 @@ bool renderInk(const fs::path &file, int pageCount, const RenderOptions &options
         job.arguments.push_back("-dLastPage=" + std::to_string(job.lastPage));
         job.arguments.push_back("-sOutputFile=" + job.outputPrefix + "%d" + job.outputSuffix);
         job.arguments.push_back("-f");
-        job.arguments.push_back(input);
+        job.arguments.push_back(gs::kInputArgument);
+        job.input = input.get();
     }
 
     std::atomic<bool> stop { false };
@@ -349,26 +536,40 @@ bool renderInk(const fs::path &file, int pageCount, const RenderOptions &options
 
     auto work = [&](const gs::Job &job) {
         try {
-            auto pageFile = [&](int page, const fs::path &path) {
+            int badPage = 0; // a page whose file could not be read
+            auto pageFile = [&](int page, const fs::path &path, const std::string &said) {
+                if (page > pageCount) {
+                    failWith(texts::fill(texts::pageCountDiffers, { std::to_string(pageCount) }));
+                    return false;
+                }
                 InkMap ink;
                 ink.pixelsPerMm = options.pixelsPerMm;
                 if (!mapInk(path, &ink)) {
-                    failWith(badPageSentence(page));
+                    badPage = page;
                     return false;
                 }
+                ink.incomplete = gs::pageErrorLine(said);
                 if (shouldStop())
                     return false;
                 onPage(page, std::move(ink));
                 return true;
             };
             const gs::JobResult result = gs::runJob(*executable, folder, job, pageFile, shouldStop);
-            if (result.outcome == gs::Outcome::Cancelled) {
+            const int last = std::min(job.lastPage, pageCount);
+            if (badPage && !result.refused) {
+                failWith(badPageSentence(badPage));
+            } else if (result.outcome == gs::Outcome::Cancelled) {
                 if (cancel && cancel->load()) {
                     std::lock_guard lock(mutex);
                     cancelled = true;
                 }
+            } else if (result.outcome == gs::Outcome::NoPage && job.firstPage + result.pagesDone > pageCount) {
+                // Only the page beyond ours is missing: the counts agree.
+            } else if (result.outcome == gs::Outcome::NoPage
+                       && (result.pagesDone > 0 || result.output.find(kFewerPages) != std::string::npos)) {
+                failWith(texts::fill(texts::pageCountDiffers, { std::to_string(pageCount) }));
             } else if (result.outcome != gs::Outcome::Done) {
-                failWith(sentenceFor(result, job));
+                failWith(sentenceFor(result, job, last));
             }
         } catch (...) {
             std::lock_guard lock(mutex);
@@ -383,15 +584,15 @@ bool renderInk(const fs::path &file, int pageCount, const RenderOptions &options
     } else {
         std::vector<std::thread> threads;
         threads.reserve(plan.size());
+        std::size_t started = 0;
         try {
-            for (const gs::Job &job : plan)
-                threads.emplace_back(work, std::cref(job));
-        } catch (...) {
-            // No thread to be had: end the jobs already started, then say so.
-            stop = true;
-            for (std::thread &t : threads)
-                t.join();
-            throw;
+            for (; started < plan.size(); ++started)
+                threads.emplace_back(work, std::cref(plan[started]));
+        } catch (const std::system_error &) {
+            // No more threads to be had (RLIMIT_NPROC, memory): the jobs
+            // left run here, one after the other.
+            for (std::size_t j = started; j < plan.size(); ++j)
+                work(plan[j]);
         }
         for (std::thread &t : threads)
             t.join();
@@ -400,9 +601,11 @@ bool renderInk(const fs::path &file, int pageCount, const RenderOptions &options
     if (thrown)
         std::rethrow_exception(thrown);
     if (!firstError.empty())
-        return fail(error, firstError);
+        return fail(error, diskFull(folder.path()) ? std::string(texts::diskFull) : firstError);
     if (cancelled || (cancel && cancel->load()))
         return fail(error, kCancelled, true);
+    if (error)
+        error->notes = std::move(notes);
     return true;
 }
 
@@ -415,9 +618,11 @@ bool renderRgb(const fs::path &file, int page, double pixelsPerMm, const RenderO
     gs::PrivateFolder folder;
     if (!folder.isValid())
         return fail(error, kNoFolder);
-    const std::string input = gs::linkInput(folder, file);
-    if (input.empty())
-        return fail(error, kNoFolder);
+    Input input;
+    std::string failure;
+    std::vector<std::string> notes;
+    if (!openForGhostscript(folder, file, false, &input, &failure, &notes))
+        return fail(error, diskFull(folder.path()) ? std::string(texts::diskFull) : failure);
 
     gs::Job job;
     job.firstPage = page;
@@ -433,20 +638,24 @@ bool renderRgb(const fs::path &file, int page, double pixelsPerMm, const RenderO
     job.arguments.push_back("-dLastPage=" + std::to_string(page));
     job.arguments.push_back("-sOutputFile=" + job.outputPrefix + "%d" + job.outputSuffix);
     job.arguments.push_back("-f");
-    job.arguments.push_back(input);
+    job.arguments.push_back(gs::kInputArgument);
+    job.input = input.get();
 
     bool read = false;
-    auto pageFile = [&](int, const fs::path &path) {
+    auto pageFile = [&](int, const fs::path &path, const std::string &) {
         read = readRaster(path, 3, &image->width, &image->height, &image->rgb);
         image->pixelsPerMm = pixelsPerMm;
         return read;
     };
     auto shouldStop = [&] { return cancel && cancel->load(); };
     const gs::JobResult result = gs::runJob(*executable, folder, job, pageFile, shouldStop);
-    if (result.outcome == gs::Outcome::Cancelled && !(cancel && cancel->load()))
+    const bool cancelled = cancel && cancel->load();
+    if (result.outcome != gs::Outcome::Done && !cancelled && diskFull(folder.path()))
+        return fail(error, texts::diskFull);
+    if (result.outcome == gs::Outcome::Cancelled && !cancelled)
         return fail(error, badPageSentence(page));
     if (result.outcome != gs::Outcome::Done)
-        return fail(error, sentenceFor(result, job), result.outcome == gs::Outcome::Cancelled);
+        return fail(error, sentenceFor(result, job, page), result.outcome == gs::Outcome::Cancelled);
     return true;
 }
 

@@ -1,10 +1,12 @@
 #pragma once
 
 // The measuring layer under the rules: ink rendered by Ghostscript, always in
-// separate processes (never linked), and content read with qpdf. The file is
-// handed to Ghostscript so that no name is read as an option; every process
-// writes into a private temporary folder removed in every case; a process
-// that gives no page for the time limit is ended with its process group.
+// separate processes (never linked), and content read with qpdf. Ghostscript
+// reads the file opened once, as a descriptor, never by a name; a file qpdf
+// had to repair, or with bytes before its header, through qpdf's rewritten
+// copy; every process writes into a private temporary folder removed in
+// every case; a process that gives no page for the time limit is ended with
+// its process group.
 // "As printed" is what a conforming reader prints: annotations by their
 // Print flag, optional content by the default configuration and its
 // automatic states for printing (optional_content.h), and readContent
@@ -29,6 +31,9 @@ struct RenderOptions {
     int jobs = 0; // processes at once; 0 is the number of cores
     int niceness = 0; // each process runs at this nice value at least
     int pageTimeoutSeconds = 60;
+    // Each page's MediaBox, when the caller has read them: a page whose
+    // raster would pass the renderer's limit is refused before any is drawn.
+    std::vector<RectMm> media;
 };
 
 // Why a render failed: Ghostscript missing, crashing, past its time limit or
@@ -36,6 +41,9 @@ struct RenderOptions {
 struct RenderError {
     std::string sentence; // one Russian sentence
     bool cancelled = false;
+    // Said of the file when the render succeeds: that it was read through
+    // repair, and the like.
+    std::vector<std::string> notes;
 };
 
 // Renders pages [1, pageCount] of the file as printed (CMYK, optional content

@@ -17,6 +17,7 @@
 #include <qpdf/QPDFObjectHandle.hh>
 
 #include "pdf_check/file_source.h"
+#include "pdf_check/pdf_header.h"
 #include "pdf_check/texts.h"
 
 namespace pdf_check {
@@ -58,7 +59,7 @@ std::string open(const std::filesystem::path &file, int *fd)
         refusal = unreadable(errno);
     else if (got == 0)
         refusal = texts::empty;
-    else if (std::string_view(head, std::size_t(got)).find("%PDF-") == std::string_view::npos)
+    else if (pdfHeaderOffset(std::string_view(head, std::size_t(got))) == kNoPdfHeader)
         refusal = texts::notPdf;
     if (!refusal.empty()) {
         ::close(*fd);

@@ -254,6 +254,23 @@ inline constexpr char fixedSuffix[] = "-исправлено";
 inline constexpr char reportFits[] = "Подходит для: {}";
 inline constexpr char fitsNothing[] = "не подходит ни одно издание: обрезной формат {} × {} мм.";
 
+// Rendering.
+inline constexpr char renderFailedSaying[] = "Ghostscript не смог отрисовать {} (код завершения {}): «{}».";
+inline constexpr char readPastHeaderJunk[]
+    = "Файл начинается не с заголовка PDF; он прочитан через восстановление, без данных перед заголовком.";
+inline constexpr char renderNoProcess[]
+    = "Не удалось запустить Ghostscript: достигнуто ограничение числа процессов.";
+inline constexpr char renderNotStarted[] = "Не удалось запустить Ghostscript.";
+inline constexpr char renderFileSizeLimit[]
+    = "Ghostscript превысил ограничение размера файла (RLIMIT_FSIZE) при отрисовке {}.";
+inline constexpr char copyFileSizeLimit[]
+    = "Копия файла для отрисовки не уместилась в ограничение размера файла (RLIMIT_FSIZE).";
+inline constexpr char pageCountDiffers[]
+    = "Ghostscript насчитал в файле другое число страниц, чем прочитано из его структуры ({}).";
+inline constexpr char diskFull[] = "На диске для временных файлов проверки не осталось места.";
+inline constexpr char pageTooLargeToRender[] = "Страница {} слишком велика для отрисовки: больше 10 м².";
+inline constexpr char tooManyOpenFiles[] = "Для проверки файла не хватило дескрипторов файлов.";
+
 // Replaces each "{}" of pattern, in order, with the next value.
 inline std::string fill(std::string_view pattern, std::initializer_list<std::string_view> values)
 {

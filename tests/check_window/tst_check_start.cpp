@@ -234,6 +234,9 @@ private slots:
         QTest::newRow("two PDFs and two others")
             << QStringList { "a.pdf", "notes.txt", "b.pdf", "fake.pdf" } << false << true
             << QStringList { "a.pdf", "b.pdf" } << u"Эти файлы не PDF и не проверены:\nnotes.txt\nfake.pdf"_qs;
+        // As the check takes it: a header within the first kilobyte.
+        QTest::newRow("a PDF after a PostScript program")
+            << QStringList { "wrapped.ps" } << false << true << QStringList { "wrapped.ps" } << QString();
     }
     void drops()
     {
@@ -244,8 +247,9 @@ private slots:
         QFETCH(QString, message);
         QTemporaryDir folder;
         const QMap<QString, QByteArray> contents = {
-            { "a.pdf", "%PDF-1.4\n" },    { "b.pdf", "%PDF-1.7\n" },    { "scan.bin", "%PDF-1.6\n" },
-            { "notes.txt", "%PD notes" }, { "fake.pdf", "PK\x03\x04" },
+            { "a.pdf", "%PDF-1.4\n" },    { "b.pdf", "%PDF-1.7\n" },
+            { "scan.bin", "%PDF-1.6\n" }, { "notes.txt", "%PD notes" },
+            { "fake.pdf", "PK\x03\x04" }, { "wrapped.ps", "%!PS\nshowpage\n%PDF-1.4\n" },
         };
         QStringList paths;
         for (const QString &name : files)

@@ -135,8 +135,7 @@ struct Checked {
         QSignalSpy finished(&window, &ReportWindow::checkFinished);
         window.show();
         window.startCheck(uniSetA3);
-        if (finished.isEmpty())
-            finished.wait(10000);
+        QVERIFY(!finished.isEmpty() || finished.wait(10000));
     }
     QTreeWidget *table() const { return window.findChild<QTreeWidget *>(); }
     QString verdictLabel() const

@@ -501,9 +501,8 @@ void TestPdfRender::optionalContentAsPrinted()
     const QString gs = QStandardPaths::findExecutable("gs");
     QVERIFY(!gs.isEmpty());
     const QString seen = m_standIn.filePath("gs.seen");
-    useStandIn(
-        "#!/bin/sh\n{ stat -c %F input.pdf; echo \"$(readlink input.pdf)\"; stat -c %a .; } > \"$0.seen\"\nexec '"
-        + gs.toLocal8Bit() + "' \"$@\"\n");
+    useStandIn("#!/bin/bash\n{ readlink /proc/$$/fd/3; echo \"${@: -1}\"; stat -c %a .; } > \"$0.seen\"\nexec '"
+               + gs.toLocal8Bit() + "' \"$@\"\n");
     Rendered r = render(path.toStdString(), 1);
     QVERIFY2(r.ok, r.error.sentence.c_str());
     const InkMap &ink = r.pages.at(1);
@@ -516,8 +515,14 @@ void TestPdfRender::optionalContentAsPrinted()
     const QStringList lines = QString::fromLocal8Bit(noted.readAll()).split('\n');
     noted.remove();
     QCOMPARE(lines.size(), 4);
-    QCOMPARE(lines.at(0), copied ? QString("regular file") : QString("symbolic link"));
-    QCOMPARE(lines.at(1), copied ? QString() : QFileInfo(path).absoluteFilePath());
+    // The file it reads is open already: the customer's, or the copy in the
+    // private folder.
+    if (copied)
+        QVERIFY2(lines.at(0).startsWith(m_tmp.path() + '/') && lines.at(0).endsWith("/input.pdf"),
+                 qPrintable(lines.at(0)));
+    else
+        QCOMPARE(lines.at(0), QFileInfo(path).canonicalFilePath());
+    QCOMPARE(lines.at(1), QString("/dev/fd/3"));
     QCOMPARE(lines.at(2), QString("700"));
     QCOMPARE(checksum(), before);
 }
@@ -572,8 +577,10 @@ void TestPdfRender::ghostscriptFaults_data()
         << QStringLiteral("Ghostscript аварийно завершился (сигнал 11) при отрисовке страниц 1–2.")
         << QStringLiteral("Ghostscript аварийно завершился (сигнал 11) при отрисовке страницы 1.");
     QTest::newRow("failing") << QByteArray("#!/bin/sh\necho 'Error: /undefined in --file--' >&2\nexit 1\n")
-                             << QStringLiteral("Ghostscript не смог отрисовать страницы 1–2 (код завершения 1).")
-                             << QStringLiteral("Ghostscript не смог отрисовать страницу 1 (код завершения 1).");
+                             << QStringLiteral("Ghostscript не смог отрисовать страницы 1–2 (код завершения 1): "
+                                               "«Error: /undefined in --file--».")
+                             << QStringLiteral("Ghostscript не смог отрисовать страницу 1 (код завершения 1): "
+                                               "«Error: /undefined in --file--».");
     // Ends well but writes nothing.
     QTest::newRow("no page") << QByteArray("#!/bin/sh\nexit 0\n")
                              << QStringLiteral("Ghostscript не выдал страницу 1.")
@@ -598,6 +605,26 @@ void TestPdfRender::ghostscriptFaults_data()
                                           << QStringLiteral(
                                                  "Ghostscript не отрисовал страницу 2 за 1 с и был остановлен.")
                                           << QString();
+    // Failing in silence: only the code is known.
+    QTest::newRow("failing, nothing said")
+        << QByteArray("#!/bin/sh\nexit 3\n")
+        << QStringLiteral("Ghostscript не смог отрисовать страницы 1–2 (код завершения 3).")
+        << QStringLiteral("Ghostscript не смог отрисовать страницу 1 (код завершения 3).");
+    // Ghostscript's own shape: the error, the stacks, then its closing line.
+    QTest::newRow("failing, stacks after the error")
+        << QByteArray("#!/bin/sh\nprintf 'Error: /rangecheck in --run--\\nOperand stack:\\n   1   0\\n"
+                      "Current allocation mode is local\\n"
+                      "GPL Ghostscript 10.00.0: Unrecoverable error, exit code 1\\n' >&2\nexit 1\n")
+        << QStringLiteral("Ghostscript не смог отрисовать страницы 1–2 (код завершения 1): "
+                          "«Error: /rangecheck in --run--».")
+        << QStringLiteral("Ghostscript не смог отрисовать страницу 1 (код завершения 1): "
+                          "«Error: /rangecheck in --run--».");
+    // Terminal controls from the file's own bytes are not passed on.
+    QTest::newRow("failing, controls in the error")
+        << QByteArray("#!/bin/sh\nprintf 'Error: /undefined in \\033]0;x\\007\\033[8m\\n' >&2\nexit 1\n")
+        << QStringLiteral("Ghostscript не смог отрисовать страницы 1–2 (код завершения 1): "
+                          "«Error: /undefined in ?]0;x??[8m».")
+        << QString();
 }
 
 void TestPdfRender::ghostscriptFaults()
