@@ -8,6 +8,7 @@
 #include "pdf_check/check.h"
 #include "pdf_check/report_format.h"
 #include "pdf_check/rules.h"
+#include "pdf_check/summary.h"
 #include "pdf_check/texts.h"
 
 namespace pdf_check {
@@ -111,6 +112,8 @@ std::string toText(const Report &report)
     out += failed == 0 ? std::string(texts::allVerdictsHold)
                        : texts::fill(texts::failedCount, { std::to_string(failed) });
     out += "\n";
+    for (const summary::Action &action : summary::whatToDo(report))
+        out += action.sentence + "\n";
     return out;
 }
 
