@@ -16,6 +16,8 @@ namespace check_window {
 
 namespace {
 
+constexpr double kLeastOutlineMm = 4;
+
 QColor colour(platform::BgrColor c, int alpha = 255)
 {
     QColor q = QColor::fromRgb(platform::toRgb(c));
@@ -176,20 +178,38 @@ void paintPage(QPainter &p, const PageScene &scene, double pixelsPerMm, double p
             colour(colors::MediaOutline), line);
     outline(p, m.toPixels(scene.boxes.bleed), colour(colors::BleedOutline), line);
     outline(p, m.toPixels(scene.boxes.trim), colour(colors::TrimOutline), line);
-    // Findings
-    // Red is for faults alone: a note or advice with a place (the spot of
-    // the most ink, say) is drawn, dashed in black, only while it is chosen.
-    auto shown = [&](std::size_t i) { return scene.findings[i].fault || int(i) == scene.currentFinding; };
-    for (std::size_t i = 0; i < scene.findings.size(); ++i) {
+    // Findings: faults in red, advice and notes with a place (an image
+    // below its resolution, the spot of most ink) dashed in black. A chosen
+    // one is drawn strongly and the rest dimmed, so that it is found at once.
+    const bool chosen = scene.currentFinding >= 0 && scene.currentFinding < int(scene.findings.size());
+    auto shown = [&](std::size_t) { return true; };
+    auto drawFinding = [&](std::size_t i) {
         const Finding &f = scene.findings[i];
-        if (!f.where || !shown(i))
-            continue;
         const bool current = int(i) == scene.currentFinding;
+        QRectF r = m.toPixels(*f.where);
+        // A point or a hairline would vanish: at least a few millimetres.
+        const double least = kLeastOutlineMm * m.pixelsPerMm;
+        if (r.width() < least || r.height() < least) {
+            const QPointF centre = r.center();
+            r.setSize(r.size().expandedTo(QSizeF(least, least)));
+            r.moveCenter(centre);
+        }
+        const int alpha = chosen && !current ? 90 : 255;
+        const QColor c = colour(f.fault ? colors::FindingRed : colors::Ink, alpha);
         p.setBrush(Qt::NoBrush);
-        p.setPen(QPen(colour(f.fault ? colors::FindingRed : colors::Ink), (current ? 3 : 2) * penScale,
-                      f.fault ? Qt::SolidLine : Qt::DashLine, Qt::SquareCap, Qt::MiterJoin));
-        p.drawRect(m.toPixels(*f.where));
-    }
+        if (current)
+            p.setPen(QPen(QColor(255, 255, 255, 220), 7 * penScale, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+        if (current)
+            p.drawRect(r);
+        p.setPen(QPen(c, (current ? 4 : 2) * penScale, f.fault ? Qt::SolidLine : Qt::DashLine, Qt::SquareCap,
+                      Qt::MiterJoin));
+        p.drawRect(r);
+    };
+    for (std::size_t i = 0; i < scene.findings.size(); ++i)
+        if (scene.findings[i].where && int(i) != scene.currentFinding)
+            drawFinding(i);
+    if (chosen && scene.findings[std::size_t(scene.currentFinding)].where)
+        drawFinding(std::size_t(scene.currentFinding));
     // Dimension rows, one row after another on each side
     std::map<Side, int> rows;
     for (std::size_t i = 0; i < scene.findings.size(); ++i) {

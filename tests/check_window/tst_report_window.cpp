@@ -55,13 +55,13 @@ Report failing()
     Finding ink;
     ink.page = 1;
     ink.side = pdf_check::Side::Top;
-    ink.text = "Краска в незапечатываемом поле сверху";
+    ink.text = "Краска в незапечатываемом поле, площадь 420,0 мм².";
     ink.where = pdf_check::RectMm { 100, 421, 160, 428 };
     ink.areaMm2 = 420;
     Finding margin;
     margin.page = 2;
     margin.side = pdf_check::Side::Left;
-    margin.text = "Поле PDF слева меньше нужного";
+    margin.text = "Поле PDF-файла за линией реза.";
     margin.found = 8;
     margin.required = 10;
     Finding ink300;
@@ -175,7 +175,7 @@ private slots:
     {
         QTest::addColumn<Report>("report");
         QTest::addColumn<QString>("line");
-        QTest::newRow("two failed") << failing() << u"Не выполнено условий: 2"_qs;
+        QTest::newRow("two failed, one advice") << failing() << u"Не выполнено условий: 2, советов: 1"_qs;
         QTest::newRow("all passed") << passing() << u"Все условия выполнены"_qs;
         QTest::newRow("refused") << refused() << u"Файл не проверен: файл повреждён и не восстанавливается."_qs;
     }
@@ -211,45 +211,44 @@ private slots:
         QApplication::processEvents();
         const int margin = 2 * (table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, table) + 1);
         int wrapped = 0;
-        for (int i = 0; i < table->topLevelItemCount(); ++i)
-            for (int j = 0; j < table->topLevelItem(i)->childCount(); ++j) {
-                QTreeWidgetItem *finding = table->topLevelItem(i)->child(j);
-                const int room = table->columnWidth(0) - 2 * table->indentation() - margin;
-                const QRect text = table->fontMetrics().boundingRect(QRect(0, 0, room, 10000), Qt::TextWordWrap,
-                                                                     finding->text(0));
-                const QRect row = table->visualItemRect(finding);
-                QVERIFY2(row.height() >= text.height(), qPrintable(finding->text(0)));
-                wrapped += text.height() > table->fontMetrics().height();
-            }
+        for (int i = 0; i < table->topLevelItemCount(); ++i) {
+            QTreeWidgetItem *finding = table->topLevelItem(i);
+            const int room = table->columnWidth(0) - table->indentation() - margin;
+            const QRect text = table->fontMetrics().boundingRect(QRect(0, 0, room, 10000), Qt::TextWordWrap,
+                                                                 finding->text(0));
+            const QRect row = table->visualItemRect(finding);
+            QVERIFY2(row.height() >= text.height(), qPrintable(finding->text(0)));
+            wrapped += text.height() > table->fontMetrics().height();
+        }
         QVERIFY(wrapped > 0); // the long sentence needs more than one line
     }
 
-    void tableInTheRulesOrder()
+    // Faults first, then advice, then the conditions that hold folded into
+    // one row; every figure with its unit, every row with its severity in
+    // words as well as in colour.
+    void tableOfGroupedRows()
     {
         Checked checked(failing());
         QTreeWidget *table = checked.table();
         QStringList rows;
         for (int i = 0; i < table->topLevelItemCount(); ++i) {
-            const QTreeWidgetItem *rule = table->topLevelItem(i);
-            rows << QStringList { rule->text(0), rule->text(1), rule->text(2) }.join(" | ");
-            for (int j = 0; j < rule->childCount(); ++j)
-                rows << QStringList { "  " + rule->child(j)->text(0), rule->child(j)->text(2),
-                                      rule->child(j)->text(3), rule->child(j)->text(4) }
-                            .join(" | ");
+            const QTreeWidgetItem *row = table->topLevelItem(i);
+            rows << QStringList { row->text(0), row->text(1), row->text(2), row->text(3) }.join(" | ");
+            QVERIFY(!row->icon(1).isNull());
+            for (int j = 0; j < row->childCount(); ++j)
+                rows << "  " + QStringList { row->child(j)->text(0), row->child(j)->text(1) }.join(" | ");
         }
         const QStringList expected = {
-            "Файл | выполнено | ",
-            "Размер PDF-файла | не выполнено | 2",
-            "  Поле PDF слева меньше нужного | 2 | 8 | 10",
-            "Обрезной формат |  | ",
-            "Незапечатываемое поле | не выполнено | 1",
-            "  Краска в незапечатываемом поле сверху | 1 |  | ",
-            "Значимые элементы текста | не относится к выбранному изданию | ",
-            "Шрифты | совет | ",
-            "Суммарное покрытие красок | совет | ",
-            "  Наибольшее суммарное покрытие красок; ориентир для газетной бумаги по ISO 12647-3. | 1 | 262 % | 240 %",
+            "Поле PDF-файла за линией реза слева — стр. 2 | не выполнено | 8 мм | 10 мм",
+            "Краска в незапечатываемом поле сверху — 1 участок, стр. 1 | не выполнено |  | ",
+            "Наибольшее суммарное покрытие красок — стр. 1 | совет | 262 % | не более 240 %",
+            "Выполнено: 1 условие | выполнено |  | ",
+            "  Файл | выполнено",
         };
         QCOMPARE(rows, expected);
+        QCOMPARE(table->headerItem()->text(2), u"Найдено"_qs);
+        QCOMPARE(table->headerItem()->text(3), u"Нужно"_qs);
+        QVERIFY(!table->topLevelItem(3)->isExpanded());
     }
 
     // Page 1 shows first: its finding is outlined in red where it lies
@@ -302,7 +301,7 @@ private slots:
         };
         const QRgb red = platform::toRgb(check_window::colors::FindingRed);
 
-        click(table->topLevelItem(1)->child(0));
+        click(table->topLevelItem(0));
         QCOMPARE(checked.window.currentPage(), 2);
         const QImage drawing = checked.window.pageView()->image();
         const QRect trim = boundsOf(drawing, platform::toRgb(check_window::colors::TrimOutline));
@@ -312,7 +311,7 @@ private slots:
         QVERIFY(row.right() <= trim.left() + 3);
         QVERIFY(std::abs(row.left() - (trim.left() - 8 * scale)) <= 3);
 
-        click(table->topLevelItem(3)->child(0));
+        click(table->topLevelItem(1));
         QCOMPARE(checked.window.currentPage(), 1);
         const QImage inView = checked.window.pageView()->viewport()->grab().toImage();
         const QRect outline = boundsOf(inView, red);

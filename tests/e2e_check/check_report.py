@@ -20,19 +20,13 @@ from e2e import application, click, end, extents, find, showing, wait_for, walk 
 PROGRAM, WRITE_FIXTURE = sys.argv[1], sys.argv[2]
 REPORT_TITLE = "Проверка PDF-файла: "
 CHECKING = "Идёт проверка…"
-# Rules 1 to 10 for the start-up selection, UniSet-70, 840, А3, with ink in
-# the top unprintable band.
-VERDICTS = {
-    "Файл": "выполнено",
-    "Обрезной формат задан": "выполнено",
-    "Размер PDF-файла": "выполнено",
-    "Рамки страницы": "выполнено",
-    "Обрезной формат": "совет",
-    "Вылет за линию реза": "не относится к выбранному изданию",
-    "Незапечатываемое поле": "не выполнено",
-    "Запечатываемое поле": "выполнено",
-    "Значимые элементы текста": "не относится к выбранному изданию",
-    "Метки реза": "выполнено",
+# The rows for the start-up selection, UniSet-70, 840, А3, with ink in the
+# top unprintable band: the fault, its advice, and the six conditions that
+# hold folded into one row.
+ROWS = {
+    "Краска в незапечатываемом поле сверху — 1 участок, стр. 1": "не выполнено",
+    "Шрифт Helvetica не внедрён — стр. 1": "совет",
+    "Выполнено: 6 условий": "выполнено",
 }
 FINDING_RED = (0xFF, 0, 0)
 
@@ -107,10 +101,11 @@ def check_band_file(app, button, folder, path, page, band):
     report = open_report(app, button, path)
     verdict = verdict_label(report)
     wait_for("the check to end", lambda: verdict.name not in ("", CHECKING))
-    assert verdict.name == "Не выполнено условий: 1", verdict.name
+    assert verdict.name == "Не выполнено условий: 1, советов: 1", verdict.name
     rows = rule_rows(report)
-    for rule, expected in VERDICTS.items():
-        assert rows.get(rule) == expected, (rule, rows.get(rule))
+    for row, expected in ROWS.items():
+        assert rows.get(row) == expected, (row, rows)
+    assert sum(mark == "не выполнено" for mark in rows.values()) == 1, rows
 
     # The page as drawn: its image's extents are the page's, the MediaBox.
     # A screen reader names the drawing once, not once more for its frame.
