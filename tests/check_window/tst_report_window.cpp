@@ -7,6 +7,8 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QLabel>
+#include <QListWidget>
+#include <QRegularExpression>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -20,6 +22,7 @@
 #include "../support/window_fixture.h"
 #include "check_window/check_window.h"
 #include "check_window/page_view.h"
+#include "check_window/qt_russian.h"
 #include "check_window/report_window.h"
 #include "check_window/view_colors.h"
 
@@ -364,6 +367,116 @@ private slots:
                 line = label->text();
         QCOMPARE(line, u"Файл не проверен: проверка прервана."_qs);
         delete window;
+    }
+
+    // What the customer reads first: for each failed condition what to do,
+    // with "Что это?" where the main window explains it; for a file that
+    // could not be checked one sentence and what to do, no empty panes.
+    void summaryFirst_data()
+    {
+        QTest::addColumn<Report>("report");
+        QTest::addColumn<QStringList>("sentences");
+        QTest::addColumn<int>("explained");
+        QTest::addColumn<bool>("panes");
+        QTest::newRow("two failed")
+            << failing()
+            << QStringList { u"Сделайте поле PDF-файла за линией реза слева 10 мм (сейчас 8 мм): задайте размер "
+                             u"страницы PDF в настройках экспорта (стр. 2)."_qs,
+                             u"Уберите краску из незапечатываемого поля сверху: эта полоса не запечатывается "
+                             u"(стр. 1)."_qs }
+            << 2 << true;
+        QTest::newRow("passing") << passing() << QStringList {} << 0 << true;
+        QTest::newRow("refused")
+            << refused()
+            << QStringList { u"Сохраните PDF-файл заново из программы вёрстки и проверьте его "
+                             u"снова."_qs }
+            << 0 << false;
+    }
+    void summaryFirst()
+    {
+        QFETCH(Report, report);
+        QFETCH(QStringList, sentences);
+        QFETCH(int, explained);
+        QFETCH(bool, panes);
+        Checked checked(report);
+        QWidget *actions = nullptr;
+        for (QWidget *w : checked.window.findChildren<QWidget *>())
+            if (w->accessibleName() == u"Что сделать"_qs)
+                actions = w;
+        QVERIFY(actions);
+        QStringList shown;
+        for (QLabel *label : actions->findChildren<QLabel *>())
+            shown << label->text();
+        QCOMPARE(shown, sentences);
+        int help = 0;
+        for (QPushButton *b : actions->findChildren<QPushButton *>())
+            help += b->text() == u"Что это?"_qs;
+        QCOMPARE(help, explained);
+        QCOMPARE(checked.table()->isVisible(), panes);
+        QCOMPARE(checked.window.pageView()->isVisible(), panes);
+        if (panes) // the keyboard begins at the findings
+            QCOMPARE(QApplication::focusWidget(), checked.table());
+    }
+
+    // Only pages with a fault carry the badge; the report opens on the first.
+    void badgesOnFaultyPages()
+    {
+        Report report = failing();
+        report.pageCount = 3;
+        report.pages.push_back(a3Page());
+        report.rules[1].findings[0].page = 3; // the margin, now on page 3
+        report.rules[1].pages = { 3 };
+        Checked checked(report);
+        QListWidget *pages = checked.window.findChild<QListWidget *>();
+        QStringList texts;
+        for (int i = 0; i < pages->count(); ++i)
+            texts << pages->item(i)->text() + (pages->item(i)->icon().isNull() ? "" : " [!]");
+        QCOMPARE(texts,
+                 (QStringList { u"Страница 1 — есть замечания [!]"_qs, u"Страница 2"_qs,
+                                u"Страница 3 — есть замечания [!]"_qs }));
+        QCOMPARE(checked.window.currentPage(), 1);
+    }
+
+    // While the count is unknown the header says so; Escape closes the
+    // window and cancels its check.
+    void escapeDuringTheCheck()
+    {
+        auto sawCancel = std::make_shared<std::atomic<bool>>(false);
+        check_window::setEngine({ [sawCancel](const std::filesystem::path &, const layout_rules::Selection &,
+                                              const pdf_check::Progress &, const std::atomic<bool> *cancel) {
+                                     while (!cancel->load())
+                                         std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                                     *sawCancel = true;
+                                     return Report();
+                                 },
+                                  blankPage });
+        auto *window = new ReportWindow(nullptr, "/nowhere/long.pdf", [] { return uniSetA3; });
+        window->show();
+        window->startCheck(uniSetA3);
+        QStringList labels;
+        for (QLabel *label : window->findChildren<QLabel *>())
+            labels << label->text();
+        QVERIFY2(labels.contains(u"Страниц: —"_qs), qPrintable(labels.join('|')));
+        QSignalSpy destroyed(window, &QObject::destroyed);
+        QTest::keyClick(window, Qt::Key_Escape);
+        QVERIFY(destroyed.wait(5000));
+        QVERIFY(sawCancel->load());
+    }
+
+    // Qt's own texts in Russian, whatever the locale the desktop gives.
+    void qtSpeaksRussian()
+    {
+        QVERIFY(check_window::installQtRussian(*qApp));
+        const std::pair<const char *, const char *> texts[] = {
+            { "QPlatformTheme", "Cancel" },
+            { "QFileDialog", "Detail View" },
+            { "QWidgetTextControl", "&Copy" },
+        };
+        for (const auto &[context, text] : texts) {
+            const QString translated = QCoreApplication::translate(context, text);
+            QVERIFY2(translated != QLatin1String(text), text);
+            QVERIFY2(translated.contains(QRegularExpression(QStringLiteral("[А-Яа-я]"))), qPrintable(translated));
+        }
     }
 
     // A save that runs out of room says so and leaves the old report as it was.

@@ -64,9 +64,13 @@ def ghostscripts(pid):
     return found
 
 
-def open_report(app, button, path):
-    """Clicks "Проверить PDF…", types the path into the file dialog."""
-    click(button)
+def open_report(app, button, path, access_key=False):
+    """Clicks "Проверить PDF…" (or presses its access key, Alt+П), types the
+    path into the file dialog."""
+    if access_key:
+        subprocess.run(["xdotool", "key", "alt+Cyrillic_pe"], check=True)
+    else:
+        click(button)
     dialog = wait_for("the file dialog", lambda: window(app, "Выберите PDF-файлы для проверки"))
     wait_for("the focus in the file name field", lambda: find(
         dialog, lambda n: n.getRole() == pyatspi.ROLE_TEXT and n.getState().contains(pyatspi.STATE_FOCUSED)))
@@ -145,6 +149,20 @@ def check_cancel(app, button, path, pid):
     assert not showing(progress)
 
 
+def check_escape(app, main_window, path, pid):
+    """Alt+П opens the file dialog; Escape closes the report during its
+    check, and the check ends with it."""
+    wait_for("the main window to be active", lambda: main_window.getState().contains(pyatspi.STATE_ACTIVE))
+    report = open_report(app, None, path, access_key=True)
+    wait_for("pages being checked", lambda: find(
+        report, lambda n: n.getRole() == pyatspi.ROLE_PROGRESS_BAR and showing(n)
+        and n.queryValue().currentValue >= 1))
+    wait_for("the report window to be active", lambda: report.getState().contains(pyatspi.STATE_ACTIVE))
+    subprocess.run(["xdotool", "key", "Escape"], check=True)
+    wait_for("the report window to close", lambda: not window(app, REPORT_TITLE + os.path.basename(path)))
+    wait_for("Ghostscript to end", lambda: not ghostscripts(pid))
+
+
 def main():
     with tempfile.TemporaryDirectory() as folder:
         band_file, long_file = os.path.join(folder, "band.pdf"), os.path.join(folder, "long.pdf")
@@ -167,9 +185,18 @@ def main():
             check_band_file(app, button, folder, band_file, page, band)
             report = window(app, REPORT_TITLE + "band.pdf")
             wait_for("the report window to be active", lambda: report.getState().contains(pyatspi.STATE_ACTIVE))
-            subprocess.run(["xdotool", "key", "alt+F4"], check=True)
+            # Escape closes the report, as a dialog's does.
+            subprocess.run(["xdotool", "key", "Escape"], check=True)
             wait_for("the report window to close", lambda: not window(app, REPORT_TITLE + "band.pdf"))
             check_cancel(app, button, long_file, program.pid)
+            report = window(app, REPORT_TITLE + "long.pdf")
+            wait_for("the report window to be active", lambda: report.getState().contains(pyatspi.STATE_ACTIVE))
+            subprocess.run(["xdotool", "key", "Escape"], check=True)
+            wait_for("the report window to close", lambda: not window(app, REPORT_TITLE + "long.pdf"))
+            main_window = button
+            while main_window.parent is not None and main_window.parent.getRole() != pyatspi.ROLE_APPLICATION:
+                main_window = main_window.parent
+            check_escape(app, main_window, long_file, program.pid)
         finally:
             if program:
                 end(program)
