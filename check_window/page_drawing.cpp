@@ -39,7 +39,7 @@ void shadeZones(QPainter &p, const PageMapping &m, const PageScene &scene)
 {
     const pdf_check::GuideZones zones = pdf_check::guideZones(scene.conditions, scene.boxes.trim);
     p.setPen(Qt::NoPen);
-    p.setBrush(colour(colors::BandShade, 110));
+    p.setBrush(colour(colors::BandShade, 160));
     for (const RectMm &band : zones.bands)
         p.drawRect(m.toPixels(band));
     if (zones.pinHoleStrip) {
@@ -51,7 +51,7 @@ void shadeZones(QPainter &p, const PageMapping &m, const PageScene &scene)
         ring.setFillRule(Qt::OddEvenFill);
         ring.addRect(m.toPixels(scene.boxes.trim));
         ring.addRect(m.toPixels(zones.safeTextInner));
-        p.setBrush(colour(colors::SafeTextShade, 120));
+        p.setBrush(colour(colors::SafeTextShade, 170));
         p.drawPath(ring);
     }
 }

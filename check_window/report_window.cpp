@@ -196,9 +196,12 @@ void ReportWindow::buildControls()
     paneLayout->setContentsMargins(0, 0, 0, 0);
     m_pageList = new QListWidget(pagePane);
     m_pageList->setAccessibleName(tr8(texts::pageList));
-    m_pageList->setMaximumWidth(fontMetrics().horizontalAdvance(
-                                    tr8(texts::pagePrefix) + tr8(texts::pageHasFindings) + QStringLiteral("000"))
-                                + 24);
+    // Narrow, so that the drawing keeps the room: a faulty page's badge is
+    // its sign, its words are the screen reader's and the tool tip's.
+    const int badge = fontMetrics().height();
+    m_pageList->setIconSize(QSize(badge, badge));
+    m_pageList->setMaximumWidth(fontMetrics().horizontalAdvance(tr8(texts::pagePrefix) + QStringLiteral("0000"))
+                                + badge + 32);
     paneLayout->addWidget(m_pageList);
     auto *drawingColumn = new QVBoxLayout;
     auto *zoomRow = new QHBoxLayout;
@@ -232,8 +235,14 @@ void ReportWindow::buildControls()
     // The drawing takes the larger part: it is where the customer sees the fault.
     splitter->setStretchFactor(0, 2);
     splitter->setStretchFactor(1, 3);
-    splitter->setSizes({ 440, 680 });
+    splitter->setSizes({ 400, 720 });
     layout->addWidget(splitter, 1);
+    // Where the panes are hidden (a file not checked), the sentences stay
+    // together at the top.
+    m_emptySpace = new QWidget(this);
+    m_emptySpace->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
+    m_emptySpace->hide();
+    layout->addWidget(m_emptySpace, 1);
     connect(m_fitButton, &QPushButton::toggled, m_view, &PageView::setFit);
     connect(m_pageList, &QListWidget::currentRowChanged, this, [this](int row) {
         if (row >= 0 && row + 1 != m_page) {
@@ -284,6 +293,7 @@ void ReportWindow::startCheck(const layout_rules::Selection &selection)
     m_pageList->clear();
     m_view->setScene(PageScene());
     m_findingsPane->show();
+    m_emptySpace->hide();
     fillSummary();
     m_progress->setRange(0, 0);
     m_progress->setValue(0);
@@ -385,6 +395,7 @@ void ReportWindow::onFinished(Report report)
     // A file that could not be checked has no findings to show: the
     // sentence and what to do say it all.
     m_findingsPane->setVisible(m_report.checked && !m_cancelled);
+    m_emptySpace->setVisible(!m_findingsPane->isVisible());
     if (m_findingsPane->isVisible())
         m_table->setFocus(Qt::OtherFocusReason);
     emit checkFinished();
@@ -538,12 +549,13 @@ void ReportWindow::fillPageList()
     // The badge is for faults only: advice and information are on every page.
     const std::vector<int> marked = pagesWithFaults();
     for (int page = 1; page <= int(m_report.pages.size()); ++page) {
-        QString text = tr8(texts::pagePrefix) + QString::number(page);
-        if (std::binary_search(marked.begin(), marked.end(), page))
-            text += tr8(texts::pageHasFindings);
+        const QString text = tr8(texts::pagePrefix) + QString::number(page);
         auto *item = new QListWidgetItem(text, m_pageList);
-        if (std::binary_search(marked.begin(), marked.end(), page))
+        if (std::binary_search(marked.begin(), marked.end(), page)) {
             item->setIcon(style()->standardIcon(QStyle::SP_MessageBoxCritical));
+            item->setData(Qt::AccessibleTextRole, text + tr8(texts::pageHasFindings));
+            item->setToolTip(text + tr8(texts::pageHasFindings));
+        }
     }
     if (!m_report.pages.empty())
         showPage(marked.empty() ? 1 : marked.front());

@@ -111,6 +111,7 @@ private:
     QLabel *m_verdictLabel = nullptr;
     QWidget *m_actions = nullptr; // what to do, a sentence a line
     QWidget *m_findingsPane = nullptr;
+    QWidget *m_emptySpace = nullptr;
     QProgressBar *m_progress = nullptr;
     QPushButton *m_cancelButton = nullptr;
     QTreeWidget *m_table = nullptr;

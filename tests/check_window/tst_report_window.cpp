@@ -430,10 +430,11 @@ private slots:
         QListWidget *pages = checked.window.findChild<QListWidget *>();
         QStringList texts;
         for (int i = 0; i < pages->count(); ++i)
-            texts << pages->item(i)->text() + (pages->item(i)->icon().isNull() ? "" : " [!]");
+            texts << pages->item(i)->data(Qt::AccessibleTextRole).toString() + " | " + pages->item(i)->text()
+                    + (pages->item(i)->icon().isNull() ? "" : " [!]");
         QCOMPARE(texts,
-                 (QStringList { u"Страница 1 — есть замечания [!]"_qs, u"Страница 2"_qs,
-                                u"Страница 3 — есть замечания [!]"_qs }));
+                 (QStringList { u"Страница 1 — есть замечания | Страница 1 [!]"_qs, u" | Страница 2"_qs,
+                                u"Страница 3 — есть замечания | Страница 3 [!]"_qs }));
         QCOMPARE(checked.window.currentPage(), 1);
     }
 
