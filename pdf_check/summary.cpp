@@ -7,14 +7,13 @@
 
 #include "pdf_check/report_format.h"
 #include "pdf_check/rules.h"
-#include "pdf_check/summary_texts.h"
 #include "pdf_check/texts.h"
 
 namespace pdf_check::summary {
 
 namespace {
 
-namespace st = summary_texts;
+namespace st = texts::summary;
 
 // Whether text is pattern with each "{}" standing for any run of bytes: the
 // rules fill their figures into their sentences, and the summary groups by
