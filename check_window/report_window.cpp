@@ -172,7 +172,9 @@ void ReportWindow::buildControls()
     // The rules beside the page
     auto *splitter = new QSplitter(Qt::Horizontal, this);
     m_findingsPane = splitter;
-    m_table = new QTreeWidget(splitter);
+    // The findings above the pages, the drawing beside both.
+    auto *findingsColumn = new QSplitter(Qt::Vertical, splitter);
+    m_table = new QTreeWidget(findingsColumn);
     m_table->setAccessibleName(tr8(texts::rulesTable));
     m_table->setColumnCount(ColumnCount);
     m_table->setHeaderLabels({ tr8(texts::columnFinding), tr8(texts::columnVerdict), tr8(texts::foundColumn),
@@ -194,15 +196,21 @@ void ReportWindow::buildControls()
     auto *pagePane = new QWidget(splitter);
     auto *paneLayout = new QHBoxLayout(pagePane);
     paneLayout->setContentsMargins(0, 0, 0, 0);
-    m_pageList = new QListWidget(pagePane);
+    m_pageList = new QListWidget(findingsColumn);
     m_pageList->setAccessibleName(tr8(texts::pageList));
-    // Narrow, so that the drawing keeps the room: a faulty page's badge is
-    // its sign, its words are the screen reader's and the tool tip's.
+    // The pages flow in rows under the findings, so that the drawing keeps
+    // the room: a faulty page's badge is its sign, its words are the screen
+    // reader's and the tool tip's.
     const int badge = fontMetrics().height();
     m_pageList->setIconSize(QSize(badge, badge));
-    m_pageList->setMaximumWidth(fontMetrics().horizontalAdvance(tr8(texts::pagePrefix) + QStringLiteral("0000"))
-                                + badge + 32);
-    paneLayout->addWidget(m_pageList);
+    m_pageList->setFlow(QListView::LeftToRight);
+    m_pageList->setWrapping(true);
+    m_pageList->setResizeMode(QListView::Adjust);
+    m_pageList->setSpacing(2);
+    findingsColumn->addWidget(m_table);
+    findingsColumn->addWidget(m_pageList);
+    findingsColumn->setStretchFactor(0, 3);
+    findingsColumn->setStretchFactor(1, 1);
     auto *drawingColumn = new QVBoxLayout;
     auto *zoomRow = new QHBoxLayout;
     m_fitButton = new QPushButton(tr8(texts::fitToWindow), pagePane);
@@ -230,12 +238,12 @@ void ReportWindow::buildControls()
                         .join(QStringLiteral(" &nbsp; ")));
     drawingColumn->addWidget(legend);
     paneLayout->addLayout(drawingColumn, 1);
-    splitter->addWidget(m_table);
+    splitter->addWidget(findingsColumn);
     splitter->addWidget(pagePane);
     // The drawing takes the larger part: it is where the customer sees the fault.
     splitter->setStretchFactor(0, 2);
     splitter->setStretchFactor(1, 3);
-    splitter->setSizes({ 400, 720 });
+    splitter->setSizes({ 500, 620 });
     layout->addWidget(splitter, 1);
     // Where the panes are hidden (a file not checked), the sentences stay
     // together at the top.
