@@ -486,10 +486,8 @@ void ReportWindow::explain(summary::Explanation explanation)
     QWidget *owner = parentWidget();
     QWidget *button = owner ? owner->findChild<QWidget *>(QString::fromLatin1(summary::helpButton(explanation)))
                             : nullptr;
-    QAccessibleInterface *accessible = button ? QAccessible::queryAccessibleInterface(button) : nullptr;
-    QAccessibleActionInterface *actions = accessible ? accessible->actionInterface() : nullptr;
-    if (actions)
-        actions->doAction(QAccessibleActionInterface::pressAction());
+    if (button && button->isEnabled())
+        QMetaObject::invokeMethod(button, "Click");
 }
 
 void ReportWindow::fillTable()

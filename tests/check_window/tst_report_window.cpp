@@ -25,6 +25,8 @@
 #include "check_window/qt_russian.h"
 #include "check_window/report_window.h"
 #include "check_window/view_colors.h"
+#include "explanations/explanations.h"
+#include "main_window/main_window.h"
 
 using check_window::ReportWindow;
 using pdf_check::Finding;
@@ -416,6 +418,39 @@ private slots:
         QCOMPARE(checked.window.pageView()->isVisible(), panes);
         if (panes) // the keyboard begins at the findings
             QCOMPARE(QApplication::focusWidget(), checked.table());
+    }
+
+    // "Что это?" says, through the main window's own help button, its
+    // explanation of that element: the PDF margin, then the unprintable field.
+    void whatIsItOpensTheMainWindowsExplanation()
+    {
+        Glavn main;
+        main.Form_Load();
+        main.show();
+        useReport(failing());
+        auto *window = new ReportWindow(&main, "/nowhere/Газета.pdf", [] { return uniSetA3; });
+        QSignalSpy finished(window, &ReportWindow::checkFinished);
+        window->show();
+        window->startCheck(uniSetA3);
+        if (finished.isEmpty())
+            QVERIFY(finished.wait(10000));
+        fixture::Messages messages;
+        QWidget *actions = nullptr;
+        for (QWidget *w : window->findChildren<QWidget *>())
+            if (w->accessibleName() == u"Что сделать"_qs)
+                actions = w;
+        QVERIFY(actions);
+        const QList<QPushButton *> help = actions->findChildren<QPushButton *>();
+        QCOMPARE(help.size(), 2);
+        for (QPushButton *b : help)
+            QTest::mouseClick(b, Qt::LeftButton);
+        QCOMPARE(messages.calls.size(), 2);
+        QCOMPARE(messages.calls[0].prompt, explanations::message(explanations::Topic::PdfSize).prompt);
+        QCOMPARE(messages.calls[1].prompt, explanations::message(explanations::Topic::UnprintableField).prompt);
+        QCOMPARE(messages.calls[0].title, explanations::message(explanations::Topic::PdfSize).title);
+        QSignalSpy destroyed(window, &QObject::destroyed);
+        window->close();
+        QVERIFY(destroyed.wait(5000));
     }
 
     // Only pages with a fault carry the badge; the report opens on the first.
