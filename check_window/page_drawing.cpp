@@ -1,6 +1,7 @@
 #include "check_window/page_drawing.h"
 
 #include <QPainter>
+#include <algorithm>
 #include <QPainterPath>
 #include <map>
 
@@ -59,7 +60,7 @@ void shadeZones(QPainter &p, const PageMapping &m, const PageScene &scene)
 // One dimension row: a line with end ticks across what was measured, and
 // the found figure against the required one beside it.
 void dimensionRow(QPainter &p, const PageMapping &m, const PageScene &scene, const Finding &f, int row,
-                  double penScale)
+                  double penScale, std::vector<QRectF> &taken)
 {
     const Side side = f.side;
     if (side == Side::None || !f.found || !f.required)
@@ -118,6 +119,28 @@ void dimensionRow(QPainter &p, const PageMapping &m, const PageScene &scene, con
     const QRectF page = m.toPixels(scene.boxes.media);
     label.moveLeft(std::clamp(label.left(), page.left(), std::max(page.left(), page.right() - label.width())));
     label.moveTop(std::clamp(label.top(), page.top(), std::max(page.top(), page.bottom() - label.height())));
+    // Never over another label or the outline it describes: moved on,
+    // across the row, until it is clear.
+    const QRectF described = f.where ? m.toPixels(*f.where) : QRectF();
+    auto clear = [&](const QRectF &r) {
+        if (!described.isNull() && r.intersects(described))
+            return false;
+        return std::none_of(taken.begin(), taken.end(), [&](const QRectF &t) { return r.intersects(t); });
+    };
+    const QPointF down(0, label.height() + 2 * penScale), aside(label.width() / 2 + 2 * penScale, 0);
+    const QPointF along = across ? down : aside, beside = across ? aside : down;
+    // Nearest first: along the row, then off it, each way.
+    bool placed = clear(label);
+    for (int k = 1; k <= 20 && !placed; ++k)
+        for (const QPointF offset : { along * k, -along * k, beside * k, -beside * k }) {
+            const QRectF moved = label.translated(offset);
+            if (page.contains(moved) && clear(moved)) {
+                label = moved;
+                placed = true;
+                break;
+            }
+        }
+    taken.push_back(label);
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(255, 255, 255, 220));
     p.drawRect(label);
@@ -157,7 +180,8 @@ QSize pageSizePixels(const pdf_check::PageBoxes &boxes, double pixelsPerMm)
                  std::max(1, int(std::ceil(boxes.media.height() * pixelsPerMm))));
 }
 
-void paintPage(QPainter &p, const PageScene &scene, double pixelsPerMm, double penScale)
+void paintPage(QPainter &p, const PageScene &scene, double pixelsPerMm, double penScale,
+               std::vector<QRectF> *labelPlaces)
 {
     const PageMapping m { pixelsPerMm, scene.boxes.media };
     const QRectF page = m.toPixels(scene.boxes.media);
@@ -212,11 +236,14 @@ void paintPage(QPainter &p, const PageScene &scene, double pixelsPerMm, double p
         drawFinding(std::size_t(scene.currentFinding));
     // Dimension rows, one row after another on each side
     std::map<Side, int> rows;
+    std::vector<QRectF> labels;
     for (std::size_t i = 0; i < scene.findings.size(); ++i) {
         const Finding &f = scene.findings[i];
         if (shown(i) && f.found && f.required && f.side != Side::None)
-            dimensionRow(p, m, scene, f, rows[f.side]++, penScale);
+            dimensionRow(p, m, scene, f, rows[f.side]++, penScale, labels);
     }
+    if (labelPlaces)
+        *labelPlaces = labels;
     p.restore();
 }
 

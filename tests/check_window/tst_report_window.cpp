@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QRegularExpression>
+#include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -21,6 +22,7 @@
 
 #include "../support/window_fixture.h"
 #include "check_window/check_window.h"
+#include "check_window/page_drawing.h"
 #include "check_window/page_view.h"
 #include "check_window/qt_russian.h"
 #include "check_window/report_window.h"
@@ -451,6 +453,50 @@ private slots:
         QSignalSpy destroyed(window, &QObject::destroyed);
         window->close();
         QVERIFY(destroyed.wait(5000));
+    }
+
+    // The figures' labels never lie over one another or over the outline
+    // they describe, however close the findings and small the drawing.
+    void labelsDoNotOverlap_data()
+    {
+        QTest::addColumn<double>("pixelsPerMm");
+        QTest::addColumn<int>("findings");
+        QTest::newRow("fitted, five texts by the top") << 1.5 << 5;
+        QTest::newRow("small, eight texts by the top") << 0.76 << 8;
+        QTest::newRow("at 100 %, three") << 3.78 << 3;
+    }
+    void labelsDoNotOverlap()
+    {
+        QFETCH(double, pixelsPerMm);
+        QFETCH(int, findings);
+        check_window::PageScene scene;
+        scene.page = 1;
+        scene.boxes = a3Page();
+        std::vector<QRectF> outlines;
+        const check_window::PageMapping mapping { pixelsPerMm, scene.boxes.media };
+        for (int i = 0; i < findings; ++i) {
+            Finding f;
+            f.page = 1;
+            f.side = i % 2 ? pdf_check::Side::Top : pdf_check::Side::Left;
+            f.text = "Текст";
+            f.found = 2 + 0.1 * i;
+            f.required = 5;
+            f.bound = pdf_check::Bound::AtLeast;
+            f.where = i % 2 ? pdf_check::RectMm { 40.0 + 12 * i, 422, 90.0 + 12 * i, 428 }
+                            : pdf_check::RectMm { 12, 300.0 - 10 * i, 40, 306.0 - 10 * i };
+            outlines.push_back(mapping.toPixels(*f.where));
+            scene.findings.push_back(f);
+        }
+        QImage image(check_window::pageSizePixels(scene.boxes, pixelsPerMm), QImage::Format_RGB32);
+        QPainter painter(&image);
+        std::vector<QRectF> labels;
+        check_window::paintPage(painter, scene, pixelsPerMm, 1, &labels);
+        QCOMPARE(int(labels.size()), findings);
+        for (std::size_t i = 0; i < labels.size(); ++i) {
+            QVERIFY2(!labels[i].intersects(outlines[i]), qPrintable(QString::number(i)));
+            for (std::size_t j = i + 1; j < labels.size(); ++j)
+                QVERIFY2(!labels[i].intersects(labels[j]), qPrintable(QStringLiteral("%1 and %2").arg(i).arg(j)));
+        }
     }
 
     // Only pages with a fault carry the badge; the report opens on the first.
