@@ -6,6 +6,7 @@
 #include <map>
 
 #include "check_window/figures.h"
+#include "check_window/texts.h"
 #include "check_window/view_colors.h"
 #include "pdf_check/template.h"
 
@@ -55,6 +56,19 @@ void shadeZones(QPainter &p, const PageMapping &m, const PageScene &scene)
         p.setBrush(colour(colors::SafeTextShade, 170));
         p.drawPath(ring);
     }
+}
+
+// "найдено 2 мм / нужно 5 мм": each figure with its unit, as in the table.
+QString withUnits(const Finding &f)
+{
+    auto value = [&](double v) {
+        const QString number = figure(v, f.unit);
+        return f.unit == pdf_check::Unit::Mm
+            ? number + QLatin1Char(' ') + QString::fromUtf8(pdf_check::nameOf(pdf_check::Unit::Mm).word)
+            : number;
+    };
+    return QString::fromUtf8(texts::foundPrefix) + value(f.found.value_or(0))
+        + QString::fromUtf8(texts::requiredPrefix) + value(f.required.value_or(0));
 }
 
 // One dimension row: a line with end ticks across what was measured, and
@@ -107,7 +121,7 @@ void dimensionRow(QPainter &p, const PageMapping &m, const PageScene &scene, con
     p.drawLine(a - normal, a + normal);
     p.drawLine(b - normal, b + normal);
 
-    const QString text = foundAgainstRequired(f);
+    const QString text = withUnits(f);
     const QFontMetricsF metrics(p.font());
     QRectF label(QPointF(0, 0), metrics.size(0, text) + QSizeF(6 * penScale, 2 * penScale));
     const QPointF middle = (a + b) / 2;
