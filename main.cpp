@@ -1,3 +1,4 @@
+#include "check_window/qt_russian.h"
 #include "main_window/main_window.h"
 #include "platform/app_identity.h"
 #include "platform/form.h"
@@ -7,6 +8,7 @@ int main(int argc, char *argv[])
 {
     const std::unique_ptr<QApplication> app = platform::openApplication(argc, argv);
     platform::applyApplicationIdentity(*app);
+    check_window::installQtRussian(*app);
     platform::applyApplicationLook(QStringLiteral(PR_FONT_DIR));
 
     Glavn window;

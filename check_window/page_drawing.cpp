@@ -1,10 +1,12 @@
 #include "check_window/page_drawing.h"
 
 #include <QPainter>
+#include <algorithm>
 #include <QPainterPath>
 #include <map>
 
 #include "check_window/figures.h"
+#include "check_window/texts.h"
 #include "check_window/view_colors.h"
 #include "pdf_check/template.h"
 
@@ -15,6 +17,8 @@ using pdf_check::Side;
 namespace check_window {
 
 namespace {
+
+constexpr double kLeastOutlineMm = 4;
 
 QColor colour(platform::BgrColor c, int alpha = 255)
 {
@@ -37,7 +41,7 @@ void shadeZones(QPainter &p, const PageMapping &m, const PageScene &scene)
 {
     const pdf_check::GuideZones zones = pdf_check::guideZones(scene.conditions, scene.boxes.trim);
     p.setPen(Qt::NoPen);
-    p.setBrush(colour(colors::BandShade, 110));
+    p.setBrush(colour(colors::BandShade, 160));
     for (const RectMm &band : zones.bands)
         p.drawRect(m.toPixels(band));
     if (zones.pinHoleStrip) {
@@ -49,7 +53,7 @@ void shadeZones(QPainter &p, const PageMapping &m, const PageScene &scene)
         ring.setFillRule(Qt::OddEvenFill);
         ring.addRect(m.toPixels(scene.boxes.trim));
         ring.addRect(m.toPixels(zones.safeTextInner));
-        p.setBrush(colour(colors::SafeTextShade, 120));
+        p.setBrush(colour(colors::SafeTextShade, 170));
         p.drawPath(ring);
     }
 }
@@ -57,7 +61,7 @@ void shadeZones(QPainter &p, const PageMapping &m, const PageScene &scene)
 // One dimension row: a line with end ticks across what was measured, and
 // the found figure against the required one beside it.
 void dimensionRow(QPainter &p, const PageMapping &m, const PageScene &scene, const Finding &f, int row,
-                  double penScale)
+                  double penScale, std::vector<QRectF> &taken)
 {
     const Side side = f.side;
     if (side == Side::None || !f.found || !f.required)
@@ -116,6 +120,28 @@ void dimensionRow(QPainter &p, const PageMapping &m, const PageScene &scene, con
     const QRectF page = m.toPixels(scene.boxes.media);
     label.moveLeft(std::clamp(label.left(), page.left(), std::max(page.left(), page.right() - label.width())));
     label.moveTop(std::clamp(label.top(), page.top(), std::max(page.top(), page.bottom() - label.height())));
+    // Never over another label or the outline it describes: moved on,
+    // across the row, until it is clear.
+    const QRectF described = f.where ? m.toPixels(*f.where) : QRectF();
+    auto clear = [&](const QRectF &r) {
+        if (!described.isNull() && r.intersects(described))
+            return false;
+        return std::none_of(taken.begin(), taken.end(), [&](const QRectF &t) { return r.intersects(t); });
+    };
+    const QPointF down(0, label.height() + 2 * penScale), aside(label.width() / 2 + 2 * penScale, 0);
+    const QPointF along = across ? down : aside, beside = across ? aside : down;
+    // Nearest first: along the row, then off it, each way.
+    bool placed = clear(label);
+    for (int k = 1; k <= 20 && !placed; ++k)
+        for (const QPointF offset : { along * k, -along * k, beside * k, -beside * k }) {
+            const QRectF moved = label.translated(offset);
+            if (page.contains(moved) && clear(moved)) {
+                label = moved;
+                placed = true;
+                break;
+            }
+        }
+    taken.push_back(label);
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(255, 255, 255, 220));
     p.drawRect(label);
@@ -155,7 +181,8 @@ QSize pageSizePixels(const pdf_check::PageBoxes &boxes, double pixelsPerMm)
                  std::max(1, int(std::ceil(boxes.media.height() * pixelsPerMm))));
 }
 
-void paintPage(QPainter &p, const PageScene &scene, double pixelsPerMm, double penScale)
+void paintPage(QPainter &p, const PageScene &scene, double pixelsPerMm, double penScale,
+               std::vector<QRectF> *labelPlaces)
 {
     const PageMapping m { pixelsPerMm, scene.boxes.media };
     const QRectF page = m.toPixels(scene.boxes.media);
@@ -176,27 +203,48 @@ void paintPage(QPainter &p, const PageScene &scene, double pixelsPerMm, double p
             colour(colors::MediaOutline), line);
     outline(p, m.toPixels(scene.boxes.bleed), colour(colors::BleedOutline), line);
     outline(p, m.toPixels(scene.boxes.trim), colour(colors::TrimOutline), line);
-    // Findings
-    // Red is for faults alone: a note or advice with a place (the spot of
-    // the most ink, say) is drawn, dashed in black, only while it is chosen.
-    auto shown = [&](std::size_t i) { return scene.findings[i].fault || int(i) == scene.currentFinding; };
-    for (std::size_t i = 0; i < scene.findings.size(); ++i) {
+    // Findings: faults in red, advice and notes with a place (an image
+    // below its resolution, the spot of most ink) dashed in black. A chosen
+    // one is drawn strongly and the rest dimmed, so that it is found at once.
+    const bool chosen = scene.currentFinding >= 0 && scene.currentFinding < int(scene.findings.size());
+    auto shown = [&](std::size_t) { return true; };
+    auto drawFinding = [&](std::size_t i) {
         const Finding &f = scene.findings[i];
-        if (!f.where || !shown(i))
-            continue;
         const bool current = int(i) == scene.currentFinding;
+        QRectF r = m.toPixels(*f.where);
+        // A point or a hairline would vanish: at least a few millimetres.
+        const double least = kLeastOutlineMm * m.pixelsPerMm;
+        if (r.width() < least || r.height() < least) {
+            const QPointF centre = r.center();
+            r.setSize(r.size().expandedTo(QSizeF(least, least)));
+            r.moveCenter(centre);
+        }
+        const int alpha = chosen && !current ? 90 : 255;
+        const QColor c = colour(f.fault ? colors::FindingRed : colors::Ink, alpha);
         p.setBrush(Qt::NoBrush);
-        p.setPen(QPen(colour(f.fault ? colors::FindingRed : colors::Ink), (current ? 3 : 2) * penScale,
-                      f.fault ? Qt::SolidLine : Qt::DashLine, Qt::SquareCap, Qt::MiterJoin));
-        p.drawRect(m.toPixels(*f.where));
-    }
+        if (current)
+            p.setPen(QPen(QColor(255, 255, 255, 220), 7 * penScale, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+        if (current)
+            p.drawRect(r);
+        p.setPen(QPen(c, (current ? 4 : 2) * penScale, f.fault ? Qt::SolidLine : Qt::DashLine, Qt::SquareCap,
+                      Qt::MiterJoin));
+        p.drawRect(r);
+    };
+    for (std::size_t i = 0; i < scene.findings.size(); ++i)
+        if (scene.findings[i].where && int(i) != scene.currentFinding)
+            drawFinding(i);
+    if (chosen && scene.findings[std::size_t(scene.currentFinding)].where)
+        drawFinding(std::size_t(scene.currentFinding));
     // Dimension rows, one row after another on each side
     std::map<Side, int> rows;
+    std::vector<QRectF> labels;
     for (std::size_t i = 0; i < scene.findings.size(); ++i) {
         const Finding &f = scene.findings[i];
         if (shown(i) && f.found && f.required && f.side != Side::None)
-            dimensionRow(p, m, scene, f, rows[f.side]++, penScale);
+            dimensionRow(p, m, scene, f, rows[f.side]++, penScale, labels);
     }
+    if (labelPlaces)
+        *labelPlaces = labels;
     p.restore();
 }
 

@@ -35,8 +35,10 @@ struct PageMapping {
 };
 
 QSize pageSizePixels(const pdf_check::PageBoxes &boxes, double pixelsPerMm);
-// penScale widens every line, for devices finer than the screen.
-void paintPage(QPainter &painter, const PageScene &scene, double pixelsPerMm, double penScale = 1);
+// penScale widens every line, for devices finer than the screen;
+// labelPlaces, where given, gets where the figures' labels went.
+void paintPage(QPainter &painter, const PageScene &scene, double pixelsPerMm, double penScale = 1,
+               std::vector<QRectF> *labelPlaces = nullptr);
 QImage drawPage(const PageScene &scene, double pixelsPerMm);
 
 } // namespace check_window

@@ -1,9 +1,15 @@
 #include "check_window/report_window.h"
 
+#include <QAccessible>
 #include <QButtonGroup>
 #include <QCloseEvent>
 #include <QDateTime>
 #include <QFile>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QScreen>
+#include <QStyle>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -23,6 +29,8 @@
 #include "check_window/report_pdf.h"
 #include "check_window/save_file.h"
 #include "check_window/texts.h"
+#include "check_window/view_colors.h"
+#include "pdf_check/check.h"
 #include "pdf_check/report_format.h"
 #include "pdf_check/texts.h"
 
@@ -44,11 +52,40 @@ QString displayName(const std::filesystem::path &file)
     return shownText(file.filename().string());
 }
 
-// Item data: the rule's index, and the finding's index within it or -1.
-constexpr int RuleRole = Qt::UserRole;
-constexpr int FindingRole = Qt::UserRole + 1;
+namespace summary = pdf_check::summary;
 
-enum Column { RuleColumn, VerdictColumn, PagesColumn, FoundColumn, RequiredColumn, ColumnCount };
+// Item data: the summary row's index, or -1 for a condition that holds.
+constexpr int RowRole = Qt::UserRole;
+
+enum Column { RuleColumn, VerdictColumn, FoundColumn, RequiredColumn, ColumnCount };
+
+// The severity as a word and a sign of its own, the colour besides.
+struct Mark {
+    const char *word;
+    QStyle::StandardPixmap icon;
+    QColor colour;
+};
+Mark markOf(summary::Severity severity)
+{
+    switch (severity) {
+    case summary::Severity::Fault:
+        return { texts::markFault, QStyle::SP_MessageBoxCritical, QColor(0xB0, 0, 0) };
+    case summary::Severity::Advice:
+        return { texts::markAdvice, QStyle::SP_MessageBoxWarning, QColor(0x80, 0x50, 0) };
+    case summary::Severity::Information:
+        return { texts::markInformation, QStyle::SP_MessageBoxInformation, QColor() };
+    case summary::Severity::Holds:
+        break;
+    }
+    return { texts::markHolds, QStyle::SP_DialogApplyButton, QColor(0, 0x70, 0) };
+}
+
+QString swatch(platform::BgrColor colour, const char *text, bool dashed = false)
+{
+    const QString hex = QColor::fromRgb(platform::toRgb(colour)).name();
+    return QStringLiteral("<span style=\"color:%1; font-size:large\">%2</span>&nbsp;%3")
+        .arg(hex, dashed ? QStringLiteral("&#9633;") : QStringLiteral("&#9632;"), tr8(text).toHtmlEscaped());
+}
 
 // Rows as tall as their texts wrapped at the column's width. The tree view
 // measures an item without its column's width, so a finding's sentence
@@ -111,10 +148,19 @@ void ReportWindow::buildControls()
     m_verdictLabel = new QLabel(this);
     // Read by its text, the verdict itself; what it is goes in the description.
     m_verdictLabel->setAccessibleDescription(tr8(texts::verdictName));
-    QFont bold = m_verdictLabel->font();
-    bold.setBold(true);
-    m_verdictLabel->setFont(bold);
-    for (QLabel *label : { m_fileLabel, m_pagesLabel, m_selectionLabel, m_verdictLabel })
+    QFont large = m_verdictLabel->font();
+    large.setBold(true);
+    large.setPointSizeF(large.pointSizeF() * 1.6);
+    m_verdictLabel->setFont(large);
+    m_verdictLabel->setWordWrap(true);
+    // The verdict and what to do come first; the file's names after.
+    layout->addWidget(m_verdictLabel);
+    m_actions = new QWidget(this);
+    m_actions->setAccessibleName(tr8(texts::whatToDoName));
+    auto *actionsLayout = new QVBoxLayout(m_actions);
+    actionsLayout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_actions);
+    for (QLabel *label : { m_fileLabel, m_pagesLabel, m_selectionLabel })
         layout->addWidget(label);
 
     // Progress
@@ -130,11 +176,14 @@ void ReportWindow::buildControls()
 
     // The rules beside the page
     auto *splitter = new QSplitter(Qt::Horizontal, this);
-    m_table = new QTreeWidget(splitter);
+    m_findingsPane = splitter;
+    // The findings above the pages, the drawing beside both.
+    auto *findingsColumn = new QSplitter(Qt::Vertical, splitter);
+    m_table = new QTreeWidget(findingsColumn);
     m_table->setAccessibleName(tr8(texts::rulesTable));
     m_table->setColumnCount(ColumnCount);
-    m_table->setHeaderLabels({ tr8(texts::columnRule), tr8(texts::columnVerdict), tr8(texts::columnPages),
-                               tr8(texts::columnFound), tr8(texts::columnRequired) });
+    m_table->setHeaderLabels({ tr8(texts::columnFinding), tr8(texts::columnVerdict), tr8(texts::foundColumn),
+                               tr8(texts::requiredColumn) });
     m_table->setRootIsDecorated(true);
     m_table->setWordWrap(true);
     m_table->setItemDelegate(new WrappingDelegate(m_table));
@@ -152,12 +201,21 @@ void ReportWindow::buildControls()
     auto *pagePane = new QWidget(splitter);
     auto *paneLayout = new QHBoxLayout(pagePane);
     paneLayout->setContentsMargins(0, 0, 0, 0);
-    m_pageList = new QListWidget(pagePane);
+    m_pageList = new QListWidget(findingsColumn);
     m_pageList->setAccessibleName(tr8(texts::pageList));
-    m_pageList->setMaximumWidth(fontMetrics().horizontalAdvance(
-                                    tr8(texts::pagePrefix) + tr8(texts::pageHasFindings) + QStringLiteral("000"))
-                                + 24);
-    paneLayout->addWidget(m_pageList);
+    // The pages flow in rows under the findings, so that the drawing keeps
+    // the room: a faulty page's badge is its sign, its words are the screen
+    // reader's and the tool tip's.
+    const int badge = fontMetrics().height();
+    m_pageList->setIconSize(QSize(badge, badge));
+    m_pageList->setFlow(QListView::LeftToRight);
+    m_pageList->setWrapping(true);
+    m_pageList->setResizeMode(QListView::Adjust);
+    m_pageList->setSpacing(2);
+    findingsColumn->addWidget(m_table);
+    findingsColumn->addWidget(m_pageList);
+    findingsColumn->setStretchFactor(0, 3);
+    findingsColumn->setStretchFactor(1, 1);
     auto *drawingColumn = new QVBoxLayout;
     auto *zoomRow = new QHBoxLayout;
     m_fitButton = new QPushButton(tr8(texts::fitToWindow), pagePane);
@@ -173,13 +231,31 @@ void ReportWindow::buildControls()
     drawingColumn->addLayout(zoomRow);
     m_view = new PageView(pagePane);
     drawingColumn->addWidget(m_view, 1);
+    auto *legend = new QLabel(pagePane);
+    legend->setAccessibleName(tr8(texts::legendName));
+    legend->setWordWrap(true);
+    legend->setTextFormat(Qt::RichText);
+    legend->setText(QStringList {
+        swatch(colors::MediaOutline, texts::legendMedia), swatch(colors::BleedOutline, texts::legendBleed),
+        swatch(colors::TrimOutline, texts::legendTrim), swatch(colors::BandShade, texts::legendBand),
+        swatch(colors::SafeTextShade, texts::legendSafeText), swatch(colors::PinHoleShade, texts::legendPinHoles),
+        swatch(colors::FindingRed, texts::legendFault, true), swatch(colors::Ink, texts::legendAdvice, true) }
+                        .join(QStringLiteral(" &nbsp; ")));
+    drawingColumn->addWidget(legend);
     paneLayout->addLayout(drawingColumn, 1);
-    splitter->addWidget(m_table);
+    splitter->addWidget(findingsColumn);
     splitter->addWidget(pagePane);
-    splitter->setStretchFactor(0, 1);
-    splitter->setStretchFactor(1, 1);
-    splitter->setSizes({ 560, 540 });
+    // The drawing takes the larger part: it is where the customer sees the fault.
+    splitter->setStretchFactor(0, 2);
+    splitter->setStretchFactor(1, 3);
+    splitter->setSizes({ 500, 620 });
     layout->addWidget(splitter, 1);
+    // Where the panes are hidden (a file not checked), the sentences stay
+    // together at the top.
+    m_emptySpace = new QWidget(this);
+    m_emptySpace->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
+    m_emptySpace->hide();
+    layout->addWidget(m_emptySpace, 1);
     connect(m_fitButton, &QPushButton::toggled, m_view, &PageView::setFit);
     connect(m_pageList, &QListWidget::currentRowChanged, this, [this](int row) {
         if (row >= 0 && row + 1 != m_page) {
@@ -196,6 +272,13 @@ void ReportWindow::buildControls()
     actions->addWidget(m_saveButton);
     actions->addWidget(m_againButton);
     layout->addLayout(actions);
+    // Tab begins at the findings, then the page, then the buttons.
+    setTabOrder(m_table, m_pageList);
+    setTabOrder(m_pageList, m_fitButton);
+    setTabOrder(m_fitButton, m_actualSizeButton);
+    setTabOrder(m_actualSizeButton, m_saveButton);
+    setTabOrder(m_saveButton, m_againButton);
+    setTabOrder(m_againButton, m_cancelButton);
     connect(m_saveButton, &QPushButton::clicked, this, &ReportWindow::chooseAndSaveReport);
     connect(m_againButton, &QPushButton::clicked, this, &ReportWindow::checkAgain);
 }
@@ -218,8 +301,12 @@ void ReportWindow::startCheck(const layout_rules::Selection &selection)
     m_renderErrors.clear();
     m_renderQueue.clear();
     m_table->clear();
+    m_rows.clear();
     m_pageList->clear();
     m_view->setScene(PageScene());
+    m_findingsPane->show();
+    m_emptySpace->hide();
+    fillSummary();
     m_progress->setRange(0, 0);
     m_progress->setValue(0);
     m_progress->show();
@@ -269,7 +356,25 @@ void ReportWindow::checkAgain()
         m_checkAfterSave = true;
         return;
     }
-    const layout_rules::Selection selection = m_selectionSource ? m_selectionSource() : m_selection;
+    layout_rules::Selection selection = m_selectionSource ? m_selectionSource() : m_selection;
+    const std::string now = pdf_check::describeSelection(selection);
+    const std::string last = pdf_check::describeSelection(m_selection);
+    if (now != last) {
+        // The main window's selection changed since: which one is meant.
+        QMessageBox box(this);
+        box.setIcon(QMessageBox::Question);
+        box.setWindowTitle(tr8(texts::checkTitle));
+        box.setText(tr8(texts::whichSelection).arg(QString::fromStdString(now), QString::fromStdString(last)));
+        QPushButton *current = box.addButton(tr8(texts::selectedNow), QMessageBox::AcceptRole);
+        QPushButton *previous = box.addButton(tr8(texts::asLastTime), QMessageBox::AcceptRole);
+        box.addButton(tr8(texts::dialogCancel), QMessageBox::RejectRole);
+        box.setDefaultButton(current);
+        box.exec();
+        if (box.clickedButton() == previous)
+            selection = m_selection;
+        else if (box.clickedButton() != current)
+            return;
+    }
     if (!checkable(this, selection))
         return;
     startCheck(selection);
@@ -299,9 +404,17 @@ void ReportWindow::onFinished(Report report)
     m_cancelButton->hide();
     m_againButton->setEnabled(true);
     m_saveButton->setEnabled(true);
+    m_rows = summary::rows(m_report);
     showHeader();
+    fillSummary();
     fillTable();
     fillPageList();
+    // A file that could not be checked has no findings to show: the
+    // sentence and what to do say it all.
+    m_findingsPane->setVisible(m_report.checked && !m_cancelled);
+    m_emptySpace->setVisible(!m_findingsPane->isVisible());
+    if (m_findingsPane->isVisible())
+        m_table->setFocus(Qt::OtherFocusReason);
     emit checkFinished();
 }
 
@@ -309,16 +422,22 @@ QString ReportWindow::verdictLine() const
 {
     if (isChecking())
         return tr8(texts::checking);
-    Report cancelled;
-    cancelled.refusal = pdf_check::texts::cancelled;
-    return QString::fromStdString(pdf_check::format::verdict(m_cancelled ? cancelled : m_report));
+    if (m_cancelled) {
+        Report cancelled;
+        cancelled.refusal = pdf_check::texts::cancelled;
+        return QString::fromStdString(pdf_check::format::verdict(cancelled));
+    }
+    if (!m_report.checked)
+        return QString::fromStdString(pdf_check::format::verdict(m_report));
+    return QString::fromStdString(summary::verdictLine(m_report));
 }
 
 void ReportWindow::showHeader()
 {
     m_fileLabel->setText(filled(pdf_check::texts::reportFile, shownText(m_file.string())));
-    m_pagesLabel->setText(filled(pdf_check::texts::reportPages,
-                                 m_report.pageCount > 0 ? QString::number(m_report.pageCount) : QString()));
+    m_pagesLabel->setText(
+        filled(pdf_check::texts::reportPages,
+               m_report.pageCount > 0 ? QString::number(m_report.pageCount) : tr8(texts::pageCountUnknown)));
     m_selectionLabel->setText(filled(pdf_check::texts::reportSelection, shownText(m_report.selection)));
     m_verdictLabel->setText(verdictLine());
     // Red for a file that fails or was not checked, green when it passes.
@@ -335,35 +454,86 @@ namespace {
 
 } // namespace
 
+void ReportWindow::fillSummary()
+{
+    QLayout *layout = m_actions->layout();
+    while (QLayoutItem *item = layout->takeAt(0)) {
+        delete item->widget();
+        delete item->layout();
+        delete item;
+    }
+    auto sentence = [&](const QString &text, summary::Explanation explanation) {
+        auto *row = new QWidget(m_actions);
+        auto *rowLayout = new QHBoxLayout(row);
+        rowLayout->setContentsMargins(0, 0, 0, 0);
+        auto *label = new QLabel(text, row);
+        label->setWordWrap(true);
+        label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        rowLayout->addWidget(label, 1);
+        if (explanation != summary::Explanation::None && *summary::helpButton(explanation)) {
+            auto *help = new QPushButton(tr8(texts::whatIsIt), row);
+            help->setAccessibleDescription(text);
+            connect(help, &QPushButton::clicked, this, [this, explanation] { explain(explanation); });
+            rowLayout->addWidget(help, 0, Qt::AlignTop);
+        }
+        layout->addWidget(row);
+    };
+    if (isChecking())
+        return;
+    if (m_cancelled) {
+        sentence(tr8(texts::cancelledAdvice), summary::Explanation::None);
+        return;
+    }
+    if (!m_report.checked) {
+        sentence(tr8(texts::refusedAdvice), summary::Explanation::None);
+        return;
+    }
+    for (const summary::Action &action : summary::whatToDo(m_report, &m_conditions))
+        sentence(QString::fromStdString(action.sentence), action.explanation);
+}
+
+void ReportWindow::explain(summary::Explanation explanation)
+{
+    // The main window's own help button says it, as if pressed there.
+    QWidget *owner = parentWidget();
+    QWidget *button = owner ? owner->findChild<QWidget *>(QString::fromLatin1(summary::helpButton(explanation)))
+                            : nullptr;
+    if (button && button->isEnabled())
+        QMetaObject::invokeMethod(button, "Click");
+}
+
 void ReportWindow::fillTable()
 {
     m_table->clear();
-    for (std::size_t r = 0; r < m_report.rules.size(); ++r) {
-        const RuleResult &rule = m_report.rules[r];
+    const QStyle *style = m_table->style();
+    for (std::size_t i = 0; i < m_rows.size(); ++i) {
+        const summary::Row &row = m_rows[i];
+        const Mark mark = markOf(row.severity);
         auto *item = new QTreeWidgetItem(m_table);
-        item->setText(RuleColumn, shownText(rule.name));
-        item->setText(VerdictColumn, QString::fromUtf8(pdf_check::verdictWord(rule.verdict)));
-        item->setText(PagesColumn, pagesText(rule.pages));
-        item->setData(RuleColumn, RuleRole, int(r));
-        item->setData(RuleColumn, FindingRole, -1);
-        if (rule.verdict == pdf_check::Verdict::Failed)
-            item->setForeground(VerdictColumn, QColor(0xB0, 0, 0));
-        for (std::size_t f = 0; f < rule.findings.size(); ++f) {
-            const Finding &finding = rule.findings[f];
+        const QString text = shownText(row.text);
+        item->setText(RuleColumn, text);
+        item->setToolTip(RuleColumn, text);
+        item->setIcon(VerdictColumn, style->standardIcon(mark.icon));
+        item->setText(VerdictColumn, tr8(mark.word));
+        if (mark.colour.isValid())
+            item->setForeground(VerdictColumn, mark.colour);
+        item->setText(FoundColumn, QString::fromStdString(row.found));
+        item->setText(RequiredColumn, QString::fromStdString(row.required));
+        item->setData(RuleColumn, RowRole, int(i));
+        for (const std::string &held : row.held) {
             auto *child = new QTreeWidgetItem(item);
-            QString text = shownText(finding.text);
-            child->setText(RuleColumn, text);
-            child->setToolTip(RuleColumn, text);
-            child->setText(PagesColumn, pagesText({ finding.page }));
-            child->setText(FoundColumn, figure(finding.found, finding.unit));
-            child->setText(RequiredColumn, figure(finding.required, finding.unit));
-            child->setData(RuleColumn, RuleRole, int(r));
-            child->setData(RuleColumn, FindingRole, int(f));
+            child->setText(RuleColumn, shownText(held));
+            child->setIcon(VerdictColumn, style->standardIcon(mark.icon));
+            child->setText(VerdictColumn, tr8(mark.word));
+            child->setData(RuleColumn, RowRole, -1);
         }
-        item->setExpanded(true);
     }
     for (int c = VerdictColumn; c < ColumnCount; ++c)
         m_table->resizeColumnToContents(c);
+    if (m_table->topLevelItemCount() > 0) {
+        const QSignalBlocker quiet(m_table);
+        m_table->setCurrentItem(m_table->topLevelItem(0));
+    }
 }
 
 std::vector<int> ReportWindow::pagesWithFindings() const
@@ -378,15 +548,32 @@ std::vector<int> ReportWindow::pagesWithFindings() const
     return pages;
 }
 
+std::vector<int> ReportWindow::pagesWithFaults() const
+{
+    std::vector<int> pages;
+    for (const RuleResult &rule : m_report.rules)
+        if (rule.verdict == pdf_check::Verdict::Failed)
+            for (int page : rule.pages)
+                if (page >= 1 && page <= int(m_report.pages.size()))
+                    pages.push_back(page);
+    std::sort(pages.begin(), pages.end());
+    pages.erase(std::unique(pages.begin(), pages.end()), pages.end());
+    return pages;
+}
+
 void ReportWindow::fillPageList()
 {
     m_pageList->clear();
-    const std::vector<int> marked = pagesWithFindings();
+    // The badge is for faults only: advice and information are on every page.
+    const std::vector<int> marked = pagesWithFaults();
     for (int page = 1; page <= int(m_report.pages.size()); ++page) {
-        QString text = tr8(texts::pagePrefix) + QString::number(page);
-        if (std::binary_search(marked.begin(), marked.end(), page))
-            text += tr8(texts::pageHasFindings);
-        m_pageList->addItem(text);
+        const QString text = tr8(texts::pagePrefix) + QString::number(page);
+        auto *item = new QListWidgetItem(text, m_pageList);
+        if (std::binary_search(marked.begin(), marked.end(), page)) {
+            item->setIcon(style()->standardIcon(QStyle::SP_MessageBoxCritical));
+            item->setData(Qt::AccessibleTextRole, text + tr8(texts::pageHasFindings));
+            item->setToolTip(text + tr8(texts::pageHasFindings));
+        }
     }
     if (!m_report.pages.empty())
         showPage(marked.empty() ? 1 : marked.front());
@@ -396,24 +583,34 @@ void ReportWindow::onFindingChosen(QTreeWidgetItem *item)
 {
     if (!item)
         return;
-    const int r = item->data(RuleColumn, RuleRole).toInt();
-    const int f = item->data(RuleColumn, FindingRole).toInt();
-    if (f < 0 || r < 0 || r >= int(m_report.rules.size()))
+    const int i = item->data(RuleColumn, RowRole).toInt();
+    if (i < 0 || i >= int(m_rows.size()))
         return;
-    const Finding &finding = m_report.rules[r].findings[f];
-    if (finding.page < 1 || finding.page > int(m_report.pages.size()))
+    const summary::Row &row = m_rows[std::size_t(i)];
+    if (row.pages.empty())
         return;
-    // Its place among the page's findings, in the order the scene holds them.
-    int index = 0;
-    for (int i = 0; i < r; ++i)
-        for (const Finding &other : m_report.rules[i].findings)
-            index += other.page == finding.page;
-    for (int j = 0; j < f; ++j)
-        index += m_report.rules[r].findings[j].page == finding.page;
-    m_currentFinding = index;
-    showPage(finding.page);
-    if (finding.where)
-        m_view->bringIntoView(*finding.where);
+    const int page = row.pages.front();
+    if (page < 1 || page > int(m_report.pages.size()))
+        return;
+    // The row's first item among the page's findings, in the scene's order.
+    m_currentFinding = -1;
+    if (row.where) {
+        const PageScene scene = sceneOf(m_report, page, m_conditions);
+        for (std::size_t f = 0; f < scene.findings.size(); ++f) {
+            const auto &where = scene.findings[f].where;
+            if (where && where->left == row.where->left && where->top == row.where->top
+                && where->right == row.where->right && where->bottom == row.where->bottom) {
+                m_currentFinding = int(f);
+                break;
+            }
+        }
+        // Close enough to see it: the page at its actual size.
+        if (m_fitButton->isChecked())
+            m_actualSizeButton->setChecked(true);
+    }
+    showPage(page);
+    if (row.where)
+        m_view->bringIntoView(*row.where);
 }
 
 void ReportWindow::showPage(int page)
@@ -553,7 +750,7 @@ void ReportWindow::saveReport(const QString &path)
         return;
     ReportContents contents { m_report, verdictLine(), m_conditions, {}, QDateTime::currentDateTime() };
     std::vector<int> missing;
-    for (int page : pagesWithFaults(m_report)) {
+    for (int page : check_window::pagesWithFaults(m_report)) {
         if (const auto it = m_rendered.find(page); it != m_rendered.end())
             contents.rendered[page] = it->second;
         else
@@ -654,6 +851,42 @@ void ReportWindow::closeEvent(QCloseEvent *event)
     event->accept();
     hide();
     finishIfClosing();
+}
+
+void ReportWindow::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void ReportWindow::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (!std::exchange(m_placed, true))
+        placeBesideOwner();
+}
+
+void ReportWindow::placeBesideOwner()
+{
+    // Beside the main window where the screen has room, so that both stay in
+    // view; over it only where there is none.
+    QWidget *owner = parentWidget() ? parentWidget()->window() : nullptr;
+    if (!owner || !owner->isVisible())
+        return;
+    const QScreen *screen = owner->screen();
+    if (!screen)
+        return;
+    const QRect room = screen->availableGeometry();
+    const QRect main = owner->frameGeometry();
+    const QSize size = frameGeometry().size().expandedTo(this->size());
+    const int top = std::clamp(main.top(), room.top(), std::max(room.top(), room.bottom() - size.height()));
+    if (room.right() - main.right() >= size.width())
+        move(main.right() + 1, top);
+    else if (main.left() - room.left() >= size.width())
+        move(main.left() - size.width(), top);
 }
 
 void ReportWindow::forget(QThread *thread)

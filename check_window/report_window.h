@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "check_window/check_window.h"
+#include "pdf_check/summary.h"
 
 class QButtonGroup;
 class QLabel;
@@ -56,6 +57,8 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     struct Job {
@@ -66,6 +69,9 @@ private:
     void showHeader();
     void fillTable();
     void fillPageList();
+    void fillSummary();
+    void placeBesideOwner();
+    void explain(pdf_check::summary::Explanation explanation);
     void onProgress(int done, int count);
     void onFinished(pdf_check::Report report);
     void onFindingChosen(QTreeWidgetItem *item);
@@ -77,12 +83,15 @@ private:
     void showSaveProgress(int done, int count);
     void onSaved(bool ok, bool cancelled, const QString &failure);
     std::vector<int> pagesWithFindings() const;
+    std::vector<int> pagesWithFaults() const;
 
     std::filesystem::path m_file;
     SelectionSource m_selectionSource;
     layout_rules::Selection m_selection;
     layout_rules::Conditions m_conditions;
     pdf_check::Report m_report;
+    std::vector<pdf_check::summary::Row> m_rows;
+    bool m_placed = false;
     bool m_checking = false;
     bool m_cancelled = false;
     bool m_closing = false;
@@ -107,6 +116,9 @@ private:
     QLabel *m_pagesLabel = nullptr;
     QLabel *m_selectionLabel = nullptr;
     QLabel *m_verdictLabel = nullptr;
+    QWidget *m_actions = nullptr; // what to do, a sentence a line
+    QWidget *m_findingsPane = nullptr;
+    QWidget *m_emptySpace = nullptr;
     QProgressBar *m_progress = nullptr;
     QPushButton *m_cancelButton = nullptr;
     QTreeWidget *m_table = nullptr;

@@ -105,4 +105,34 @@ inline constexpr char childTooLarge[] = "отчёт проверки слишк�
 inline constexpr char childMissing[] = "не удалось запустить программу проверки prepress-check.";
 inline constexpr char childDrawing[] = "программа проверки не вернула изображение страницы.";
 
+// The summary
+inline constexpr char pageCountUnknown[] = "—";
+inline constexpr char whatIsIt[] = "Что это?";
+inline constexpr char whatToDoName[] = "Что сделать";
+inline constexpr char columnFinding[] = "Замечание";
+inline constexpr char foundColumn[] = "Найдено"; // each cell with its unit
+inline constexpr char requiredColumn[] = "Нужно";
+inline constexpr char markFault[] = "не выполнено";
+inline constexpr char markAdvice[] = "совет";
+inline constexpr char markInformation[] = "сведения";
+inline constexpr char markHolds[] = "выполнено";
+inline constexpr char refusedAdvice[] = "Сохраните PDF-файл заново из программы вёрстки и проверьте его снова.";
+inline constexpr char cancelledAdvice[] = "Нажмите «Проверить снова», чтобы проверить файл до конца.";
+
+// The legend of the drawing
+inline constexpr char legendName[] = "Условные обозначения";
+inline constexpr char legendMedia[] = "страница PDF (MediaBox)";
+inline constexpr char legendBleed[] = "вылет (BleedBox)";
+inline constexpr char legendTrim[] = "линия реза (TrimBox)";
+inline constexpr char legendBand[] = "незапечатываемое поле";
+inline constexpr char legendSafeText[] = "поле у линии реза без значимого текста";
+inline constexpr char legendPinHoles[] = "графейки";
+inline constexpr char legendFault[] = "замечание";
+inline constexpr char legendAdvice[] = "совет";
+
+// Checking again after the selection changed
+inline constexpr char whichSelection[] = "Проверить для %1 (выбрано сейчас) или для %2 (как в прошлый раз)?";
+inline constexpr char selectedNow[] = "Выбрано сейчас";
+inline constexpr char asLastTime[] = "Как в прошлый раз";
+
 } // namespace check_window::texts

@@ -31,8 +31,8 @@ inline constexpr char whatIsIt[] = "Что это?";
 inline constexpr char question[] = "?";
 inline constexpr char letter[] = "Письмо";
 inline constexpr char site[] = "Сайт";
-inline constexpr char checkPdf[] = "Проверить PDF…";
-inline constexpr char templatePdf[] = "Шаблон PDF…";
+inline constexpr char checkPdf[] = "&Проверить PDF…"; // Alt+П
+inline constexpr char templatePdf[] = "&Шаблон PDF…"; // Alt+Ш
 // What the two check buttons do, for screen readers: their captions alone
 // do not say against what a file is checked.
 inline constexpr char checkPdfDescription[] = "Проверить PDF-файлы по техническим условиям выбранного издания";

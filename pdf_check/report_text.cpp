@@ -5,6 +5,7 @@
 
 #include "pdf_check/check.h"
 #include "pdf_check/report_format.h"
+#include "pdf_check/summary.h"
 #include "pdf_check/texts.h"
 
 namespace pdf_check {
@@ -105,6 +106,8 @@ std::string toText(const Report &report)
     // A file with faults may also have pages not judged: both are said.
     if (report.failedCount() > 0 && report.notJudgedCount() > 0)
         out += texts::fill(texts::notJudgedCount, { std::to_string(report.notJudgedCount()) }) + "\n";
+    for (const summary::Action &action : summary::whatToDo(report))
+        out += action.sentence + "\n";
     return out;
 }
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "layout_rules/conditions.h"
 #include "pdf_check/report.h"
 
 namespace pdf_check::summary {
@@ -46,8 +47,9 @@ struct Action {
     Explanation explanation = Explanation::None;
 };
 // For each failed condition, what to do, in the customer's words: one
-// sentence per kind of fault and side.
-std::vector<Action> whatToDo(const Report &report);
+// sentence per kind of fault and side. The trim format to set comes from
+// the selection's conditions where given, else from the trim size rule.
+std::vector<Action> whatToDo(const Report &report, const layout_rules::Conditions *conditions = nullptr);
 
 enum class Severity { Fault, Advice, Information, Holds };
 

@@ -337,8 +337,19 @@ private slots:
     }
 
     // "Проверить снова" checks the same file for the selection standing then.
-    void checkAgainTakesTheSelectionOfNow()
+    // With the main window's selection changed since, "Проверить снова"
+    // asks which one is meant, and checks for the one chosen.
+    void checkAgainAsksWhichSelection_data()
     {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<int>("format");
+        QTest::newRow("chosen now") << u"Выбрано сейчас"_qs << 1;
+        QTest::newRow("as last time") << u"Как в прошлый раз"_qs << 2;
+    }
+    void checkAgainAsksWhichSelection()
+    {
+        QFETCH(QString, answer);
+        QFETCH(int, format);
         QTemporaryDir folder;
         const QString pdf = writeFile(folder, "a.pdf", "%PDF-1.4\n");
         auto calls = recordChecks();
@@ -348,14 +359,29 @@ private slots:
         s.window.Combo3->setListIndex(1); // А2
         ReportWindow *report = reportWindows().value(0);
         QVERIFY(report);
-        for (QPushButton *button : report->findChildren<QPushButton *>())
-            if (button->text() == u"Проверить снова"_qs)
-                QTest::mouseClick(button, Qt::LeftButton);
+        QString question;
+        {
+            Dialogs dialogs { [&](QWidget *dialog) {
+                auto *box = qobject_cast<QMessageBox *>(dialog);
+                QVERIFY(box);
+                question = box->text();
+                for (QAbstractButton *button : box->buttons())
+                    if (button->text() == answer)
+                        QTest::mouseClick(button, Qt::LeftButton);
+            } };
+            for (QPushButton *button : report->findChildren<QPushButton *>())
+                if (button->text() == u"Проверить снова"_qs)
+                    QTest::mouseClick(button, Qt::LeftButton);
+            QVERIFY(dialogs.done());
+        }
+        QCOMPARE(
+            question,
+            u"Проверить для UniSet-70, 840, А2 (выбрано сейчас) или для UniSet-70, 840, А3 (как в прошлый раз)?"_qs);
         waitForChecks();
         const auto taken = calls->taken();
         QCOMPARE(int(taken.size()), 2);
         QCOMPARE(taken[0].second.format, 2);
-        QCOMPARE(taken[1].second.format, 1);
+        QCOMPARE(taken[1].second.format, format);
         QCOMPARE(taken[1].first, "a.pdf");
         QCOMPARE(reportWindows().size(), 1);
     }

@@ -7,6 +7,9 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QLabel>
+#include <QListWidget>
+#include <QRegularExpression>
+#include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -19,9 +22,13 @@
 
 #include "../support/window_fixture.h"
 #include "check_window/check_window.h"
+#include "check_window/page_drawing.h"
 #include "check_window/page_view.h"
+#include "check_window/qt_russian.h"
 #include "check_window/report_window.h"
 #include "check_window/view_colors.h"
+#include "explanations/explanations.h"
+#include "main_window/main_window.h"
 
 using check_window::ReportWindow;
 using pdf_check::Finding;
@@ -55,13 +62,13 @@ Report failing()
     Finding ink;
     ink.page = 1;
     ink.side = pdf_check::Side::Top;
-    ink.text = "Краска в незапечатываемом поле сверху";
+    ink.text = "Краска в незапечатываемом поле, площадь 420,0 мм².";
     ink.where = pdf_check::RectMm { 100, 421, 160, 428 };
     ink.areaMm2 = 420;
     Finding margin;
     margin.page = 2;
     margin.side = pdf_check::Side::Left;
-    margin.text = "Поле PDF слева меньше нужного";
+    margin.text = "Поле PDF-файла за линией реза.";
     margin.found = 8;
     margin.required = 10;
     Finding ink300;
@@ -174,7 +181,7 @@ private slots:
     {
         QTest::addColumn<Report>("report");
         QTest::addColumn<QString>("line");
-        QTest::newRow("two failed") << failing() << u"Не выполнено условий: 2"_qs;
+        QTest::newRow("two failed, one advice") << failing() << u"Не выполнено условий: 2, советов: 1"_qs;
         QTest::newRow("all passed") << passing() << u"Все условия выполнены"_qs;
         QTest::newRow("refused") << refused() << u"Файл не проверен: файл повреждён и не восстанавливается."_qs;
     }
@@ -210,45 +217,44 @@ private slots:
         QApplication::processEvents();
         const int margin = 2 * (table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, table) + 1);
         int wrapped = 0;
-        for (int i = 0; i < table->topLevelItemCount(); ++i)
-            for (int j = 0; j < table->topLevelItem(i)->childCount(); ++j) {
-                QTreeWidgetItem *finding = table->topLevelItem(i)->child(j);
-                const int room = table->columnWidth(0) - 2 * table->indentation() - margin;
-                const QRect text = table->fontMetrics().boundingRect(QRect(0, 0, room, 10000), Qt::TextWordWrap,
-                                                                     finding->text(0));
-                const QRect row = table->visualItemRect(finding);
-                QVERIFY2(row.height() >= text.height(), qPrintable(finding->text(0)));
-                wrapped += text.height() > table->fontMetrics().height();
-            }
+        for (int i = 0; i < table->topLevelItemCount(); ++i) {
+            QTreeWidgetItem *finding = table->topLevelItem(i);
+            const int room = table->columnWidth(0) - table->indentation() - margin;
+            const QRect text = table->fontMetrics().boundingRect(QRect(0, 0, room, 10000), Qt::TextWordWrap,
+                                                                 finding->text(0));
+            const QRect row = table->visualItemRect(finding);
+            QVERIFY2(row.height() >= text.height(), qPrintable(finding->text(0)));
+            wrapped += text.height() > table->fontMetrics().height();
+        }
         QVERIFY(wrapped > 0); // the long sentence needs more than one line
     }
 
-    void tableInTheRulesOrder()
+    // Faults first, then advice, then the conditions that hold folded into
+    // one row; every figure with its unit, every row with its severity in
+    // words as well as in colour.
+    void tableOfGroupedRows()
     {
         Checked checked(failing());
         QTreeWidget *table = checked.table();
         QStringList rows;
         for (int i = 0; i < table->topLevelItemCount(); ++i) {
-            const QTreeWidgetItem *rule = table->topLevelItem(i);
-            rows << QStringList { rule->text(0), rule->text(1), rule->text(2) }.join(" | ");
-            for (int j = 0; j < rule->childCount(); ++j)
-                rows << QStringList { "  " + rule->child(j)->text(0), rule->child(j)->text(2),
-                                      rule->child(j)->text(3), rule->child(j)->text(4) }
-                            .join(" | ");
+            const QTreeWidgetItem *row = table->topLevelItem(i);
+            rows << QStringList { row->text(0), row->text(1), row->text(2), row->text(3) }.join(" | ");
+            QVERIFY(!row->icon(1).isNull());
+            for (int j = 0; j < row->childCount(); ++j)
+                rows << "  " + QStringList { row->child(j)->text(0), row->child(j)->text(1) }.join(" | ");
         }
         const QStringList expected = {
-            "Файл | выполнено | ",
-            "Размер PDF-файла | не выполнено | 2",
-            "  Поле PDF слева меньше нужного | 2 | 8,0 | 10,0",
-            "Обрезной формат |  | ",
-            "Незапечатываемое поле | не выполнено | 1",
-            "  Краска в незапечатываемом поле сверху | 1 |  | ",
-            "Значимые элементы текста | не относится к выбранному изданию | ",
-            "Шрифты | совет | ",
-            "Суммарное покрытие красок | совет | ",
-            "  Наибольшее суммарное покрытие красок; ориентир для газетной бумаги по ISO 12647-3. | 1 | 262 % | 240 %",
+            "Поле PDF-файла за линией реза слева — стр. 2 | не выполнено | 8,0 мм | 10,0 мм",
+            "Краска в незапечатываемом поле сверху — 1 участок, стр. 1 | не выполнено |  | ",
+            "Наибольшее суммарное покрытие красок — стр. 1 | совет | 262 % | не более 240 %",
+            "Выполнено: 1 условие | выполнено |  | ",
+            "  Файл | выполнено",
         };
         QCOMPARE(rows, expected);
+        QCOMPARE(table->headerItem()->text(2), u"Найдено"_qs);
+        QCOMPARE(table->headerItem()->text(3), u"Нужно"_qs);
+        QVERIFY(!table->topLevelItem(3)->isExpanded());
     }
 
     // Page 1 shows first: its finding is outlined in red where it lies
@@ -301,7 +307,7 @@ private slots:
         };
         const QRgb red = platform::toRgb(check_window::colors::FindingRed);
 
-        click(table->topLevelItem(1)->child(0));
+        click(table->topLevelItem(0));
         QCOMPARE(checked.window.currentPage(), 2);
         const QImage drawing = checked.window.pageView()->image();
         const QRect trim = boundsOf(drawing, platform::toRgb(check_window::colors::TrimOutline));
@@ -311,7 +317,7 @@ private slots:
         QVERIFY(row.right() <= trim.left() + 3);
         QVERIFY(std::abs(row.left() - (trim.left() - 8 * scale)) <= 3);
 
-        click(table->topLevelItem(3)->child(0));
+        click(table->topLevelItem(1));
         QCOMPARE(checked.window.currentPage(), 1);
         const QImage inView = checked.window.pageView()->viewport()->grab().toImage();
         const QRect outline = boundsOf(inView, red);
@@ -364,6 +370,194 @@ private slots:
                 line = label->text();
         QCOMPARE(line, u"Файл не проверен: Проверка прервана."_qs);
         delete window;
+    }
+
+    // What the customer reads first: for each failed condition what to do,
+    // with "Что это?" where the main window explains it; for a file that
+    // could not be checked one sentence and what to do, no empty panes.
+    void summaryFirst_data()
+    {
+        QTest::addColumn<Report>("report");
+        QTest::addColumn<QStringList>("sentences");
+        QTest::addColumn<int>("explained");
+        QTest::addColumn<bool>("panes");
+        QTest::newRow("two failed")
+            << failing()
+            << QStringList { u"Сделайте поле PDF-файла за линией реза слева 10 мм (сейчас 8 мм): задайте размер "
+                             u"страницы PDF в настройках экспорта (стр. 2)."_qs,
+                             u"Уберите краску из незапечатываемого поля сверху: эта полоса не запечатывается "
+                             u"(стр. 1)."_qs }
+            << 2 << true;
+        QTest::newRow("passing") << passing() << QStringList {} << 0 << true;
+        QTest::newRow("refused")
+            << refused()
+            << QStringList { u"Сохраните PDF-файл заново из программы вёрстки и проверьте его "
+                             u"снова."_qs }
+            << 0 << false;
+    }
+    void summaryFirst()
+    {
+        QFETCH(Report, report);
+        QFETCH(QStringList, sentences);
+        QFETCH(int, explained);
+        QFETCH(bool, panes);
+        Checked checked(report);
+        QWidget *actions = nullptr;
+        for (QWidget *w : checked.window.findChildren<QWidget *>())
+            if (w->accessibleName() == u"Что сделать"_qs)
+                actions = w;
+        QVERIFY(actions);
+        QStringList shown;
+        for (QLabel *label : actions->findChildren<QLabel *>())
+            shown << label->text();
+        QCOMPARE(shown, sentences);
+        int help = 0;
+        for (QPushButton *b : actions->findChildren<QPushButton *>())
+            help += b->text() == u"Что это?"_qs;
+        QCOMPARE(help, explained);
+        QCOMPARE(checked.table()->isVisible(), panes);
+        QCOMPARE(checked.window.pageView()->isVisible(), panes);
+        if (panes) // the keyboard begins at the findings
+            QCOMPARE(QApplication::focusWidget(), checked.table());
+    }
+
+    // "Что это?" says, through the main window's own help button, its
+    // explanation of that element: the PDF margin, then the unprintable field.
+    void whatIsItOpensTheMainWindowsExplanation()
+    {
+        Glavn main;
+        main.Form_Load();
+        main.show();
+        useReport(failing());
+        auto *window = new ReportWindow(&main, "/nowhere/Газета.pdf", [] { return uniSetA3; });
+        QSignalSpy finished(window, &ReportWindow::checkFinished);
+        window->show();
+        window->startCheck(uniSetA3);
+        if (finished.isEmpty())
+            QVERIFY(finished.wait(10000));
+        fixture::Messages messages;
+        QWidget *actions = nullptr;
+        for (QWidget *w : window->findChildren<QWidget *>())
+            if (w->accessibleName() == u"Что сделать"_qs)
+                actions = w;
+        QVERIFY(actions);
+        const QList<QPushButton *> help = actions->findChildren<QPushButton *>();
+        QCOMPARE(help.size(), 2);
+        for (QPushButton *b : help)
+            QTest::mouseClick(b, Qt::LeftButton);
+        QCOMPARE(messages.calls.size(), 2);
+        QCOMPARE(messages.calls[0].prompt, explanations::message(explanations::Topic::PdfSize).prompt);
+        QCOMPARE(messages.calls[1].prompt, explanations::message(explanations::Topic::UnprintableField).prompt);
+        QCOMPARE(messages.calls[0].title, explanations::message(explanations::Topic::PdfSize).title);
+        QSignalSpy destroyed(window, &QObject::destroyed);
+        window->close();
+        QVERIFY(destroyed.wait(5000));
+    }
+
+    // The figures' labels never lie over one another or over the outline
+    // they describe, however close the findings and small the drawing.
+    void labelsDoNotOverlap_data()
+    {
+        QTest::addColumn<double>("pixelsPerMm");
+        QTest::addColumn<int>("findings");
+        QTest::newRow("fitted, five texts by the top") << 1.5 << 5;
+        QTest::newRow("small, eight texts by the top") << 0.76 << 8;
+        QTest::newRow("at 100 %, three") << 3.78 << 3;
+    }
+    void labelsDoNotOverlap()
+    {
+        QFETCH(double, pixelsPerMm);
+        QFETCH(int, findings);
+        check_window::PageScene scene;
+        scene.page = 1;
+        scene.boxes = a3Page();
+        std::vector<QRectF> outlines;
+        const check_window::PageMapping mapping { pixelsPerMm, scene.boxes.media };
+        for (int i = 0; i < findings; ++i) {
+            Finding f;
+            f.page = 1;
+            f.side = i % 2 ? pdf_check::Side::Top : pdf_check::Side::Left;
+            f.text = "Текст";
+            f.found = 2 + 0.1 * i;
+            f.required = 5;
+            f.bound = pdf_check::Bound::AtLeast;
+            f.where = i % 2 ? pdf_check::RectMm { 40.0 + 12 * i, 422, 90.0 + 12 * i, 428 }
+                            : pdf_check::RectMm { 12, 300.0 - 10 * i, 40, 306.0 - 10 * i };
+            outlines.push_back(mapping.toPixels(*f.where));
+            scene.findings.push_back(f);
+        }
+        QImage image(check_window::pageSizePixels(scene.boxes, pixelsPerMm), QImage::Format_RGB32);
+        QPainter painter(&image);
+        std::vector<QRectF> labels;
+        check_window::paintPage(painter, scene, pixelsPerMm, 1, &labels);
+        QCOMPARE(int(labels.size()), findings);
+        for (std::size_t i = 0; i < labels.size(); ++i) {
+            QVERIFY2(!labels[i].intersects(outlines[i]), qPrintable(QString::number(i)));
+            for (std::size_t j = i + 1; j < labels.size(); ++j)
+                QVERIFY2(!labels[i].intersects(labels[j]), qPrintable(QStringLiteral("%1 and %2").arg(i).arg(j)));
+        }
+    }
+
+    // Only pages with a fault carry the badge; the report opens on the first.
+    void badgesOnFaultyPages()
+    {
+        Report report = failing();
+        report.pageCount = 3;
+        report.pages.push_back(a3Page());
+        report.rules[1].findings[0].page = 3; // the margin, now on page 3
+        report.rules[1].pages = { 3 };
+        Checked checked(report);
+        QListWidget *pages = checked.window.findChild<QListWidget *>();
+        QStringList texts;
+        for (int i = 0; i < pages->count(); ++i)
+            texts << pages->item(i)->data(Qt::AccessibleTextRole).toString() + " | " + pages->item(i)->text()
+                    + (pages->item(i)->icon().isNull() ? "" : " [!]");
+        QCOMPARE(texts,
+                 (QStringList { u"Страница 1 — есть замечания | Страница 1 [!]"_qs, u" | Страница 2"_qs,
+                                u"Страница 3 — есть замечания | Страница 3 [!]"_qs }));
+        QCOMPARE(checked.window.currentPage(), 1);
+    }
+
+    // While the count is unknown the header says so; Escape closes the
+    // window and cancels its check.
+    void escapeDuringTheCheck()
+    {
+        auto sawCancel = std::make_shared<std::atomic<bool>>(false);
+        check_window::setEngine({ [sawCancel](const std::filesystem::path &, const layout_rules::Selection &,
+                                              const pdf_check::Progress &, const std::atomic<bool> *cancel) {
+                                     while (!cancel->load())
+                                         std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                                     *sawCancel = true;
+                                     return Report();
+                                 },
+                                  blankPage });
+        auto *window = new ReportWindow(nullptr, "/nowhere/long.pdf", [] { return uniSetA3; });
+        window->show();
+        window->startCheck(uniSetA3);
+        QStringList labels;
+        for (QLabel *label : window->findChildren<QLabel *>())
+            labels << label->text();
+        QVERIFY2(labels.contains(u"Страниц: —"_qs), qPrintable(labels.join('|')));
+        QSignalSpy destroyed(window, &QObject::destroyed);
+        QTest::keyClick(window, Qt::Key_Escape);
+        QVERIFY(destroyed.wait(5000));
+        QVERIFY(sawCancel->load());
+    }
+
+    // Qt's own texts in Russian, whatever the locale the desktop gives.
+    void qtSpeaksRussian()
+    {
+        QVERIFY(check_window::installQtRussian(*qApp));
+        const std::pair<const char *, const char *> texts[] = {
+            { "QPlatformTheme", "Cancel" },
+            { "QFileDialog", "Detail View" },
+            { "QWidgetTextControl", "&Copy" },
+        };
+        for (const auto &[context, text] : texts) {
+            const QString translated = QCoreApplication::translate(context, text);
+            QVERIFY2(translated != QLatin1String(text), text);
+            QVERIFY2(translated.contains(QRegularExpression(QStringLiteral("[А-Яа-я]"))), qPrintable(translated));
+        }
     }
 
     // A save that runs out of room says so and leaves the old report as it was.

@@ -8,11 +8,13 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 
 #include "../support/window_fixture.h"
 #include "check_window/check_window.h"
 #include "check_window/report_window.h"
 #include "pdf_check/check.h"
+#include "pdf_check/report_format.h"
 
 using check_window::ReportWindow;
 using pdf_check::Finding;
@@ -32,6 +34,7 @@ Report carrying(const std::string &text, bool checked)
     pdf_check::RuleResult rule;
     rule.name = "Шрифты";
     rule.verdict = pdf_check::Verdict::Advice;
+    rule.kind = pdf_check::Kind::Advice;
     Finding f;
     f.text = "Шрифт " + text + " не внедрён.";
     f.fault = false;
@@ -101,9 +104,12 @@ private slots:
         }
         ReportWindow window(nullptr, "/nowhere/a.pdf", [] { return uniSetA3; });
         QVERIFY(checkedIn(window, report));
+        // The window adds the count of advice to the verdict the text report says.
+        const QString verdict = QString::fromStdString(pdf_check::format::verdict(report));
         const QStringList lines
             = QString::fromStdString(pdf_check::toText(report)).split(u'\n', Qt::SkipEmptyParts);
-        QCOMPARE(labelStarting(window, lines.last().section(u' ', 0, 1)), lines.last());
+        QVERIFY(lines.contains(verdict));
+        QVERIFY2(labelStarting(window, verdict.section(u' ', 0, 1)).startsWith(verdict), qPrintable(verdict));
     }
 
     void escaped_data()
@@ -134,8 +140,13 @@ private slots:
                          u"Файл не проверен: Ghostscript: "_qs + shown);
                 continue;
             }
-            const QTreeWidgetItem *finding = window.findChild<QTreeWidget *>()->topLevelItem(0)->child(0);
-            QCOMPARE(finding->text(0), u"Шрифт "_qs + shown + u" не внедрён."_qs);
+            const QTreeWidgetItem *finding = nullptr;
+            for (QTreeWidgetItemIterator it(window.findChild<QTreeWidget *>()); *it && !finding; ++it)
+                if ((*it)->text(0).contains(shown))
+                    finding = *it;
+            QVERIFY(finding);
+            QVERIFY2(finding->text(0).startsWith(u"Шрифт "_qs + shown + u" не внедрён"_qs),
+                     qPrintable(finding->text(0)));
             QCOMPARE(finding->toolTip(0), finding->text(0));
         }
     }

@@ -20,19 +20,13 @@ from e2e import application, click, end, extents, find, showing, wait_for, walk 
 PROGRAM, WRITE_FIXTURE = sys.argv[1], sys.argv[2]
 REPORT_TITLE = "Проверка PDF-файла: "
 CHECKING = "Идёт проверка…"
-# Rules 1 to 10 for the start-up selection, UniSet-70, 840, А3, with ink in
-# the top unprintable band.
-VERDICTS = {
-    "Файл": "выполнено",
-    "Обрезной формат задан": "выполнено",
-    "Размер PDF-файла": "выполнено",
-    "Рамки страницы": "выполнено",
-    "Обрезной формат": "совет",
-    "Вылет за линию реза": "не относится к выбранному изданию",
-    "Незапечатываемое поле": "не выполнено",
-    "Запечатываемое поле": "выполнено",
-    "Значимые элементы текста": "не относится к выбранному изданию",
-    "Метки реза": "выполнено",
+# The rows for the start-up selection, UniSet-70, 840, А3, with ink in the
+# top unprintable band: the fault, its advice, and the six conditions that
+# hold folded into one row.
+ROWS = {
+    "Краска в незапечатываемом поле сверху — 1 участок, стр. 1": "не выполнено",
+    "Шрифт Helvetica не внедрён — стр. 1": "совет",
+    "Выполнено: 6 условий": "выполнено",
 }
 FINDING_RED = (0xFF, 0, 0)
 
@@ -70,9 +64,13 @@ def ghostscripts(pid):
     return found
 
 
-def open_report(app, button, path):
-    """Clicks "Проверить PDF…", types the path into the file dialog."""
-    click(button)
+def open_report(app, button, path, access_key=False):
+    """Clicks "Проверить PDF…" (or presses its access key, Alt+П), types the
+    path into the file dialog."""
+    if access_key:
+        subprocess.run(["xdotool", "key", "alt+Cyrillic_pe"], check=True)
+    else:
+        click(button)
     dialog = wait_for("the file dialog", lambda: window(app, "Выберите PDF-файлы для проверки"))
     wait_for("the focus in the file name field", lambda: find(
         dialog, lambda n: n.getRole() == pyatspi.ROLE_TEXT and n.getState().contains(pyatspi.STATE_FOCUSED)))
@@ -107,10 +105,11 @@ def check_band_file(app, button, folder, path, page, band):
     report = open_report(app, button, path)
     verdict = verdict_label(report)
     wait_for("the check to end", lambda: verdict.name not in ("", CHECKING))
-    assert verdict.name == "Не выполнено условий: 1", verdict.name
+    assert verdict.name == "Не выполнено условий: 1, советов: 1", verdict.name
     rows = rule_rows(report)
-    for rule, expected in VERDICTS.items():
-        assert rows.get(rule) == expected, (rule, rows.get(rule))
+    for row, expected in ROWS.items():
+        assert rows.get(row) == expected, (row, rows)
+    assert sum(mark == "не выполнено" for mark in rows.values()) == 1, rows
 
     # The page as drawn: its image's extents are the page's, the MediaBox.
     # A screen reader names the drawing once, not once more for its frame.
@@ -150,6 +149,20 @@ def check_cancel(app, button, path, pid):
     assert not showing(progress)
 
 
+def check_escape(app, main_window, path, pid):
+    """Alt+П opens the file dialog; Escape closes the report during its
+    check, and the check ends with it."""
+    wait_for("the main window to be active", lambda: main_window.getState().contains(pyatspi.STATE_ACTIVE))
+    report = open_report(app, None, path, access_key=True)
+    wait_for("pages being checked", lambda: find(
+        report, lambda n: n.getRole() == pyatspi.ROLE_PROGRESS_BAR and showing(n)
+        and n.queryValue().currentValue >= 1))
+    wait_for("the report window to be active", lambda: report.getState().contains(pyatspi.STATE_ACTIVE))
+    subprocess.run(["xdotool", "key", "Escape"], check=True)
+    wait_for("the report window to close", lambda: not window(app, REPORT_TITLE + os.path.basename(path)))
+    wait_for("Ghostscript to end", lambda: not ghostscripts(pid))
+
+
 def main():
     with tempfile.TemporaryDirectory() as folder:
         band_file, long_file = os.path.join(folder, "band.pdf"), os.path.join(folder, "long.pdf")
@@ -172,9 +185,18 @@ def main():
             check_band_file(app, button, folder, band_file, page, band)
             report = window(app, REPORT_TITLE + "band.pdf")
             wait_for("the report window to be active", lambda: report.getState().contains(pyatspi.STATE_ACTIVE))
-            subprocess.run(["xdotool", "key", "alt+F4"], check=True)
+            # Escape closes the report, as a dialog's does.
+            subprocess.run(["xdotool", "key", "Escape"], check=True)
             wait_for("the report window to close", lambda: not window(app, REPORT_TITLE + "band.pdf"))
             check_cancel(app, button, long_file, program.pid)
+            report = window(app, REPORT_TITLE + "long.pdf")
+            wait_for("the report window to be active", lambda: report.getState().contains(pyatspi.STATE_ACTIVE))
+            subprocess.run(["xdotool", "key", "Escape"], check=True)
+            wait_for("the report window to close", lambda: not window(app, REPORT_TITLE + "long.pdf"))
+            main_window = button
+            while main_window.parent is not None and main_window.parent.getRole() != pyatspi.ROLE_APPLICATION:
+                main_window = main_window.parent
+            check_escape(app, main_window, long_file, program.pid)
         finally:
             if program:
                 end(program)

@@ -112,7 +112,10 @@ private slots:
             const platform::TextLayout &layout = platform::textLayout(
                 button->surface(), button->font(), caption, button->width() - 8,
                 platform::DT_WORDBREAK | platform::DT_CENTER, &params);
-            QCOMPARE(layout.lines.join(u' '), caption);
+            // An access key's "&" is drawn as the underline of its letter.
+            QString drawn = caption;
+            drawn.replace(QStringLiteral("&&"), QStringLiteral("\x01")).remove(u'&').replace(u'\x01', u'&');
+            QCOMPARE(layout.lines.join(u' '), drawn);
         }
     }
 

@@ -1,0 +1,529 @@
+// The customer's summary of a report made up here: the verdict line, what
+// to do for each failed condition, and the findings grouped into rows, one
+// per kind of fault, side and rule, with their pages and counts.
+
+#include <QTest>
+#include <functional>
+
+#include "pdf_check/rules.h"
+#include "pdf_check/summary.h"
+#include "pdf_check/texts.h"
+
+using namespace pdf_check;
+namespace summary = pdf_check::summary;
+
+namespace {
+
+// A file of pages with a 210 × 297 mm trim, its rules as the check leaves
+// them: 1..10, then advice.
+struct Made {
+    Report report;
+
+    explicit Made(int pageCount)
+    {
+        report.checked = true;
+        report.pageCount = pageCount;
+        for (int i = 0; i < pageCount; ++i) {
+            PageBoxes b;
+            b.media = { -10, -10, 220, 307 };
+            b.crop = b.media;
+            b.bleed = { -3, -3, 213, 300 };
+            b.trim = { 0, 0, 210, 297 };
+            report.pages.push_back(b);
+        }
+        for (int n = 1; n <= rules::count; ++n)
+            report.rules.push_back({ n, texts::ruleNames[n - 1], Verdict::Passed, {}, {} });
+    }
+    RuleResult &rule(int n) { return report.rules[std::size_t(n) - 1]; }
+    Made &add(int n, int page, Finding f)
+    {
+        f.page = page;
+        RuleResult &r = rule(n);
+        r.findings.push_back(f);
+        if (f.fault && n > 0) {
+            r.verdict = Verdict::Failed;
+            if (std::find(r.pages.begin(), r.pages.end(), page) == r.pages.end())
+                r.pages.push_back(page);
+        }
+        return *this;
+    }
+    Made &advice(const char *name, int page, Finding f)
+    {
+        f.page = page;
+        f.fault = false;
+        auto it = std::find_if(report.rules.begin(), report.rules.end(),
+                               [&](const RuleResult &r) { return r.number == 0 && r.name == name; });
+        if (it == report.rules.end()) {
+            report.rules.push_back({ 0, name, Verdict::Advice, {}, {} });
+            it = report.rules.end() - 1;
+        }
+        it->findings.push_back(f);
+        return *this;
+    }
+    Made &notApplicable(int n)
+    {
+        rule(n).verdict = Verdict::NotApplicable;
+        return *this;
+    }
+};
+
+Finding fault(const std::string &text, Side side = Side::None)
+{
+    Finding f;
+    f.text = text;
+    f.side = side;
+    return f;
+}
+
+Finding measured(const std::string &text, Side side, double found, double required, Bound bound)
+{
+    Finding f = fault(text, side);
+    f.found = found;
+    f.required = required;
+    f.bound = bound;
+    return f;
+}
+
+Finding told(const std::string &text)
+{
+    Finding f;
+    f.text = text;
+    f.fault = false;
+    return f;
+}
+
+Finding placed(Finding f, RectMm where)
+{
+    f.where = where;
+    return f;
+}
+
+Finding ink(double area, Side side)
+{
+    return placed(fault(texts::fill(texts::inkInBand, { rules::mm(area) }), side), { 10, 290, 12, 292 });
+}
+
+Finding text(const std::string &shown, Side side, double distance)
+{
+    return placed(measured(texts::fill(texts::textTooClose, { shown }), side, distance, 5, Bound::AtLeast),
+                  { 20, 280, 120, 295 });
+}
+
+Finding image(double ppi, RectMm where)
+{
+    Finding f = told(texts::fill(texts::imageResolutionMagazine, { "R7" }));
+    f.found = ppi;
+    f.required = 250;
+    f.bound = Bound::Reference;
+    f.unit = Unit::Ppi;
+    f.where = where;
+    return f;
+}
+
+std::string severityOf(summary::Severity s)
+{
+    switch (s) {
+    case summary::Severity::Fault:
+        return "fault";
+    case summary::Severity::Advice:
+        return "advice";
+    case summary::Severity::Information:
+        return "info";
+    case summary::Severity::Holds:
+        return "holds";
+    }
+    return "";
+}
+
+// "fault: text | found | required", the rows that are not information
+// unless asked for.
+std::vector<std::string> shown(const Report &report, bool information)
+{
+    std::vector<std::string> out;
+    for (const summary::Row &row : summary::rows(report)) {
+        if (!information && row.severity == summary::Severity::Information)
+            continue;
+        std::string line = severityOf(row.severity) + ": " + row.text;
+        if (!row.found.empty())
+            line += " | " + row.found + " | " + row.required;
+        out.push_back(line);
+    }
+    return out;
+}
+
+std::string joined(const std::vector<std::string> &lines)
+{
+    std::string out;
+    for (const std::string &line : lines)
+        out += line + "\n";
+    return out;
+}
+
+} // namespace
+
+#define SAME(actual, expected) QCOMPARE(QString::fromStdString(actual), QString::fromStdString(expected))
+
+class TestSummary : public QObject {
+    Q_OBJECT
+private slots:
+    void groupsFindingsIntoRows();
+    void placesARowOnItsFirstItem();
+    void saysWhatToDoPerRule();
+    void countsInTheVerdictLine();
+    void namesAnObjectByItsSizeAndPlace();
+};
+
+void TestSummary::groupsFindingsIntoRows()
+{
+    struct Case {
+        const char *name;
+        std::function<Report()> make;
+        bool information;
+        std::vector<std::string> rows;
+    };
+    const Case cases[] = {
+        { "patches of ink on three pages are one row with their count",
+          [] {
+              Made m(24);
+              for (int i = 0; i < 10; ++i)
+                  m.add(rules::unprintableBands, 3, ink(2.6, Side::Top));
+              m.add(rules::unprintableBands, 3, fault(texts::fill(texts::moreInBand, { "15" }), Side::Top));
+              m.add(rules::unprintableBands, 11, ink(1, Side::Top));
+              m.add(rules::unprintableBands, 20, ink(1, Side::Top));
+              return m.report;
+          },
+          false,
+          { "fault: Краска в незапечатываемом поле сверху — 27 участков, стр. 3, 11, 20",
+            "holds: Выполнено: 9 условий" } },
+        { "each side is a row of its own",
+          [] {
+              Made m(2);
+              m.add(rules::unprintableBands, 1, ink(2, Side::Top));
+              m.add(rules::unprintableBands, 2, ink(2, Side::Bottom));
+              m.add(rules::unprintableBands, 2, ink(2, Side::Bottom));
+              return m.report;
+          },
+          false,
+          { "fault: Краска в незапечатываемом поле сверху — 1 участок, стр. 1",
+            "fault: Краска в незапечатываемом поле снизу — 2 участка, стр. 2", "holds: Выполнено: 9 условий" } },
+        { "lines of text by the trim: the nearest is shown, with units",
+          [] {
+              Made m(4);
+              m.add(rules::safeText, 1, text("RUNNING HEAD", Side::Top, 2));
+              m.add(rules::safeText, 1, text("Глава 1", Side::Top, 1.5));
+              m.add(rules::safeText, 2, text("RUNNING HEAD", Side::Top, 2));
+              m.add(rules::safeText, 3, text("12", Side::Right, 4));
+              return m.report;
+          },
+          false,
+          { "fault: Текст ближе 5 мм к линии реза сверху — 3 места, стр. 1, 2 | 1,5 мм | не менее 5,0 мм",
+            "fault: Текст ближе 5 мм к линии реза справа — 1 место, стр. 3 | 4,0 мм | не менее 5,0 мм",
+            "holds: Выполнено: 9 условий" } },
+        { "missing marks are counted by corner",
+          [] {
+              Made m(1);
+              for (const char *v : { texts::top, texts::bottom })
+                  for (const char *h : { texts::left, texts::right })
+                      for (const char *o : { texts::horizontalMark, texts::verticalMark })
+                          m.add(rules::cropMarks, 1, fault(texts::fill(texts::markMissing, { v, h, o })));
+              m.add(rules::cropMarks, 1, told(texts::noMarksFound));
+              return m.report;
+          },
+          true,
+          { "fault: Нет меток реза — 4 угла, стр. 1", "info: Найдено меток реза: 0 из 8 — стр. 1",
+            "holds: Выполнено: 9 условий" } },
+        { "information repeated on every page is one row with its range",
+          [] {
+              Made m(24);
+              for (int page = 1; page <= 24; ++page)
+                  m.add(rules::cropMarks, page, told(texts::fill(texts::marksFound, { "8", "3,0" })));
+              m.add(rules::cropMarks, 7, told(texts::fill(texts::marksFound, { "6", "3,0" })));
+              return m.report;
+          },
+          true,
+          { "info: Найдено меток реза: 8 из 8, отступ от линии реза от 3,0 мм — стр. 1–24",
+            "info: Найдено меток реза: 6 из 8, отступ от линии реза от 3,0 мм — стр. 7",
+            "holds: Выполнено: 10 условий" } },
+        { "faults, then advice, then information, then what holds",
+          [] {
+              Made m(2);
+              m.advice(texts::fontsName, 2, told(texts::fill(texts::fontNotEmbedded, { "Arial" })));
+              m.add(rules::file, 0, told(texts::fill(texts::pageCount, { "2" })));
+              m.add(rules::bleed, 2, fault(texts::bleedBoxMissing));
+              m.notApplicable(rules::safeText);
+              return m.report;
+          },
+          true,
+          { "fault: BleedBox не задан — стр. 2", "advice: Шрифт Arial не внедрён — стр. 2", "info: Страниц: 2",
+            "holds: Выполнено: 8 условий" } },
+        { "a figure of the boxes keeps its side and unit",
+          [] {
+              Made m(1);
+              m.add(rules::pdfSize, 1, measured(texts::pdfMargin, Side::Right, 4, 10, Bound::About));
+              return m.report;
+          },
+          false,
+          { "fault: Поле PDF-файла за линией реза справа — стр. 1 | 4,0 мм | 10,0 мм",
+            "holds: Выполнено: 9 условий" } },
+        { "an image below its resolution is named by size and place, never by resource",
+          [] {
+              Made m(3);
+              m.advice(texts::resolutionName, 1, image(113, { 10, 220, 106, 284 }));
+              m.advice(texts::resolutionName, 2, image(113, { 10, 220, 106, 284 }));
+              m.advice(texts::resolutionName, 3, image(300, { 10, 10, 50, 50 }));
+              return m.report;
+          },
+          true,
+          { "advice: Разрешение ниже ориентира: изображение 96 × 64 мм вверху слева — стр. 1, 2 | 113 ppi | "
+            "не менее 250 ppi",
+            "info: Разрешение изображений не ниже ориентира — стр. 3", "holds: Выполнено: 10 условий" } },
+        { "RGB uses are one row by kind, without their resource names",
+          [] {
+              Made m(3);
+              m.advice(texts::colourSpaceName, 1,
+                       told(texts::fill(texts::rgbUsed, { "изображение R7 в DeviceRGB" })));
+              m.advice(texts::colourSpaceName, 3, told(texts::fill(texts::rgbUsed, { "заливка в DeviceRGB" })));
+              m.advice(texts::colourSpaceName, 3,
+                       told(texts::fill(texts::rgbUsed, { "изображение Im2 в DeviceRGB" })));
+              return m.report;
+          },
+          false,
+          { "advice: Цвет в RGB: изображения, заливки — стр. 1, 3", "holds: Выполнено: 10 условий" } },
+        { "total ink past the reference: one row with the largest",
+          [] {
+              Made m(5);
+              for (auto [page, percent] : { std::pair { 2, 310 }, { 3, 320 }, { 4, 305 } }) {
+                  Finding f = told(texts::maxInkMagazine);
+                  f.found = percent;
+                  f.required = 300;
+                  f.bound = Bound::Reference;
+                  f.unit = Unit::Percent;
+                  m.advice(texts::totalInkName, page, f);
+              }
+              return m.report;
+          },
+          false,
+          { "advice: Наибольшее суммарное покрытие красок — стр. 2–4 | 320 % | не более 300 %",
+            "holds: Выполнено: 10 условий" } },
+    };
+    for (const Case &c : cases) {
+        const Report report = c.make();
+        SAME(joined(shown(report, c.information)), joined(c.rows));
+        if (QTest::currentTestFailed()) {
+            qWarning("case: %s", c.name);
+            return;
+        }
+    }
+}
+
+void TestSummary::placesARowOnItsFirstItem()
+{
+    // The drawing opens the row on pages.front() at where: the page of the
+    // first placed item, even when an item without a place comes first.
+    Made m(5);
+    m.add(rules::bleed, 2,
+          measured(texts::fill(texts::shortBleed, { "10,0" }), Side::Right, 0, 3, Bound::AtLeast));
+    m.add(rules::bleed, 4,
+          placed(measured(texts::fill(texts::shortBleed, { "20,0" }), Side::Right, 1, 3, Bound::AtLeast),
+                 { 205, 100, 213, 120 }));
+    const std::vector<summary::Row> rows = summary::rows(m.report);
+    QVERIFY(!rows.empty());
+    QCOMPARE(rows.front().pages, (std::vector<int> { 4, 2 }));
+    QVERIFY(rows.front().where);
+    QCOMPARE(rows.front().where->top, 120.0);
+    QCOMPARE(rows.front().count, 2);
+    SAME(rows.front().text, std::string("Фон не продолжается за линию реза справа — 2 места, стр. 2, 4"));
+}
+
+void TestSummary::saysWhatToDoPerRule()
+{
+    layout_rules::Conditions magazine;
+    magazine.widthFigure = 203;
+    magazine.heightFigure = 272;
+    struct Case {
+        const char *name;
+        std::function<Report()> make;
+        std::vector<std::string> sentences;
+        summary::Explanation explanation;
+    };
+    const Case cases[] = {
+        { "print forbidden",
+          [] { return Made(1).add(rules::file, 0, fault(texts::printForbidden)).report; },
+          { "Сохраните PDF-файл заново без запрета печати." },
+          summary::Explanation::None },
+        { "trim not set",
+          [] { return Made(1).add(rules::trimDefined, 1, fault(texts::trimMissing)).report; },
+          { "Задайте в программе вёрстки обрезной формат 203 × 272 мм (TrimBox)." },
+          summary::Explanation::TrimFormat },
+        { "PDF margin",
+          [] {
+              return Made(1)
+                  .add(rules::pdfSize, 1, measured(texts::pdfMargin, Side::Right, 4, 10, Bound::About))
+                  .report;
+          },
+          { "Сделайте поле PDF-файла за линией реза справа 10 мм (сейчас 4 мм): задайте размер страницы PDF в "
+            "настройках экспорта." },
+          summary::Explanation::PdfSize },
+        { "boxes not nested: one sentence for the pair, its sides together",
+          [] {
+              const std::string text = texts::fill(texts::notInside, { "TrimBox", "BleedBox" });
+              return Made(1)
+                  .add(rules::pageBoxes, 1, measured(text, Side::Left, -1, 0, Bound::AtLeast))
+                  .add(rules::pageBoxes, 1, measured(text, Side::Top, -1, 0, Bound::AtLeast))
+                  .report;
+          },
+          { "Сохраните PDF-файл заново так, чтобы TrimBox не выходил за BleedBox (слева, сверху)." },
+          summary::Explanation::PdfSize },
+        { "trim size, on two pages of four",
+          [] {
+              Made m(4);
+              m.report.pages[1].trim.right = 200;
+              m.report.pages[2].trim.right = 200;
+              m.add(rules::trimSize, 2, measured(texts::trimWidth, Side::None, 200, 203, Bound::About));
+              m.add(rules::trimSize, 3, measured(texts::trimWidth, Side::None, 200, 203, Bound::About));
+              return m.report;
+          },
+          { "Задайте обрезной формат 203 × 272 мм (сейчас 200 × 297 мм) (стр. 2, 3)." },
+          summary::Explanation::TrimFormat },
+        { "background short of the bleed, and the bleed box missing",
+          [] {
+              return Made(1)
+                  .add(rules::bleed, 1, fault(texts::bleedBoxMissing))
+                  .add(rules::bleed, 1,
+                       measured(texts::fill(texts::shortBleed, { "40,0" }), Side::Right, 0, 3, Bound::AtLeast))
+                  .add(rules::bleed, 1,
+                       measured(texts::fill(texts::shortBleed, { "5,0" }), Side::Right, 1, 3, Bound::AtLeast))
+                  .report;
+          },
+          { "Задайте в настройках экспорта PDF вылет 3 мм за линию реза с каждой стороны (BleedBox).",
+            "Продлите фон на 3 мм за линию реза справа." },
+          summary::Explanation::Bleed },
+        { "ink in the bands, two sides",
+          [] {
+              return Made(1)
+                  .add(rules::unprintableBands, 1, ink(2, Side::Top))
+                  .add(rules::unprintableBands, 1, ink(3, Side::Top))
+                  .add(rules::unprintableBands, 1, ink(3, Side::Left))
+                  .report;
+          },
+          { "Уберите краску из незапечатываемого поля сверху: эта полоса не запечатывается.",
+            "Уберите краску из незапечатываемого поля слева: эта полоса не запечатывается." },
+          summary::Explanation::UnprintableField },
+        { "printed area too wide",
+          [] {
+              return Made(1)
+                  .add(rules::printableField, 1, measured(texts::inkWidth, Side::None, 290, 280, Bound::AtMost))
+                  .report;
+          },
+          { "Уменьшите запечатанную область по ширине до 280 мм (сейчас 290 мм): элементы выходят за "
+            "запечатываемое поле." },
+          summary::Explanation::PrintableField },
+        { "one text by the top trim",
+          [] { return Made(1).add(rules::safeText, 1, text("RUNNING HEAD…", Side::Top, 2)).report; },
+          { "Отодвиньте текст «RUNNING HEAD…» от верхней линии реза не меньше чем на 5 мм (сейчас 2 мм)." },
+          summary::Explanation::SignificantText },
+        { "several texts by the bottom trim",
+          [] {
+              return Made(1)
+                  .add(rules::safeText, 1, text("1", Side::Bottom, 3))
+                  .add(rules::safeText, 1, text("2", Side::Bottom, 1.5))
+                  .add(rules::safeText, 1, text("3", Side::Bottom, 4))
+                  .report;
+          },
+          { "Отодвиньте текст от нижней линии реза не меньше чем на 5 мм: 3 места, ближе всего 1,5 мм." },
+          summary::Explanation::SignificantText },
+        { "crop marks missing and too close",
+          [] {
+              return Made(1)
+                  .add(rules::cropMarks, 1,
+                       fault(texts::fill(texts::markMissing, { texts::top, texts::left, texts::verticalMark })))
+                  .add(rules::cropMarks, 1,
+                       measured(texts::fill(texts::markTouches, { texts::top, texts::right, texts::verticalMark }),
+                                Side::None, 0.5, 1.5, Bound::AtLeast))
+                  .report;
+          },
+          { "Поставьте метки реза у каждого угла обрезного формата, на продолжении линий реза.",
+            "Отодвиньте метки реза от линии реза не меньше чем на 1,5 мм." },
+          summary::Explanation::CropMarks },
+    };
+    for (const Case &c : cases) {
+        const Report report = c.make();
+        std::vector<std::string> sentences;
+        for (const summary::Action &a : summary::whatToDo(report, &magazine)) {
+            sentences.push_back(a.sentence);
+            QCOMPARE(int(a.explanation), int(c.explanation));
+        }
+        SAME(joined(sentences), joined(c.sentences));
+        if (QTest::currentTestFailed()) {
+            qWarning("case: %s", c.name);
+            return;
+        }
+    }
+    // Without the selection, the trim format comes from the trim size rule.
+    Made m(1);
+    m.add(rules::trimDefined, 1, fault(texts::trimIsMedia));
+    m.add(rules::trimSize, 1, measured(texts::trimWidth, Side::None, 230, 203, Bound::About));
+    m.add(rules::trimSize, 1, measured(texts::trimHeight, Side::None, 317, 272, Bound::About));
+    SAME(summary::whatToDo(m.report).front().sentence,
+         std::string("Задайте в программе вёрстки обрезной формат 203 × 272 мм (TrimBox)."));
+    SAME(std::string(summary::helpButton(summary::Explanation::Bleed)), std::string("XpB11"));
+    SAME(std::string(summary::helpButton(summary::Explanation::None)), std::string());
+}
+
+void TestSummary::countsInTheVerdictLine()
+{
+    Finding ink = told(texts::maxInkMagazine);
+    ink.found = 320;
+    ink.required = 300;
+    ink.bound = Bound::Reference;
+    ink.unit = Unit::Percent;
+    Finding inkWithin = ink;
+    inkWithin.found = 280;
+    struct Case {
+        Report report;
+        std::string line;
+    };
+    const Case cases[] = {
+        { Made(1).report, "Все условия выполнены" },
+        { Made(1)
+              .advice(texts::fontsName, 1, told(texts::fontsEmbedded))
+              .advice(texts::totalInkName, 1, inkWithin)
+              .report,
+          "Все условия выполнены" },
+        { Made(1).advice(texts::totalInkName, 1, ink).report, "Все условия выполнены, советов: 1" },
+        { Made(1).add(rules::bleed, 1, fault(texts::bleedBoxMissing)).report, "Не выполнено условий: 1" },
+        { Made(2)
+              .add(rules::bleed, 1, fault(texts::bleedBoxMissing))
+              .add(rules::bleed, 2, fault(texts::bleedBoxMissing))
+              .add(rules::safeText, 1, text("A", Side::Top, 1))
+              .advice(texts::fontsName, 1, told(texts::fill(texts::fontNotEmbedded, { "Arial" })))
+              .advice(texts::fontsName, 2, told(texts::fill(texts::fontNotEmbedded, { "Times" })))
+              .advice(texts::colourSpaceName, 1, told(texts::fill(texts::rgbUsed, { "заливка в DeviceRGB" })))
+              .advice(texts::totalInkName, 1, ink)
+              .report,
+          "Не выполнено условий: 2, советов: 3" },
+    };
+    for (const Case &c : cases)
+        SAME(summary::verdictLine(c.report), c.line);
+}
+
+void TestSummary::namesAnObjectByItsSizeAndPlace()
+{
+    const RectMm page { 0, 0, 210, 297 };
+    struct Case {
+        RectMm box;
+        std::string name;
+    };
+    const Case cases[] = {
+        { { 10, 220, 106, 284 }, "изображение 96 × 64 мм вверху слева" },
+        { { 80, 120, 130, 180 }, "изображение 50 × 60 мм в центре" },
+        { { 150, 10, 200, 40 }, "изображение 50 × 30 мм внизу справа" },
+        { { 5, 120, 60, 180 }, "изображение 55 × 60 мм посередине слева" },
+        { { 80, 250, 130, 290 }, "изображение 50 × 40 мм вверху по центру" },
+    };
+    for (const Case &c : cases)
+        SAME(summary::objectName(c.box, page), c.name);
+}
+
+QTEST_APPLESS_MAIN(TestSummary)
+#include "tst_summary.moc"
