@@ -4,6 +4,7 @@
 #include <QString>
 #include <QThread>
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 
@@ -168,6 +169,8 @@ bool readPpm(const std::string &bytes, pdf_check::RgbImage *image)
 bool renderPage(const std::filesystem::path &file, int page, double pixelsPerMm, pdf_check::RgbImage *image,
                 const std::atomic<bool> *cancel, std::string *error)
 {
+    // The tool draws from a tenth of a pixel to 40 pixels a millimetre.
+    pixelsPerMm = std::clamp(pixelsPerMm, 0.1, 40.0);
     lowerThisThread();
     SlotLease lease(ProcessSlots::shared(), 1, false, cancel);
     if (lease.count() == 0)

@@ -216,9 +216,11 @@ Invocation parseArguments(int argc, char **argv)
                 return refuse("--draw: нужен номер страницы, а не " + inQuotes(value) + ".");
             invocation.drawPage = *page;
         } else if (name == "--pixels-per-mm") {
-            const auto resolution = decimal(value, 100);
-            if (!resolution)
-                return refuse("--pixels-per-mm: нужно число от 0 до 100, а не " + inQuotes(value) + ".");
+            // Below a tenth a page is a few pixels; above 40 an А2 page is past
+            // what the renderer draws.
+            const auto resolution = decimal(value, 40);
+            if (!resolution || *resolution < 0.1)
+                return refuse("--pixels-per-mm: нужно число от 0,1 до 40, а не " + inQuotes(value) + ".");
             invocation.pixelsPerMm = *resolution;
         } else if (name == "--template") {
             if (value.empty())
@@ -240,7 +242,7 @@ Invocation parseArguments(int argc, char **argv)
         } else {
             const auto seconds = positive(value, 86400);
             if (!seconds)
-                return refuse("--timeout: нужно целое число секунд, а не " + inQuotes(value) + ".");
+                return refuse("--timeout: нужно целое число секунд от 1 до 86400, а не " + inQuotes(value) + ".");
             invocation.timeoutSeconds = *seconds;
         }
     }

@@ -19,6 +19,7 @@
 #include "suggest_command.h"
 #include "pdf_check/check.h"
 #include "pdf_check/report_format.h"
+#include "pdf_check/structure.h"
 #include "pdf_check/template.h"
 
 namespace {
@@ -74,6 +75,8 @@ std::string writeError(int error)
         return "файл превысил допустимый размер";
     case EPIPE:
         return "читающая программа закрыла канал";
+    case EBADF:
+        return "стандартный вывод закрыт";
     default:
         return "ошибка записи (errno " + std::to_string(error) + ")";
     }
@@ -170,6 +173,15 @@ int check(const prepress_check::Invocation &invocation)
 // One page as printed, as a binary PPM on standard output.
 int draw(const prepress_check::Invocation &invocation)
 {
+    // A page the file does not have is said as such, not as Ghostscript's
+    // silence.
+    pdf_check::FileStructure structure;
+    std::string unread;
+    if (!pdf_check::readStructure(invocation.files.front(), &structure, &unread))
+        return refuse(unread);
+    if (invocation.drawPage > int(structure.pages.size()))
+        return refuse("--draw: в файле страниц " + std::to_string(structure.pages.size()) + ", страницы "
+                      + std::to_string(invocation.drawPage) + " нет.");
     pdf_check::RenderOptions options;
     options.pageTimeoutSeconds = invocation.timeoutSeconds;
     pdf_check::RgbImage image;
