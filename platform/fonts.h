@@ -36,6 +36,11 @@ QString defaultFontDirectory();
 // left out.
 bool loadFonts(const QString &directory = defaultFontDirectory());
 
+// Starts the check of the font files in directory on a thread of its own,
+// even before the application exists, so that it overlaps the opening of
+// the display; the next loadFonts(directory) takes its findings.
+void checkFontsAhead(const QString &directory = defaultFontDirectory());
+
 QFont font(FontKind kind);
 
 // True for a bold request drawn overstruck: on the bitmap strike, or any
