@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QSet>
 #include <QString>
+#include <QThread>
 #include <QtMath>
 
 #include <algorithm>
@@ -128,18 +129,10 @@ QString faultOf(FT_Library library, const QString &path, const QString &family)
 {
     if (!QFileInfo(path).isFile())
         return QStringLiteral("is missing");
-    const QString unreadable = QStringLiteral("cannot be read as a font");
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return unreadable;
-    const QByteArray bytes = file.readAll();
-    if (!library)
-        return unreadable;
+    // FreeType maps the file itself: only the parts checked are read.
     FT_Face face = nullptr;
-    if (FT_New_Memory_Face(library, reinterpret_cast<const FT_Byte *>(bytes.constData()), FT_Long(bytes.size()), 0,
-                           &face)
-        != 0)
-        return unreadable;
+    if (!library || FT_New_Face(library, QFile::encodeName(path).constData(), 0, &face) != 0)
+        return QStringLiteral("cannot be read as a font");
     const std::unique_ptr<FT_FaceRec_, decltype(&FT_Done_Face)> faceGuard(face, FT_Done_Face);
     const QString held = QString::fromLatin1(face->family_name ? face->family_name : "");
     if (held != family)
@@ -233,6 +226,9 @@ QString defaultFontDirectory()
 
 void checkFontsAhead(const QString &directory)
 {
+    // Qt takes the first thread that asks for its own as the main thread;
+    // that must be this one, not the check's.
+    QThread::currentThread();
     const std::lock_guard lock(ahead.mutex);
     if (ahead.faults.valid())
         return;
