@@ -7,8 +7,8 @@
 int main(int argc, char *argv[])
 {
     // The font files are checked while the display opens.
-    platform::checkFontsAhead(QStringLiteral(PR_FONT_DIR));
-    const std::unique_ptr<QApplication> app = platform::openApplication(argc, argv);
+    const std::unique_ptr<QApplication> app = platform::openApplication(
+        argc, argv, [] { platform::checkFontsAhead(QStringLiteral(PR_FONT_DIR)); });
     platform::applyApplicationIdentity(*app);
     platform::applyApplicationLook(QStringLiteral(PR_FONT_DIR));
 

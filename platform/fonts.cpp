@@ -19,6 +19,7 @@
 #include <memory>
 #include <mutex>
 
+#include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
@@ -233,8 +234,12 @@ void checkFontsAhead(const QString &directory)
     if (ahead.faults.valid())
         return;
     ahead.directory = directory;
-    ahead.faults = std::async(std::launch::async,
-                              [library = newFreeType(), directory]() { return faultsIn(library, directory); });
+    ahead.faults = std::async(std::launch::async, [library = newFreeType(), directory]() {
+        // Reading fontconfig's configuration and caches is most of what the
+        // first text of the window costs; Qt then finds it done.
+        FcInit();
+        return faultsIn(library, directory);
+    });
 }
 
 bool loadFonts(const QString &directory)
