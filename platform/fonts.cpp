@@ -8,18 +8,14 @@
 #include <QPainter>
 #include <QSet>
 #include <QString>
-#include <QThread>
 #include <QtMath>
 
 #include <algorithm>
 #include <array>
 #include <cstdlib>
-#include <future>
 #include <iterator>
 #include <memory>
-#include <mutex>
 
-#include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
@@ -122,10 +118,10 @@ qsizetype blankGlyphs(FT_Face face, const QString &characters)
 
 // Why the file cannot serve as family, or nothing when it can. A file cut
 // short may still register with its family name and then draw nothing, so
-// every needed glyph is drawn. FreeType reads the file itself, with a
-// library of its own, so that this runs on any thread and before the
-// application exists: a face of the same name installed on the system is
-// never what is checked.
+// every needed glyph is rendered. FreeType reads the file itself, with no
+// painter or glyph cache between, which costs a fraction of drawing the
+// glyphs; a face of the same name installed on the system is never what is
+// checked.
 QString faultOf(FT_Library library, const QString &path, const QString &family)
 {
     if (!QFileInfo(path).isFile())
@@ -159,45 +155,18 @@ constexpr FontFile kFiles[] = {
 };
 using Faults = std::array<QString, std::size(kFiles)>;
 
-// A FreeType library of the check's own. It is made on the thread that asks
-// for the check: FreeType reads the environment as it starts, and the
-// display's opening changes the environment meanwhile.
-using FreeType = std::unique_ptr<FT_LibraryRec_, decltype(&FT_Done_FreeType)>;
-
-FreeType newFreeType()
+Faults faultsIn(const QString &directory)
 {
     FT_Library library = nullptr;
     if (FT_Init_FreeType(&library) != 0)
         library = nullptr;
-    return FreeType(library, FT_Done_FreeType);
-}
-
-Faults faultsIn(const FreeType &library, const QString &directory)
-{
+    const std::unique_ptr<FT_LibraryRec_, decltype(&FT_Done_FreeType)> libraryGuard(library, FT_Done_FreeType);
     const QDir folder(directory);
     Faults faults;
     for (size_t i = 0; i < std::size(kFiles); ++i)
-        faults[i] = faultOf(library.get(), folder.filePath(QString::fromLatin1(kFiles[i].name)),
+        faults[i] = faultOf(library, folder.filePath(QString::fromLatin1(kFiles[i].name)),
                             QString::fromLatin1(kFiles[i].family));
     return faults;
-}
-
-// The check started by checkFontsAhead() and the folder it looks at.
-struct {
-    std::mutex mutex;
-    QString directory;
-    std::future<Faults> faults;
-} ahead;
-
-Faults takeFaults(const QString &directory)
-{
-    std::future<Faults> started;
-    {
-        const std::lock_guard lock(ahead.mutex);
-        if (ahead.faults.valid() && ahead.directory == directory)
-            started = std::move(ahead.faults);
-    }
-    return started.valid() ? started.get() : faultsIn(newFreeType(), directory);
 }
 
 // Whether the face of the file serves; tells why not, once for each file.
@@ -225,27 +194,10 @@ QString defaultFontDirectory()
     return QStringLiteral(PR_FONT_DIR);
 }
 
-void checkFontsAhead(const QString &directory)
-{
-    // Qt takes the first thread that asks for its own as the main thread;
-    // that must be this one, not the check's.
-    QThread::currentThread();
-    const std::lock_guard lock(ahead.mutex);
-    if (ahead.faults.valid())
-        return;
-    ahead.directory = directory;
-    ahead.faults = std::async(std::launch::async, [library = newFreeType(), directory]() {
-        // Reading fontconfig's configuration and caches is most of what the
-        // first text of the window costs; Qt then finds it done.
-        FcInit();
-        return faultsIn(library, directory);
-    });
-}
-
 bool loadFonts(const QString &directory)
 {
     const QDir folder(directory);
-    const Faults faults = takeFaults(directory);
+    const Faults faults = faultsIn(directory);
     const auto path = [&](int i) { return folder.filePath(QString::fromLatin1(kFiles[i].name)); };
     const QString scalable = QString::fromLatin1(kScalableFamily);
     const QString last = QString::fromLatin1(kLastFamily);

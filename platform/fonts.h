@@ -36,14 +36,6 @@ QString defaultFontDirectory();
 // left out.
 bool loadFonts(const QString &directory = defaultFontDirectory());
 
-// Starts the check of the font files in directory, and fontconfig's own
-// start, on a thread of their own, even before the application exists, so
-// that they overlap the opening of the display; the next
-// loadFonts(directory) takes the check's findings. FreeType and fontconfig
-// read the environment as they start: call it once the environment is
-// settled.
-void checkFontsAhead(const QString &directory = defaultFontDirectory());
-
 QFont font(FontKind kind);
 
 // True for a bold request drawn overstruck: on the bitmap strike, or any

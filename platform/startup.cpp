@@ -123,11 +123,9 @@ void holdMessage(QtMsgType type, const QMessageLogContext &context, const QStrin
 
 } // namespace
 
-std::unique_ptr<QApplication> openApplication(int &argc, char **argv, const std::function<void()> &whileOpening)
+std::unique_ptr<QApplication> openApplication(int &argc, char **argv)
 {
     dropOddScaleFactors();
-    if (whileOpening)
-        whileOpening();
     const QtMessageHandler previous = qInstallMessageHandler(holdMessage);
     auto app = std::make_unique<QApplication>(argc, argv);
     qInstallMessageHandler(previous);

@@ -6,16 +6,13 @@
 // pixels. Here a missing display ends the program with one line and exit
 // status 1, and an odd scale factor is dropped with one line, so the window
 // comes up as without it. main() calls this instead of constructing the
-// QApplication itself. whileOpening runs once the environment is settled,
-// just before the display is opened: work started there may overlap it.
+// QApplication itself.
 
 #include <QApplication>
-#include <functional>
 #include <memory>
 
 namespace platform {
 
-std::unique_ptr<QApplication> openApplication(int &argc, char **argv,
-                                              const std::function<void()> &whileOpening = {});
+std::unique_ptr<QApplication> openApplication(int &argc, char **argv);
 
 } // namespace platform
