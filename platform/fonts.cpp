@@ -1,18 +1,23 @@
 #include "platform/fonts.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QFontDatabase>
-#include <QGlyphRun>
 #include <QGuiApplication>
-#include <QImage>
 #include <QPainter>
-#include <QRawFont>
 #include <QSet>
 #include <QString>
 #include <QtMath>
 
 #include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <iterator>
+#include <memory>
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
 
 #include "platform/diagnostics.h"
 
@@ -65,55 +70,72 @@ QString neededCharacters()
     return characters;
 }
 
-// How many of the glyphs draw no pixel. They are drawn in one run into one
-// image, each in a cell of its own three times as wide as the glyphs are
-// high, so that no glyph reaches into its neighbour's.
-qsizetype blankGlyphs(const QRawFont &face, const QList<quint32> &glyphs)
+// Whether a rendered glyph sets any pixel.
+bool hasInk(const FT_Bitmap &bitmap)
 {
-    const int cell = 3 * kCheckPixels;
-    const int height = 2 * kCheckPixels;
-    QImage image(cell * int(glyphs.size()), height, QImage::Format_Alpha8);
-    image.fill(0);
-    QList<QPointF> positions;
-    for (qsizetype i = 0; i < glyphs.size(); ++i)
-        positions.append(QPointF(double(i * cell + kCheckPixels), double(kCheckPixels)));
-    QGlyphRun run;
-    run.setRawFont(face);
-    run.setGlyphIndexes(glyphs);
-    run.setPositions(positions);
-    {
-        QPainter painter(&image);
-        painter.setPen(Qt::black);
-        painter.drawGlyphRun(QPointF(), run);
+    qsizetype bytes = bitmap.width;
+    if (bitmap.pixel_mode == FT_PIXEL_MODE_MONO)
+        bytes = (bitmap.width + 7) / 8;
+    else if (bitmap.pixel_mode == FT_PIXEL_MODE_BGRA)
+        bytes = qsizetype(bitmap.width) * 4;
+    const int pitch = bitmap.pitch < 0 ? -bitmap.pitch : bitmap.pitch;
+    bytes = std::min<qsizetype>(bytes, pitch);
+    for (unsigned int y = 0; y < bitmap.rows; ++y) {
+        const unsigned char *row = bitmap.buffer + qsizetype(y) * pitch;
+        if (std::any_of(row, row + bytes, [](unsigned char value) { return value != 0; }))
+            return true;
+    }
+    return false;
+}
+
+// How many of the characters draw no pixel at the window's size: each is
+// rendered as the text drawing's own FreeType would render it.
+qsizetype blankGlyphs(FT_Face face, const QString &characters)
+{
+    if (FT_IS_SCALABLE(face)) {
+        if (FT_Set_Pixel_Sizes(face, 0, kCheckPixels) != 0)
+            return characters.size();
+    } else {
+        // A bitmap-only face draws at the strike nearest the asked size.
+        int best = -1;
+        for (int i = 0; i < face->num_fixed_sizes; ++i)
+            if (best < 0
+                || std::abs(face->available_sizes[i].height - kCheckPixels)
+                    < std::abs(face->available_sizes[best].height - kCheckPixels))
+                best = i;
+        if (best < 0 || FT_Select_Size(face, best) != 0)
+            return characters.size();
     }
     qsizetype blank = 0;
-    for (qsizetype i = 0; i < glyphs.size(); ++i) {
-        bool ink = false;
-        for (int y = 0; y < height && !ink; ++y) {
-            const uchar *row = image.constScanLine(y) + i * cell;
-            ink = std::any_of(row, row + cell, [](uchar alpha) { return alpha != 0; });
-        }
-        blank += !ink || glyphs[i] == 0;
+    for (const QChar c : characters) {
+        const FT_UInt glyph = FT_Get_Char_Index(face, c.unicode());
+        const bool ink = glyph != 0 && FT_Load_Glyph(face, glyph, FT_LOAD_RENDER) == 0
+            && hasInk(face->glyph->bitmap);
+        blank += !ink;
     }
     return blank;
 }
 
 // Why the file cannot serve as family, or nothing when it can. A file cut
 // short may still register with its family name and then draw nothing, so
-// every needed glyph is drawn. QRawFont reads the file itself: a face of the
-// same name installed on the system is never what is checked.
-QString faultOf(const QString &path, const QString &family)
+// every needed glyph is rendered. FreeType reads the file itself, with no
+// painter or glyph cache between, which costs a fraction of drawing the
+// glyphs; a face of the same name installed on the system is never what is
+// checked.
+QString faultOf(FT_Library library, const QString &path, const QString &family)
 {
     if (!QFileInfo(path).isFile())
         return QStringLiteral("is missing");
-    const QRawFont face(path, kCheckPixels);
-    if (!face.isValid())
+    // FreeType maps the file itself: only the parts checked are read.
+    FT_Face face = nullptr;
+    if (!library || FT_New_Face(library, QFile::encodeName(path).constData(), 0, &face) != 0)
         return QStringLiteral("cannot be read as a font");
-    if (face.familyName() != family)
-        return QStringLiteral("holds %1 instead of %2").arg(quoted(face.familyName()), quoted(family));
+    const std::unique_ptr<FT_FaceRec_, decltype(&FT_Done_Face)> faceGuard(face, FT_Done_Face);
+    const QString held = QString::fromLatin1(face->family_name ? face->family_name : "");
+    if (held != family)
+        return QStringLiteral("holds %1 instead of %2").arg(quoted(held), quoted(family));
     const QString needed = neededCharacters();
-    const QList<quint32> glyphs = face.glyphIndexesForString(needed);
-    const qsizetype blank = blankGlyphs(face, glyphs) + needed.size() - glyphs.size();
+    const qsizetype blank = blankGlyphs(face, needed);
     if (blank == 0)
         return {};
     return QStringLiteral("is damaged: %1 of the %2 letters and digits the window shows draw nothing")
@@ -121,10 +143,35 @@ QString faultOf(const QString &path, const QString &family)
         .arg(needed.size());
 }
 
-// Whether the face of the file serves; tells why not, once for each file.
-bool loadFace(const QString &path, const QString &family, const QString &replacement)
+// The window's font files, in the order they are checked and loaded.
+struct FontFile {
+    const char *name;
+    const char *family;
+};
+constexpr FontFile kFiles[] = {
+    { "tahoma.ttf", kScalableFamily },
+    { "tahomabd.ttf", kScalableFamily },
+    { "ms_sans_serif.ttf", kRegularFamily },
+};
+using Faults = std::array<QString, std::size(kFiles)>;
+
+Faults faultsIn(const QString &directory)
 {
-    QString fault = faultOf(path, family);
+    FT_Library library = nullptr;
+    if (FT_Init_FreeType(&library) != 0)
+        library = nullptr;
+    const std::unique_ptr<FT_LibraryRec_, decltype(&FT_Done_FreeType)> libraryGuard(library, FT_Done_FreeType);
+    const QDir folder(directory);
+    Faults faults;
+    for (size_t i = 0; i < std::size(kFiles); ++i)
+        faults[i] = faultOf(library, folder.filePath(QString::fromLatin1(kFiles[i].name)),
+                            QString::fromLatin1(kFiles[i].family));
+    return faults;
+}
+
+// Whether the face of the file serves; tells why not, once for each file.
+bool loadFace(const QString &path, const QString &family, QString fault, const QString &replacement)
+{
     if (fault.isEmpty()) {
         const int id = QFontDatabase::addApplicationFont(path);
         if (id >= 0 && QFontDatabase::applicationFontFamilies(id).contains(family))
@@ -150,13 +197,15 @@ QString defaultFontDirectory()
 bool loadFonts(const QString &directory)
 {
     const QDir folder(directory);
+    const Faults faults = faultsIn(directory);
+    const auto path = [&](int i) { return folder.filePath(QString::fromLatin1(kFiles[i].name)); };
     const QString scalable = QString::fromLatin1(kScalableFamily);
     const QString last = QString::fromLatin1(kLastFamily);
-    sound.scalable = loadFace(folder.filePath(QStringLiteral("tahoma.ttf")), scalable, last);
-    sound.scalableBold = loadFace(folder.filePath(QStringLiteral("tahomabd.ttf")), scalable,
+    sound.scalable = loadFace(path(0), scalable, faults[0], last);
+    sound.scalableBold = loadFace(path(1), scalable, faults[1],
                                   sound.scalable ? QStringLiteral("Tahoma made bold") : last);
-    sound.bitmap = loadFace(folder.filePath(QStringLiteral("ms_sans_serif.ttf")),
-                            QString::fromLatin1(kRegularFamily), sound.scalable ? scalable : last);
+    sound.bitmap = loadFace(path(2), QString::fromLatin1(kRegularFamily), faults[2],
+                            sound.scalable ? scalable : last);
     return sound.bitmap && sound.scalable && sound.scalableBold;
 }
 
