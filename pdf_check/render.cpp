@@ -58,21 +58,22 @@ constexpr std::string_view kFewerPages = "FirstPage is greater than the number o
 // "страницы 3" or "страниц 3–5", after "при отрисовке".
 std::string pagesGenitive(int first, int last)
 {
-    return first == last ? "страницы " + std::to_string(first)
-                         : "страниц " + std::to_string(first) + "–" + std::to_string(last);
+    return first == last
+        ? texts::fill(texts::renderPageGenitive, { std::to_string(first) })
+        : texts::fill(texts::renderPagesGenitive, { std::to_string(first), std::to_string(last) });
 }
 
 // "страницу 3" or "страницы 3–5", after "отрисовать".
 std::string pagesAccusative(int first, int last)
 {
-    return first == last ? "страницу " + std::to_string(first)
-                         : "страницы " + std::to_string(first) + "–" + std::to_string(last);
+    return first == last
+        ? texts::fill(texts::renderPageAccusative, { std::to_string(first) })
+        : texts::fill(texts::renderPagesAccusative, { std::to_string(first), std::to_string(last) });
 }
 
 std::string crashedSentence(int first, int last, int signal)
 {
-    return "Ghostscript аварийно завершился (сигнал " + std::to_string(signal) + ") при отрисовке "
-        + pagesGenitive(first, last) + ".";
+    return texts::fill(texts::renderCrashed, { std::to_string(signal), pagesGenitive(first, last) });
 }
 
 std::string failedSentence(int first, int last, int code, const std::string &error)
@@ -80,25 +81,22 @@ std::string failedSentence(int first, int last, int code, const std::string &err
     if (!error.empty())
         return texts::fill(texts::renderFailedSaying,
                            { pagesAccusative(first, last), std::to_string(code), error });
-    return "Ghostscript не смог отрисовать " + pagesAccusative(first, last) + " (код завершения "
-        + std::to_string(code) + ").";
+    return texts::fill(texts::renderFailed, { pagesAccusative(first, last), std::to_string(code) });
 }
 
 std::string timedOutSentence(int page, int seconds)
 {
-    return "Ghostscript не отрисовал страницу " + std::to_string(page) + " за " + std::to_string(seconds)
-        + " с и был остановлен.";
+    return texts::fill(texts::renderTimedOut, { std::to_string(page), std::to_string(seconds) });
 }
 
 std::string noPageSentence(int page)
 {
-    return "Ghostscript не выдал страницу " + std::to_string(page) + ".";
+    return texts::fill(texts::renderNoPage, { std::to_string(page) });
 }
 
 std::string badPageSentence(int page)
 {
-    return "Ghostscript выдал страницу " + std::to_string(page)
-        + " в непонятном виде или слишком большой для проверки.";
+    return texts::fill(texts::renderBadPage, { std::to_string(page) });
 }
 
 std::string resolution(double pixelsPerMm)

@@ -256,6 +256,16 @@ inline constexpr char fitsNothing[] = "не подходит ни одно из�
 
 // Rendering.
 inline constexpr char renderFailedSaying[] = "Ghostscript не смог отрисовать {} (код завершения {}): «{}».";
+inline constexpr char renderFailed[] = "Ghostscript не смог отрисовать {} (код завершения {}).";
+inline constexpr char renderCrashed[] = "Ghostscript аварийно завершился (сигнал {}) при отрисовке {}.";
+inline constexpr char renderTimedOut[] = "Ghostscript не отрисовал страницу {} за {} с и был остановлен.";
+inline constexpr char renderNoPage[] = "Ghostscript не выдал страницу {}.";
+inline constexpr char renderBadPage[]
+    = "Ghostscript выдал страницу {} в непонятном виде или слишком большой для проверки.";
+inline constexpr char renderPageGenitive[] = "страницы {}"; // after "при отрисовке"
+inline constexpr char renderPagesGenitive[] = "страниц {}–{}";
+inline constexpr char renderPageAccusative[] = "страницу {}"; // after "отрисовать"
+inline constexpr char renderPagesAccusative[] = "страницы {}–{}";
 inline constexpr char readPastHeaderJunk[]
     = "Файл начинается не с заголовка PDF; он прочитан через восстановление, без данных перед заголовком.";
 inline constexpr char renderNoProcess[]
