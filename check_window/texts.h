@@ -105,4 +105,18 @@ inline constexpr char childTooLarge[] = "отчёт проверки слишк�
 inline constexpr char childMissing[] = "не удалось запустить программу проверки prepress-check.";
 inline constexpr char childDrawing[] = "программа проверки не вернула изображение страницы.";
 
+// The corrected copy and the selection the file fits
+inline constexpr char fixFile[] = "Исправить…";
+inline constexpr char fixTitle[] = "Исправить файл";
+inline constexpr char fixWillDo[] = "В копии файла будет исправлено:";
+inline constexpr char fixWillNotDo[] = "Не будет исправлено:";
+inline constexpr char fixNothingPlain[] = "Без зеркального вылета исправлять нечего.";
+inline constexpr char fixMirror[] = "Дорисовать вылет зеркальным отражением изображения (меняет изображение: "
+                                    "проверьте края в копии)";
+inline constexpr char fixOriginalKept[] = "Исходный файл не изменяется.";
+inline constexpr char fixSaveTitle[] = "Сохранить исправленную копию";
+inline constexpr char fixing[] = "Записывается исправленная копия…";
+inline constexpr char fixedLinesName[] = "Что исправлено в копии";
+inline constexpr char checkFor[] = "Проверить для: %1";
+
 } // namespace check_window::texts
