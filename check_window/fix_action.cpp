@@ -61,8 +61,7 @@ std::optional<layout_rules::Selection> selectionNamed(const std::string &text)
     return std::nullopt;
 }
 
-FixDialog::FixDialog(QWidget *owner, FixPlanned plan)
-    : QDialog(owner), m_plan(std::move(plan))
+FixDialog::FixDialog(QWidget *owner, FixPlanned plan) : QDialog(owner), m_plan(std::move(plan))
 {
     setObjectName(QStringLiteral("FixDialog"));
     setWindowTitle(tr8(texts::fixTitle));

@@ -22,7 +22,8 @@ nlohmann::json notesJson(const std::vector<pdf_check::FixNote> &notes)
 
 } // namespace
 
-int planFixes(const Invocation &invocation, const pdf_check::CheckOptions &options, const std::atomic<bool> &cancel)
+int planFixes(const Invocation &invocation, const pdf_check::CheckOptions &options,
+              const std::atomic<bool> &cancel)
 {
     const std::filesystem::path &file = invocation.files.front();
     layout_rules::Selection selection;

@@ -111,9 +111,9 @@ private slots:
         QTest::addColumn<bool>("offered");
         QTest::addColumn<bool>("mirrorChoice");
         QTest::newRow("conforming") << one(conforming(stapled)) << stapled << false << false;
-        QTest::newRow("RGB only: the customer's design")
-            << changed(stapled, [](Page &p) { p.items.push_back(rgbFill({ 40, 40, 60, 60 })); }) << stapled
-            << false << false;
+        QTest::newRow("RGB only: the customer's design") << changed(stapled, [](Page &p) {
+            p.items.push_back(rgbFill({ 40, 40, 60, 60 }));
+        }) << stapled << false << false;
         QTest::newRow("no TrimBox, artwork over the bleed") << withoutTrim(true) << stapled << true << false;
         QTest::newRow("no TrimBox, artwork stops at the trim") << withoutTrim(false) << stapled << true << true;
     }
@@ -207,9 +207,10 @@ private slots:
     {
         QTest::addColumn<QString>("target");
         QTest::addColumn<QString>("sentence");
-        QTest::newRow("a file already there") << QStringLiteral("there.pdf") << u8("уже существует: копия не записана.");
-        QTest::newRow("no such folder") << QStringLiteral("nowhere/copy.pdf")
-                                        << u8(pdf_check::texts::targetNoFolder);
+        QTest::newRow("a file already there")
+            << QStringLiteral("there.pdf") << u8("уже существует: копия не записана.");
+        QTest::newRow("no such folder")
+            << QStringLiteral("nowhere/copy.pdf") << u8(pdf_check::texts::targetNoFolder);
         QTest::newRow("the original itself") << QString() << u8(pdf_check::texts::targetIsOriginal);
     }
     // A copy that could not be written says why, the window keeps the
