@@ -12,9 +12,9 @@ enum Step { Press, Roll, Format };
 // message: the lists are set in an order that passes through none of them.
 std::array<Step, 3> orderFor(const Glavn &w, const layout_rules::Selection &s)
 {
-    constexpr std::array<std::array<Step, 3>, 3> orders { { { Format, Press, Roll },
-                                                            { Press, Roll, Format },
-                                                            { Press, Format, Roll } } };
+    constexpr std::array<std::array<Step, 3>, 3> orders {
+        { { Format, Press, Roll }, { Press, Roll, Format }, { Press, Format, Roll } }
+    };
     for (const std::array<Step, 3> &order : orders) {
         layout_rules::Selection at { w.Combo1->ListIndex(), w.Combo2->ListIndex(), w.Combo3->ListIndex() };
         bool refused = false;

@@ -41,8 +41,8 @@ private slots:
     void readBack()
     {
         QFETCH(Selection, selection);
-        const Selection before[] = { Selection(), { 1, 1, 1 },
-                                     { 0, 0, 3, MagazineType::WithPinHoles, Binding::Glue } };
+        const Selection before[]
+            = { Selection(), { 1, 1, 1 }, { 0, 0, 3, MagazineType::WithPinHoles, Binding::Glue } };
         for (const Selection &start : before) {
             fixture::Messages messages;
             Glavn w;
@@ -65,8 +65,10 @@ private slots:
             QStringList left;
             const QVariantMap seen = fixture::snapshot(fresh);
             for (const QString &key : fixture::differences(fixture::snapshot(w), seen))
-                if (!(key.startsWith(QStringLiteral("Option")) && !seen.value(QStringLiteral("Frame2.Visible")).toBool())
-                    && !(key.startsWith(QStringLiteral("XpB9.")) && !seen.value(QStringLiteral("XpB9.Visible")).toBool()))
+                if (!(key.startsWith(QStringLiteral("Option"))
+                      && !seen.value(QStringLiteral("Frame2.Visible")).toBool())
+                    && !(key.startsWith(QStringLiteral("XpB9."))
+                         && !seen.value(QStringLiteral("XpB9.Visible")).toBool()))
                     left << key;
             QVERIFY2(left.isEmpty(), qPrintable(left.join(QStringLiteral(", "))));
         }
