@@ -25,6 +25,10 @@ class QWidget;
 namespace check_window {
 
 using SelectionSource = std::function<layout_rules::Selection()>;
+// Sets the main window's lists to a selection: "Проверить для: …" does, then
+// checks again. Empty until the main window gives one.
+using SelectionSetter = std::function<void(const layout_rules::Selection &)>;
+void setSelectionSetter(SelectionSetter setter);
 
 // What the windows run on other threads. Production runs prepress-check
 // with its share of the pool of rendering processes; tests put in their own.

@@ -24,6 +24,7 @@
 #include <thread>
 
 #include "check_window/figures.h"
+#include "check_window/fix_action.h"
 #include "check_window/page_view.h"
 #include "check_window/process_slots.h"
 #include "check_window/report_pdf.h"
@@ -281,6 +282,7 @@ void ReportWindow::buildControls()
     setTabOrder(m_againButton, m_cancelButton);
     connect(m_saveButton, &QPushButton::clicked, this, &ReportWindow::chooseAndSaveReport);
     connect(m_againButton, &QPushButton::clicked, this, &ReportWindow::checkAgain);
+    m_fix = new FixAction(this, layout, layout->indexOf(m_verdictLabel), actions);
 }
 
 void ReportWindow::startCheck(const layout_rules::Selection &selection)
@@ -314,6 +316,7 @@ void ReportWindow::startCheck(const layout_rules::Selection &selection)
     m_cancelButton->setEnabled(true);
     m_saveButton->setEnabled(false);
     m_againButton->setEnabled(false);
+    m_fix->checkStarted();
     showHeader();
 
     auto job = std::make_shared<Job>();
@@ -415,7 +418,28 @@ void ReportWindow::onFinished(Report report)
     m_emptySpace->setVisible(!m_findingsPane->isVisible());
     if (m_findingsPane->isVisible())
         m_table->setFocus(Qt::OtherFocusReason);
+    m_fix->reportShown(m_file, m_selection, m_report);
     emit checkFinished();
+}
+
+void ReportWindow::showReport(std::filesystem::path file, Report report)
+{
+    if (isChecking())
+        return;
+    m_file = std::move(file);
+    setWindowTitle(tr8(texts::reportTitlePrefix) + displayName(m_file));
+    // Drawings of the other file are never shown for this one.
+    ++m_generation;
+    if (m_renderJob)
+        m_renderJob->cancel = true;
+    m_rendered.clear();
+    m_renderErrors.clear();
+    m_renderQueue.clear();
+    m_cancelled = false;
+    m_page = 0;
+    m_currentFinding = -1;
+    m_view->setScene(PageScene());
+    onFinished(std::move(report));
 }
 
 QString ReportWindow::verdictLine() const

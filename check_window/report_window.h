@@ -22,6 +22,7 @@ class QTreeWidgetItem;
 
 namespace check_window {
 
+class FixAction;
 class PageView;
 
 // One window per checked file, not modal. The check and the drawing of its
@@ -49,6 +50,9 @@ public:
     const pdf_check::Report &report() const { return m_report; }
     QString verdictLine() const;
     PageView *pageView() const { return m_view; }
+    // Shows another file's report, made elsewhere: the corrected copy's.
+    void showReport(std::filesystem::path file, pdf_check::Report report);
+    FixAction *fixAction() const { return m_fix; }
 
 signals:
     void checkFinished();
@@ -128,6 +132,7 @@ private:
     QPushButton *m_actualSizeButton = nullptr;
     QPushButton *m_saveButton = nullptr;
     QPushButton *m_againButton = nullptr;
+    FixAction *m_fix = nullptr;
 };
 
 } // namespace check_window

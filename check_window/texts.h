@@ -132,4 +132,18 @@ inline constexpr char whichSelection[] = "Проверить для %1 (выбр
 inline constexpr char selectedNow[] = "Выбрано сейчас";
 inline constexpr char asLastTime[] = "Как в прошлый раз";
 
+// The corrected copy and the selection the file fits
+inline constexpr char fixFile[] = "Исправить…";
+inline constexpr char fixTitle[] = "Исправить файл";
+inline constexpr char fixWillDo[] = "В копии файла будет исправлено:";
+inline constexpr char fixWillNotDo[] = "Не будет исправлено:";
+inline constexpr char fixNothingPlain[] = "Без зеркального вылета исправлять нечего.";
+inline constexpr char fixMirror[] = "Дорисовать вылет зеркальным отражением изображения (меняет изображение: "
+                                    "проверьте края в копии)";
+inline constexpr char fixOriginalKept[] = "Исходный файл не изменяется.";
+inline constexpr char fixSaveTitle[] = "Сохранить исправленную копию";
+inline constexpr char fixing[] = "Записывается исправленная копия…";
+inline constexpr char fixedLinesName[] = "Что исправлено в копии";
+inline constexpr char checkFor[] = "Проверить для: %1";
+
 } // namespace check_window::texts

@@ -5,9 +5,19 @@
 #include "check_window/check_window.h"
 #include "layout_rules/layout_rules.h"
 #include "main_window/main_window.h"
+#include "main_window/selection_set.h"
+
+namespace {
+// "Проверить для: …" in a report window sets this window's lists.
+void offerSelection(Glavn &w)
+{
+    check_window::setSelectionSetter([&w](const layout_rules::Selection &s) { setSelectionOf(w, s); });
+}
+} // namespace
 
 void Glavn::checkPdf()
 {
+    offerSelection(*this);
     check_window::chooseAndCheck(this, [this] { return layout_rules::selectionOf(*this); });
 }
 
@@ -64,5 +74,6 @@ void Glavn::dropEvent(QDropEvent *event)
     }
     lastDrag = {};
     event->acceptProposedAction();
+    offerSelection(*this);
     check_window::dropFiles(this, event->mimeData(), [this] { return layout_rules::selectionOf(*this); });
 }

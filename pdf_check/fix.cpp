@@ -388,40 +388,23 @@ std::string writeCopy(QPDF &pdf, const std::filesystem::path &target, bool overw
     return {};
 }
 
-} // namespace
-
-std::filesystem::path fixedName(const std::filesystem::path &original, const std::filesystem::path &folder)
-{
-    std::string name = original.filename().native();
-    const std::string extension = original.extension().native();
-    const bool pdf = extension.size() == 4 && (extension == ".pdf" || extension == ".PDF");
-    if (pdf)
-        name.resize(name.size() - 4);
-    return folder / (name + texts::fixedSuffix + (pdf ? extension : std::string(".pdf")));
-}
-
-FixResult fix(const std::filesystem::path &file, const std::filesystem::path &target,
-              const layout_rules::Selection &selection, const FixOptions &fixOptions, const CheckOptions &options,
-              const std::atomic<bool> *cancel)
-{
-    FixResult result;
-    std::error_code error;
-    if (std::filesystem::equivalent(file, target, error)) {
-        result.refusal = texts::targetIsOriginal;
-        return result;
-    }
-    if (!fixOptions.overwrite
-        && std::filesystem::symlink_status(target, error).type() != std::filesystem::file_type::not_found) {
-        result.refusal = texts::fill(texts::targetExists, { target.native() });
-        return result;
-    }
-
-    // The original's check, with what the fixes need read from the same ink.
-    const Conditions c = layout_rules::conditionsOf(selection);
+// The original's check, with what the fixes need read from the same ink;
+// false with the refusal when the file cannot be fixed at all.
+struct Prepared {
+    Report original;
     FileStructure structure;
-    std::string refusal;
-    const bool structured = readStructure(file, &structure, &refusal);
-    std::vector<InkFacts> facts(structured ? structure.pages.size() : 0);
+    std::vector<InkFacts> facts;
+};
+
+bool prepare(const std::filesystem::path &file, const layout_rules::Selection &selection,
+             const CheckOptions &options, const std::atomic<bool> *cancel, Prepared *out, std::string *refusal)
+{
+    const Conditions c = layout_rules::conditionsOf(selection);
+    FileStructure &structure = out->structure;
+    std::string unread;
+    const bool structured = readStructure(file, &structure, &unread);
+    std::vector<InkFacts> &facts = out->facts;
+    facts.assign(structured ? structure.pages.size() : 0, InkFacts());
     std::mutex factsLock;
     CheckOptions watched = options;
     const InkSource ink = options.ink ? options.ink : InkSource(renderInk);
@@ -439,19 +422,27 @@ FixResult fix(const std::filesystem::path &file, const std::filesystem::path &ta
             },
             stop, renderError);
     };
-    result.original = check(file, selection, watched, {}, cancel);
-    if (!result.original.checked) {
-        result.refusal = result.original.refusal;
-        return result;
+    out->original = check(file, selection, watched, {}, cancel);
+    if (!out->original.checked) {
+        *refusal = out->original.refusal;
+        return false;
     }
-    if (!structured || structure.pages.size() != std::size_t(result.original.pageCount)) {
-        result.refusal = texts::pagesDiffer;
-        return result;
+    if (!structured || structure.pages.size() != std::size_t(out->original.pageCount)) {
+        *refusal = texts::pagesDiffer;
+        return false;
     }
+    return true;
+}
 
-    // The plan, page by page.
-    const Report &report = result.original;
-    std::vector<PagePlan> plans(structure.pages.size());
+// The plan, page by page; false when there is nothing to fix.
+bool planPages(const Prepared &prepared, const Conditions &c, bool mirrorBleed, std::vector<PagePlan> *planned,
+               std::vector<FixNote> *fixed, std::vector<FixNote> *notFixed)
+{
+    const Report &report = prepared.original;
+    const FileStructure &structure = prepared.structure;
+    const std::vector<InkFacts> &facts = prepared.facts;
+    std::vector<PagePlan> &plans = *planned;
+    plans.assign(structure.pages.size(), PagePlan());
     bool anything = false;
     for (std::size_t i = 0; i < plans.size(); ++i) {
         const int page = int(i) + 1;
@@ -459,10 +450,10 @@ FixResult fix(const std::filesystem::path &file, const std::filesystem::path &ta
         const InkFacts &f = facts[i];
         PagePlan &plan = plans[i];
         auto done = [&](std::string text) {
-            result.fixed.push_back({ page, std::move(text) });
+            fixed->push_back({ page, std::move(text) });
             anything = true;
         };
-        auto refused = [&](std::string text) { result.notFixed.push_back({ page, std::move(text) }); };
+        auto refused = [&](std::string text) { notFixed->push_back({ page, std::move(text) }); };
 
         const PlannedTrim trim = planTrim(b, c, f.marked);
         if (!trim.fixed.empty()) {
@@ -517,7 +508,7 @@ FixResult fix(const std::filesystem::path &file, const std::filesystem::path &ta
             const RectMm wantedBleed = grown(t, bleedMm);
             const bool room = inside(wantedBleed, crop, rules::kBoxEpsilon);
             const bool short_ = b.bleedSource != BoxSource::Own || !inside(wantedBleed, bleed, rules::kBoxEpsilon);
-            const bool mirror = !f.artworkBleeds && fixOptions.mirrorBleed && room;
+            const bool mirror = !f.artworkBleeds && mirrorBleed && room;
             if (mirror) {
                 plan.mirror = true;
                 done(texts::fixedMirroredBleed);
@@ -556,6 +547,66 @@ FixResult fix(const std::filesystem::path &file, const std::filesystem::path &ta
             }
         }
     }
+    return anything;
+}
+
+} // namespace
+
+std::filesystem::path fixedName(const std::filesystem::path &original, const std::filesystem::path &folder)
+{
+    std::string name = original.filename().native();
+    const std::string extension = original.extension().native();
+    const bool pdf = extension.size() == 4 && (extension == ".pdf" || extension == ".PDF");
+    if (pdf)
+        name.resize(name.size() - 4);
+    return folder / (name + texts::fixedSuffix + (pdf ? extension : std::string(".pdf")));
+}
+
+FixPlan planFixes(const std::filesystem::path &file, const layout_rules::Selection &selection,
+                  const CheckOptions &options, const std::atomic<bool> *cancel)
+{
+    FixPlan plan;
+    Prepared prepared;
+    if (!prepare(file, selection, options, cancel, &prepared, &plan.refusal)) {
+        plan.original = std::move(prepared.original);
+        return plan;
+    }
+    const Conditions c = layout_rules::conditionsOf(selection);
+    std::vector<PagePlan> plans;
+    const bool plain = planPages(prepared, c, false, &plans, &plan.fixed, &plan.notFixed);
+    const bool mirrored = planPages(prepared, c, true, &plans, &plan.mirroredFixed, &plan.mirroredNotFixed);
+    if (!plain && !mirrored)
+        plan.refusal = texts::nothingToFix;
+    plan.original = std::move(prepared.original);
+    return plan;
+}
+
+FixResult fix(const std::filesystem::path &file, const std::filesystem::path &target,
+              const layout_rules::Selection &selection, const FixOptions &fixOptions, const CheckOptions &options,
+              const std::atomic<bool> *cancel)
+{
+    FixResult result;
+    std::error_code error;
+    if (std::filesystem::equivalent(file, target, error)) {
+        result.refusal = texts::targetIsOriginal;
+        return result;
+    }
+    if (!fixOptions.overwrite
+        && std::filesystem::symlink_status(target, error).type() != std::filesystem::file_type::not_found) {
+        result.refusal = texts::fill(texts::targetExists, { target.native() });
+        return result;
+    }
+
+    const Conditions c = layout_rules::conditionsOf(selection);
+    Prepared prepared;
+    const bool ready = prepare(file, selection, options, cancel, &prepared, &result.refusal);
+    std::vector<PagePlan> plans;
+    const bool anything = ready
+        && planPages(prepared, c, fixOptions.mirrorBleed, &plans, &result.fixed, &result.notFixed);
+    result.original = std::move(prepared.original);
+    if (!ready)
+        return result;
+    const FileStructure &structure = prepared.structure;
     if (!anything) {
         result.refusal = texts::nothingToFix;
         return result;

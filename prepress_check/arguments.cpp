@@ -132,6 +132,7 @@ std::string usage()
            "                        добавляется «-исправлено»\n"
            "  --mirror-bleed        дорисовать вылет зеркальным отражением изображения\n"
            "  --force               заменить уже существующий файл копии\n"
+           "  --fix-plan            вывести в JSON, что --fix исправил бы, ничего не записывая\n"
            "  --suggest             вывести издания, обрезному формату которых подходит файл\n"
            "                        (по стр. 1), как параметры для prepress-check; без --press\n"
            "                        и --format файл проверяется для первого из них\n"
@@ -169,6 +170,10 @@ Invocation parseArguments(int argc, char **argv)
         }
         if (arg == "--suggest") {
             invocation.action = Invocation::Suggest;
+            continue;
+        }
+        if (arg == "--fix-plan") {
+            invocation.fixPlan = true;
             continue;
         }
         if (arg == "--mirror-bleed" || arg == "--force") {
@@ -260,6 +265,10 @@ Invocation parseArguments(int argc, char **argv)
         return refuse("--fix записывает копию одного файла; для нескольких укажите --fix-into ПАПКА.");
     if ((invocation.mirrorBleed || invocation.force) && !invocation.fixing())
         return refuse("--mirror-bleed и --force относятся только к --fix и --fix-into.");
+    if (invocation.fixPlan && (invocation.fixing() || invocation.action == Invocation::Suggest))
+        return refuse("--fix-plan ничего не записывает: уберите --fix, --fix-into и --suggest.");
+    if (invocation.fixPlan && invocation.files.size() != 1)
+        return refuse("--fix-plan: нужен ровно один файл.");
     if (invocation.action == Invocation::Suggest && invocation.fixing())
         return refuse("--suggest не записывает копий: уберите --fix и --fix-into.");
     if (invocation.action == Invocation::Suggest) {

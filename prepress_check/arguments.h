@@ -35,6 +35,8 @@ struct Invocation {
     // No --press and no --format: each file is checked for the first
     // selection its trim fits.
     bool selectFromFile = false;
+    // What --fix would do, as JSON, without writing.
+    bool fixPlan = false;
 };
 
 Invocation parseArguments(int argc, char **argv);

@@ -16,6 +16,7 @@
 
 #include "arguments.h"
 #include "fix_command.h"
+#include "fix_plan_command.h"
 #include "suggest_command.h"
 #include "pdf_check/check.h"
 #include "pdf_check/report_format.h"
@@ -126,6 +127,8 @@ int check(const prepress_check::Invocation &invocation)
     options.render.pageTimeoutSeconds = invocation.timeoutSeconds;
     if (invocation.fixing())
         return prepress_check::fixFiles(invocation, options, g_cancel);
+    if (invocation.fixPlan)
+        return prepress_check::planFixes(invocation, options, g_cancel);
     const bool terminal = ::isatty(STDERR_FILENO);
 
     Output out;

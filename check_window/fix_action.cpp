@@ -1,0 +1,312 @@
+#include "check_window/fix_action.h"
+
+#include <QBoxLayout>
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QLabel>
+#include <QPushButton>
+#include <QThread>
+
+#include <algorithm>
+
+#include "check_window/figures.h"
+#include "check_window/report_window.h"
+#include "check_window/texts.h"
+#include "pdf_check/texts.h"
+
+namespace check_window {
+
+namespace {
+
+QString tr8(const char *text)
+{
+    return QString::fromUtf8(text);
+}
+
+SelectionSetter &setterSlot()
+{
+    static SelectionSetter setter;
+    return setter;
+}
+
+bool hasFixNote(const std::string &note)
+{
+    return note.starts_with(pdf_check::texts::fixedHeader) || note.starts_with(pdf_check::texts::notFixedHeader);
+}
+
+} // namespace
+
+void setSelectionSetter(SelectionSetter setter)
+{
+    setterSlot() = std::move(setter);
+}
+
+std::optional<layout_rules::Selection> selectionNamed(const std::string &text)
+{
+    using layout_rules::Binding;
+    using layout_rules::MagazineType;
+    for (int press = 0; press < int(std::size(layout_rules::pressNames)); ++press)
+        for (int roll = 0; roll < layout_rules::rollWidthsOf(press).count; ++roll)
+            for (int format = 0; format < int(std::size(layout_rules::formatNames)); ++format)
+                for (int kind = 0; kind < 3; ++kind)
+                    for (int binding = 0; binding < 3; ++binding) {
+                        const layout_rules::Selection s { press, roll, format, MagazineType(kind),
+                                                          Binding(binding) };
+                        if (layout_rules::conditionsOf(s).refusal != layout_rules::Refusal::None)
+                            continue;
+                        if (pdf_check::describeSelection(s) == text)
+                            return s;
+                    }
+    return std::nullopt;
+}
+
+FixDialog::FixDialog(QWidget *owner, FixPlanned plan) : QDialog(owner), m_plan(std::move(plan))
+{
+    setObjectName(QStringLiteral("FixDialog"));
+    setWindowTitle(tr8(texts::fixTitle));
+    auto *layout = new QVBoxLayout(this);
+    m_list = new QLabel(this);
+    m_list->setWordWrap(true);
+    m_list->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    layout->addWidget(m_list);
+    m_mirror = new QCheckBox(tr8(texts::fixMirror), this);
+    // It changes the artwork: only ever on the customer's word.
+    m_mirror->setChecked(false);
+    m_mirror->setVisible(!m_plan.mirroredFixed.empty() && m_plan.mirroredFixed.size() != m_plan.fixed.size());
+    layout->addWidget(m_mirror);
+    layout->addWidget(new QLabel(tr8(texts::fixOriginalKept), this));
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    m_ok = buttons->button(QDialogButtonBox::Ok);
+    m_ok->setText(tr8(texts::fixFile));
+    layout->addWidget(buttons);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    connect(m_mirror, &QCheckBox::toggled, this, &FixDialog::showList);
+    showList();
+}
+
+bool FixDialog::mirrorBleed() const
+{
+    return !m_mirror->isHidden() && m_mirror->isChecked();
+}
+
+QString FixDialog::listed() const
+{
+    return m_list->text();
+}
+
+void FixDialog::showList()
+{
+    const bool mirror = m_mirror->isChecked() && !m_mirror->isHidden();
+    const std::vector<PlannedFix> &fixed = mirror ? m_plan.mirroredFixed : m_plan.fixed;
+    const std::vector<PlannedFix> &notFixed = mirror ? m_plan.mirroredNotFixed : m_plan.notFixed;
+    QStringList lines;
+    if (fixed.empty()) {
+        lines << tr8(texts::fixNothingPlain);
+    } else {
+        lines << tr8(texts::fixWillDo);
+        for (const PlannedFix &fix : fixed)
+            lines << QStringLiteral("  ") + shownText(plannedLine(fix));
+    }
+    if (!notFixed.empty()) {
+        lines << QString() << tr8(texts::fixWillNotDo);
+        for (const PlannedFix &fix : notFixed)
+            lines << QStringLiteral("  ") + shownText(plannedLine(fix));
+    }
+    m_list->setText(lines.join(QLatin1Char('\n')));
+    m_ok->setEnabled(!fixed.empty());
+}
+
+FixAction::FixAction(ReportWindow *window, QBoxLayout *header, int at, QBoxLayout *actions)
+    : QObject(window), m_window(window)
+{
+    m_fitsLabel = new QLabel(window);
+    m_fitsLabel->setWordWrap(true);
+    m_fitsLabel->hide();
+    m_fixedLabel = new QLabel(window);
+    m_fixedLabel->setWordWrap(true);
+    m_fixedLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_fixedLabel->setAccessibleName(tr8(texts::fixedLinesName));
+    m_fixedLabel->hide();
+    header->insertWidget(at, m_fitsLabel);
+    header->insertWidget(at + 1, m_fixedLabel);
+    m_fixButton = new QPushButton(tr8(texts::fixFile), window);
+    m_fixButton->hide();
+    m_checkForButton = new QPushButton(window);
+    m_checkForButton->hide();
+    actions->insertWidget(0, m_checkForButton);
+    actions->insertWidget(1, m_fixButton);
+    connect(m_fixButton, &QPushButton::clicked, this, &FixAction::chooseAndFix);
+    connect(m_checkForButton, &QPushButton::clicked, this, &FixAction::checkForFitting);
+}
+
+FixAction::~FixAction()
+{
+    // The threads post to this object; they must end before it does.
+    for (const std::shared_ptr<Job> &job : m_jobs)
+        job->cancel = true;
+    for (const QPointer<QThread> &thread : m_threads)
+        if (thread) {
+            thread->wait();
+            delete thread.data();
+        }
+}
+
+std::shared_ptr<FixAction::Job> FixAction::run(std::function<void(Job &)> work)
+{
+    auto job = std::make_shared<Job>();
+    m_jobs.push_back(job);
+    QThread *thread = QThread::create([job, work = std::move(work)] { work(*job); });
+    m_threads.push_back(thread);
+    connect(thread, &QThread::finished, this, [this, thread, job] {
+        std::erase(m_threads, QPointer<QThread>(thread));
+        std::erase(m_jobs, job);
+        thread->deleteLater();
+    });
+    thread->start();
+    return job;
+}
+
+void FixAction::checkStarted()
+{
+    ++m_generation;
+    if (m_planning && m_planJob)
+        m_planJob->cancel = true;
+    m_planning = false;
+    m_plan = FixPlanned();
+    m_fixButton->hide();
+    m_checkForButton->hide();
+    m_fitsLabel->hide();
+    if (!m_fixing)
+        m_fixedLabel->hide();
+}
+
+void FixAction::reportShown(const std::filesystem::path &file, const layout_rules::Selection &selection,
+                            const pdf_check::Report &report)
+{
+    m_file = file;
+    m_selection = selection;
+
+    QStringList fixLines;
+    for (const std::string &note : report.notes)
+        if (hasFixNote(note))
+            fixLines << shownText(note);
+    if (!m_fixing) {
+        m_fixedLabel->setText(fixLines.join(QLatin1Char('\n')));
+        m_fixedLabel->setVisible(!fixLines.isEmpty());
+    }
+
+    QStringList fits;
+    for (const std::string &fitting : report.fits)
+        fits << shownText(fitting);
+    m_fitsLabel->setText(filled(pdf_check::texts::reportFits, fits.join(QStringLiteral("; "))));
+    m_fitsLabel->setVisible(!fits.isEmpty());
+    const std::string chosen = pdf_check::describeSelection(selection);
+    m_fitting.reset();
+    if (!report.fits.empty() && std::find(report.fits.begin(), report.fits.end(), chosen) == report.fits.end())
+        m_fitting = selectionNamed(report.fits.front());
+    if (m_fitting)
+        m_checkForButton->setText(tr8(texts::checkFor).arg(shownText(report.fits.front())));
+    m_checkForButton->setVisible(m_fitting.has_value());
+
+    if (!report.checked || report.failedCount() == 0)
+        return;
+    m_planning = true;
+    const int generation = m_generation;
+    m_planJob = run([this, generation, file, selection](Job &job) {
+        FixPlanned plan = planFromTool(file, selection, &job.cancel);
+        QMetaObject::invokeMethod(
+            this, [this, generation, plan = std::move(plan)]() mutable { onPlanned(generation, std::move(plan)); },
+            Qt::QueuedConnection);
+    });
+}
+
+void FixAction::onPlanned(int generation, FixPlanned plan)
+{
+    if (generation != m_generation)
+        return;
+    m_planning = false;
+    m_plan = std::move(plan);
+    m_fixButton->setVisible(m_plan.canFix());
+    m_fixButton->setEnabled(!m_fixing);
+    emit planned();
+}
+
+void FixAction::chooseAndFix()
+{
+    if (!m_plan.canFix() || m_fixing)
+        return;
+    auto *dialog = new FixDialog(m_window, m_plan);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setWindowModality(Qt::WindowModal);
+    connect(dialog, &QDialog::accepted, this, [this, dialog] {
+        const bool mirror = dialog->mirrorBleed();
+        auto *save = new QFileDialog(m_window, tr8(texts::fixSaveTitle));
+        save->setObjectName(QStringLiteral("FixSaveDialog"));
+        save->setAttribute(Qt::WA_DeleteOnClose);
+        save->setOption(QFileDialog::DontUseNativeDialog);
+        save->setAcceptMode(QFileDialog::AcceptSave);
+        save->setNameFilter(QStringLiteral("PDF (*.pdf)"));
+        const std::filesystem::path proposed = proposedCopyName(m_file);
+        save->setDirectory(QString::fromStdString(proposed.parent_path().string()));
+        save->selectFile(QString::fromStdString(proposed.filename().string()));
+        save->setWindowModality(Qt::WindowModal);
+        connect(save, &QFileDialog::fileSelected, this, [this, mirror](const QString &path) {
+            const std::filesystem::path target = path.toStdString();
+            // The dialog has asked before a file there is replaced.
+            std::error_code error;
+            fixTo(target, mirror, std::filesystem::exists(target, error));
+        });
+        save->open();
+    });
+    dialog->open();
+}
+
+void FixAction::fixTo(const std::filesystem::path &target, bool mirrorBleed, bool overwrite)
+{
+    if (m_fixing || m_window->isChecking())
+        return;
+    m_fixing = true;
+    m_fixButton->setEnabled(false);
+    m_checkForButton->setEnabled(false);
+    m_fixedLabel->setText(tr8(texts::fixing));
+    m_fixedLabel->show();
+    run([this, file = m_file, target, selection = m_selection, mirrorBleed, overwrite](Job &job) {
+        FixDone done = fixWithTool(file, target, selection, mirrorBleed, overwrite, &job.cancel);
+        QMetaObject::invokeMethod(
+            this, [this, done = std::move(done)]() mutable { onFixed(std::move(done)); }, Qt::QueuedConnection);
+    });
+}
+
+void FixAction::onFixed(FixDone done)
+{
+    m_fixing = false;
+    m_fixButton->setEnabled(true);
+    m_checkForButton->setEnabled(true);
+    if (!done.written) {
+        m_fixedLabel->setText(shownText(done.refusal));
+        m_fixedLabel->show();
+        emit fixed(false);
+        return;
+    }
+    const std::filesystem::path copy = done.copy.file;
+    if (!m_window->isChecking())
+        m_window->showReport(copy, std::move(done.copy));
+    else
+        m_fixedLabel->setText(filled(pdf_check::texts::fixedCopy, shownText(copy.string())));
+    emit fixed(true);
+}
+
+void FixAction::checkForFitting()
+{
+    if (!m_fitting || m_window->isChecking() || m_fixing)
+        return;
+    const layout_rules::Selection selection = *m_fitting;
+    if (setterSlot())
+        setterSlot()(selection);
+    if (checkable(m_window, selection))
+        m_window->startCheck(selection);
+}
+
+} // namespace check_window

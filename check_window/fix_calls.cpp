@@ -1,0 +1,157 @@
+#include "check_window/fix_calls.h"
+
+#include <QString>
+
+#include <nlohmann/json.hpp>
+
+#include "check_window/child_process.h"
+#include "check_window/texts.h"
+#include "check_window/tool_calls.h"
+#include "pdf_check/report_read.h"
+#include "pdf_check/texts.h"
+
+namespace check_window {
+
+namespace {
+
+// A whole check of the file runs first; one that takes this long hangs.
+constexpr std::chrono::minutes fixTimeLimit { 30 };
+
+std::vector<PlannedFix> notesOf(const nlohmann::json &list)
+{
+    std::vector<PlannedFix> notes;
+    if (!list.is_array())
+        return notes;
+    for (const nlohmann::json &item : list)
+        if (item.is_object() && item.value("text", nlohmann::json()).is_string())
+            notes.push_back({ item.value("page", 0), item["text"].get<std::string>() });
+    return notes;
+}
+
+// The tool's last line on standard error, without its name and the file's.
+std::string toolSentence(const std::string &err, const std::filesystem::path &file)
+{
+    std::string text = err;
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
+        text.pop_back();
+    const std::size_t start = text.rfind('\n');
+    std::string line = start == std::string::npos ? text : text.substr(start + 1);
+    for (const std::string &prefix : { std::string("prepress-check: "), file.string() + ": " })
+        if (line.starts_with(prefix))
+            line.erase(0, prefix.size());
+    return line;
+}
+
+std::string failure(const ChildResult &result)
+{
+    if (result.ending == ChildResult::NotStarted)
+        return texts::childMissing;
+    if (result.ending == ChildResult::Signalled)
+        return QString::fromUtf8(texts::childSignal).arg(result.code).toStdString();
+    return QString::fromUtf8(texts::childStatus).arg(result.code).toStdString();
+}
+
+std::vector<std::string> arguments(const layout_rules::Selection &selection, std::vector<std::string> words,
+                                   const std::filesystem::path &file)
+{
+    std::vector<std::string> all = selectionArguments(selection);
+    all.insert(all.end(), words.begin(), words.end());
+    all.insert(all.end(), { "--", file.string() });
+    return all;
+}
+
+} // namespace
+
+FixPlanned fixPlanFromJson(const std::string &json)
+{
+    FixPlanned plan;
+    const nlohmann::json read = nlohmann::json::parse(json, nullptr, false);
+    if (!read.is_object() || !read.value("refusal", nlohmann::json()).is_string())
+        return plan;
+    plan.read = true;
+    plan.refusal = read["refusal"].get<std::string>();
+    plan.fixed = notesOf(read.value("fixed", nlohmann::json()));
+    plan.notFixed = notesOf(read.value("notFixed", nlohmann::json()));
+    plan.mirroredFixed = notesOf(read.value("mirroredFixed", nlohmann::json()));
+    plan.mirroredNotFixed = notesOf(read.value("mirroredNotFixed", nlohmann::json()));
+    return plan;
+}
+
+FixPlanned planFromTool(const std::filesystem::path &file, const layout_rules::Selection &selection,
+                        const std::atomic<bool> *cancel)
+{
+    ChildRun run;
+    run.program = checkTool();
+    run.arguments = arguments(selection, { "--fix-plan" }, file);
+    run.cancel = cancel;
+    run.timeLimit = fixTimeLimit;
+    const ChildResult result = runChild(run);
+    FixPlanned plan;
+    if (result.ending == ChildResult::Exited && result.code >= 0 && result.code <= 2)
+        plan = fixPlanFromJson(result.out);
+    if (!plan.read)
+        plan.refusal = result.ending == ChildResult::Exited && !toolSentence(result.err, file).empty()
+            ? toolSentence(result.err, file)
+            : failure(result);
+    return plan;
+}
+
+FixDone fixWithTool(const std::filesystem::path &file, const std::filesystem::path &target,
+                    const layout_rules::Selection &selection, bool mirrorBleed, bool overwrite,
+                    const std::atomic<bool> *cancel)
+{
+    std::vector<std::string> words { "--json", "--fix", target.string() };
+    if (mirrorBleed)
+        words.push_back("--mirror-bleed");
+    if (overwrite)
+        words.push_back("--force");
+    ChildRun run;
+    run.program = checkTool();
+    run.arguments = arguments(selection, words, file);
+    run.cancel = cancel;
+    run.timeLimit = fixTimeLimit;
+    const ChildResult result = runChild(run);
+    FixDone done;
+    if (result.ending == ChildResult::Cancelled) {
+        done.refusal = pdf_check::texts::cancelled;
+        return done;
+    }
+    // The copy's report (or the original's) as the only element of a list.
+    std::string json = result.out;
+    const std::size_t open = json.find('['), close = json.rfind(']');
+    if (open != std::string::npos && close != std::string::npos && close > open)
+        json = json.substr(open + 1, close - open - 1);
+    std::optional<pdf_check::Report> report;
+    if (result.ending == ChildResult::Exited && result.code >= 0 && result.code <= 2)
+        report = pdf_check::reportFromJson(json);
+    const std::string written = pdf_check::texts::fill(pdf_check::texts::fixedCopy, { target.string() });
+    if (report && result.err.find(written) != std::string::npos) {
+        done.written = true;
+        done.copy = std::move(*report);
+        done.copy.file = target.string();
+        return done;
+    }
+    done.refusal = result.ending == ChildResult::Exited && !toolSentence(result.err, file).empty()
+        ? toolSentence(result.err, file)
+        : failure(result);
+    return done;
+}
+
+std::filesystem::path proposedCopyName(const std::filesystem::path &original)
+{
+    std::string name = original.filename().string();
+    const std::string extension = original.extension().string();
+    const bool pdf = extension == ".pdf" || extension == ".PDF";
+    if (pdf)
+        name.resize(name.size() - extension.size());
+    return original.parent_path() / (name + pdf_check::texts::fixedSuffix + (pdf ? extension : ".pdf"));
+}
+
+std::string plannedLine(const PlannedFix &fix)
+{
+    if (fix.page <= 0)
+        return fix.text;
+    return std::string(pdf_check::texts::pageAbbreviation) + " " + std::to_string(fix.page) + ": " + fix.text;
+}
+
+} // namespace check_window
