@@ -34,6 +34,7 @@
 #include "pdf_check/check.h"
 #include "pdf_check/report_format.h"
 #include "pdf_check/texts.h"
+#include "platform/fonts.h"
 
 using pdf_check::Finding;
 using pdf_check::Report;
@@ -54,6 +55,9 @@ QString displayName(const std::filesystem::path &file)
 }
 
 namespace summary = pdf_check::summary;
+
+// The verdict line, large enough to read first.
+constexpr double kVerdictPoints = 14;
 
 // Item data: the summary row's index, or -1 for a condition that holds.
 constexpr int RowRole = Qt::UserRole;
@@ -149,9 +153,10 @@ void ReportWindow::buildControls()
     m_verdictLabel = new QLabel(this);
     // Read by its text, the verdict itself; what it is goes in the description.
     m_verdictLabel->setAccessibleDescription(tr8(texts::verdictName));
-    QFont large = m_verdictLabel->font();
-    large.setBold(true);
-    large.setPointSizeF(large.pointSizeF() * 1.6);
+    // The window's own face is a bitmap strike that does not grow: the large
+    // verdict takes the face the main window's large captions use.
+    QFont large = platform::font(platform::FontKind::BigBold);
+    large.setPointSizeF(kVerdictPoints);
     m_verdictLabel->setFont(large);
     m_verdictLabel->setWordWrap(true);
     // The verdict and what to do come first; the file's names after.
