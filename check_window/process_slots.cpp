@@ -4,33 +4,15 @@
 #include <chrono>
 #include <thread>
 
-#ifdef __linux__
-#include <sched.h>
-#endif
+#include "pdf_check/processors.h"
 
 namespace check_window {
-
-namespace {
-
-// The processors this process may use, not the machine's.
-int usableProcessors()
-{
-#ifdef __linux__
-    cpu_set_t allowed;
-    CPU_ZERO(&allowed);
-    if (sched_getaffinity(0, sizeof allowed, &allowed) == 0 && CPU_COUNT(&allowed) > 0)
-        return CPU_COUNT(&allowed);
-#endif
-    return std::max(1, int(std::thread::hardware_concurrency()));
-}
-
-} // namespace
 
 ProcessSlots::ProcessSlots(int slots) : m_slots(std::max(1, slots)), m_free(m_slots) {}
 
 ProcessSlots &ProcessSlots::shared()
 {
-    static ProcessSlots pool(usableProcessors() - 1);
+    static ProcessSlots pool(pdf_check::usableProcessors() - 1);
     return pool;
 }
 

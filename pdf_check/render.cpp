@@ -462,17 +462,6 @@ bool openForGhostscript(const gs::PrivateFolder &folder, const fs::path &file, b
 
 } // namespace
 
-int usableProcessors()
-{
-#ifdef __linux__
-    cpu_set_t allowed;
-    CPU_ZERO(&allowed);
-    if (sched_getaffinity(0, sizeof allowed, &allowed) == 0 && CPU_COUNT(&allowed) > 0)
-        return CPU_COUNT(&allowed);
-#endif
-    return std::max(1, int(std::thread::hardware_concurrency()));
-}
-
 bool renderInk(const fs::path &file, int pageCount, const RenderOptions &options, const InkCallback &onPage,
                const std::atomic<bool> *cancel, RenderError *error)
 {

@@ -23,6 +23,7 @@
 
 #include "pdf_check/content.h" // readContent, which used to live here
 #include "pdf_check/page_facts.h"
+#include "pdf_check/processors.h"
 
 namespace pdf_check {
 
@@ -69,9 +70,5 @@ struct RgbImage {
 // The resolution is pixelsPerMm; of options, the niceness and the time limit.
 bool renderRgb(const std::filesystem::path &file, int page, double pixelsPerMm, const RenderOptions &options,
                RgbImage *image, const std::atomic<bool> *cancel, RenderError *error);
-
-// The processors this process may run on: its affinity mask (taskset, a
-// container's cpuset), not every processor of the machine; at least 1.
-int usableProcessors();
 
 } // namespace pdf_check
