@@ -621,6 +621,11 @@ private:
             }
             run.text += font.text(codes);
         }
+        // A tab or a line break inside a run is a gap between words to the
+        // reader, not a control to show.
+        std::replace_if(
+            run.text.begin(), run.text.end(),
+            [](char c) { return c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }, ' ');
         if (run.hasGlyph && visible() && m_withGeometry) {
             const double y0 = gs.rise + font.descent() * gs.fontSize;
             const double y1 = gs.rise + font.ascent() * gs.fontSize;

@@ -111,6 +111,25 @@ private slots:
                 << "Шрифт Broken повреждён (ToUnicode); текст размещён по ширинам знаков.";
         }
         {
+            // Qt's PDF writer maps the space between words to a tab: the
+            // text reads with a space, not a control.
+            raw::Document d;
+            const int unicode = d.pdf.add(raw::stream(
+                "",
+                "begincmap 1 begincodespacerange <00> <FF> endcodespacerange 1 beginbfchar <42> <0009> "
+                "endbfchar endcmap"));
+            std::string tabbed = raw::kPlain;
+            tabbed.replace(tabbed.find("/Plain"), 6, "/Tabbed");
+            const int font = d.pdf.add(tabbed.substr(0, tabbed.size() - 2) + " /ToUnicode " + ref(unicode)
+                                       + " >>");
+            d.page(raw::abc() + kLower + "(ABC) Tj ET", "/F2 " + ref(font));
+            QTest::newRow("ToUnicode to a tab") << d.bytes() << ""
+                                                << ""
+                                                << "ABCA C"
+                                                << ""
+                                                << "";
+        }
+        {
             raw::Document d;
             const int font = d.pdf.add(compositeFont(d.pdf, kCidPast32Bits));
             d.page(raw::abc() + kLower + "<00410042> Tj ET", "/F2 " + ref(font));
