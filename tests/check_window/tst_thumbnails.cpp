@@ -59,6 +59,8 @@ struct Drawings {
     int running = 0;
     int mostAtOnce = 0;
     int cancelled = 0;
+    int largeRunning = 0;
+    bool besideLarge = false; // a small drawing begun while the large one ran
 };
 
 enum class Drawing { Black, Fails, UntilCancelled };
@@ -71,13 +73,18 @@ void useEngine(const Report &report, std::shared_ptr<Drawings> seen, Drawing dra
           [seen, drawing](const std::filesystem::path &, int page, double pixelsPerMm, pdf_check::RgbImage *image,
                           const std::atomic<bool> *cancel, std::string *) {
               const bool small = pixelsPerMm < 1;
-              if (small) {
+              {
                   const std::lock_guard lock(seen->mutex);
-                  seen->thumbnails.insert(page);
-                  seen->mostAtOnce = std::max(seen->mostAtOnce, ++seen->running);
+                  if (small) {
+                      seen->thumbnails.insert(page);
+                      seen->mostAtOnce = std::max(seen->mostAtOnce, ++seen->running);
+                      seen->besideLarge |= seen->largeRunning > 0;
+                  } else {
+                      ++seen->largeRunning;
+                  }
               }
               // Long enough for the drawings to overlap, were they not bounded.
-              std::this_thread::sleep_for(std::chrono::milliseconds(small ? 10 : 1));
+              std::this_thread::sleep_for(std::chrono::milliseconds(small ? 10 : 30));
               bool ok = drawing != Drawing::Fails || !small;
               if (small && drawing == Drawing::UntilCancelled) {
                   while (!cancel->load())
@@ -86,9 +93,9 @@ void useEngine(const Report &report, std::shared_ptr<Drawings> seen, Drawing dra
                   ++seen->cancelled;
                   ok = false;
               }
-              if (small) {
+              {
                   const std::lock_guard lock(seen->mutex);
-                  --seen->running;
+                  --(small ? seen->running : seen->largeRunning);
               }
               if (!ok)
                   return false;
@@ -149,8 +156,8 @@ private slots:
     }
 
     // 240 pages in a small window: the pages in view and a few after them,
-    // never more drawings at once than the bound; scrolled to the end, the
-    // last pages and not those passed over.
+    // never more drawings at once than the bound, none beside the page shown
+    // large; scrolled to the end, the last pages and not those passed over.
     void onlyThePagesInViewAreDrawn()
     {
         auto seen = std::make_shared<Drawings>();
@@ -166,6 +173,7 @@ private slots:
                 QVERIFY2(seen->thumbnails.count(page), qPrintable(QString::number(page)));
             QVERIFY(int(seen->thumbnails.size()) <= int(inView.size()) + 4);
             QVERIFY(seen->mostAtOnce <= Thumbnails::atOnce());
+            QVERIFY(!seen->besideLarge);
         }
 
         QSignalSpy idle(shown.thumbnails, &Thumbnails::idle);
@@ -277,6 +285,29 @@ private slots:
             window.showReport("/nowhere/Журнал-исправленный.pdf", Report());
         }
         QVERIFY(ended.wait(10000));
+        const std::lock_guard lock(seen->mutex);
+        QVERIFY(seen->cancelled > 0);
+        QCOMPARE(seen->running, 0);
+    }
+
+    // Closing tells the drawings under way to stop; the window goes once
+    // they have ended, not before.
+    void closingStopsTheDrawings()
+    {
+        auto seen = std::make_shared<Drawings>();
+        useEngine(pages(40), seen, Drawing::UntilCancelled);
+        auto *window = new ReportWindow(nullptr, "/nowhere/Журнал.pdf", [] { return uniSetA3; });
+        auto *thumbnails = window->findChild<Thumbnails *>();
+        QSignalSpy finished(window, &ReportWindow::checkFinished);
+        QSignalSpy begun(thumbnails, &Thumbnails::begun);
+        window->resize(800, 520);
+        window->show();
+        window->startCheck(uniSetA3);
+        QVERIFY(finished.wait(10000));
+        QVERIFY(!begun.isEmpty() || begun.wait(10000));
+        QSignalSpy destroyed(window, &QObject::destroyed);
+        window->close();
+        QVERIFY(destroyed.wait(10000));
         const std::lock_guard lock(seen->mutex);
         QVERIFY(seen->cancelled > 0);
         QCOMPARE(seen->running, 0);
