@@ -187,6 +187,24 @@ private slots:
         QVERIFY(seen->thumbnails.size() < 2 * inView.size() + 8);
     }
 
+    // The report opens on its first faulty page, far down a long file: the
+    // list shows that page, and its picture is among the first drawn.
+    void theFirstFaultyPageIsInView()
+    {
+        Report report = pages(240);
+        report.rules[0].pages = { 200 };
+        report.rules[0].findings[0].page = 200;
+        auto seen = std::make_shared<Drawings>();
+        useEngine(report, seen, Drawing::Black);
+        Shown shown(report);
+        QCOMPARE(shown.window.currentPage(), 200);
+        const std::vector<int> inView = check_window::pagesInView(shown.list, 0);
+        QVERIFY(std::count(inView.begin(), inView.end(), 200));
+        const std::lock_guard lock(seen->mutex);
+        QVERIFY(seen->thumbnails.count(200));
+        QVERIFY(!seen->thumbnails.count(1));
+    }
+
     // A drawn page shows its picture, one that fails keeps the plain sheet
     // and says nothing more; the badge sits on the faulty page either way.
     void pictureOrPlaceholder_data()
