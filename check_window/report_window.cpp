@@ -29,6 +29,7 @@
 #include "check_window/process_slots.h"
 #include "check_window/report_pdf.h"
 #include "check_window/save_file.h"
+#include "check_window/thumbnails.h"
 #include "check_window/texts.h"
 #include "check_window/view_colors.h"
 #include "pdf_check/check.h"
@@ -218,6 +219,20 @@ void ReportWindow::buildControls()
     m_pageList->setWrapping(true);
     m_pageList->setResizeMode(QListView::Adjust);
     m_pageList->setSpacing(2);
+    m_pageList->setUniformItemSizes(true);
+    m_pageList->setItemDelegate(new ThumbnailDelegate(m_pageList));
+    m_pageList->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    // At least one row of pages whole, however tall the findings.
+    m_pageList->setMinimumHeight(kThumbnailHeight + fontMetrics().height() + 8 + 4 * m_pageList->spacing()
+                                 + 2 * m_pageList->frameWidth());
+    m_thumbnails = new Thumbnails(this);
+    connect(m_thumbnails, &Thumbnails::drawn, this, [this](int page, const QImage &image) {
+        if (QListWidgetItem *item = m_pageList->item(page - 1))
+            item->setData(ThumbnailRole, image);
+    });
+    // A page not drawn keeps its plain sheet: the large drawing says why.
+    connect(m_thumbnails, &Thumbnails::ended, this, &ReportWindow::finishIfClosing);
+    watchView(m_pageList, [this] { drawThumbnailsInView(); });
     findingsColumn->addWidget(m_table);
     findingsColumn->addWidget(m_pageList);
     findingsColumn->setStretchFactor(0, 3);
@@ -310,6 +325,7 @@ void ReportWindow::startCheck(const layout_rules::Selection &selection)
     m_table->clear();
     m_rows.clear();
     m_pageList->clear();
+    m_thumbnails->reset({}, {});
     m_view->setScene(PageScene());
     m_findingsPane->show();
     m_emptySpace->hide();
@@ -593,11 +609,17 @@ std::vector<int> ReportWindow::pagesWithFaults() const
 void ReportWindow::fillPageList()
 {
     m_pageList->clear();
+    std::vector<double> pixelsPerMm;
+    for (const pdf_check::PageBoxes &boxes : m_report.pages)
+        pixelsPerMm.push_back(thumbnailPixelsPerMm(QSizeF(boxes.media.width(), boxes.media.height())));
+    m_thumbnails->reset(m_file, std::move(pixelsPerMm));
     // The badge is for faults only: advice and information are on every page.
     const std::vector<int> marked = pagesWithFaults();
     for (int page = 1; page <= int(m_report.pages.size()); ++page) {
         const QString text = tr8(texts::pagePrefix) + QString::number(page);
         auto *item = new QListWidgetItem(text, m_pageList);
+        const pdf_check::RectMm &media = m_report.pages[std::size_t(page - 1)].media;
+        item->setData(PageSizeRole, QSizeF(media.width(), media.height()));
         if (std::binary_search(marked.begin(), marked.end(), page)) {
             item->setIcon(style()->standardIcon(QStyle::SP_MessageBoxCritical));
             item->setData(Qt::AccessibleTextRole, text + tr8(texts::pageHasFindings));
@@ -606,6 +628,19 @@ void ReportWindow::fillPageList()
     }
     if (!m_report.pages.empty())
         showPage(marked.empty() ? 1 : marked.front());
+    drawThumbnailsInView();
+}
+
+void ReportWindow::drawThumbnailsInView()
+{
+    // A row's worth ahead, so that a step down finds its pages drawn.
+    constexpr int kAhead = 4;
+    m_thumbnails->want(pagesInView(m_pageList, kAhead));
+}
+
+void ReportWindow::holdThumbnails()
+{
+    m_thumbnails->setHeld(m_renderThread || !m_renderQueue.empty());
 }
 
 void ReportWindow::onFindingChosen(QTreeWidgetItem *item)
@@ -681,8 +716,10 @@ void ReportWindow::renderNext()
     while (!m_renderQueue.empty()
            && (m_rendered.count(m_renderQueue.front()) || m_renderErrors.count(m_renderQueue.front())))
         m_renderQueue.pop_front();
-    if (m_renderQueue.empty())
+    if (m_renderQueue.empty()) {
+        holdThumbnails();
         return;
+    }
     const int page = m_renderQueue.front();
     m_renderQueue.pop_front();
     auto job = std::make_shared<Job>();
@@ -704,6 +741,7 @@ void ReportWindow::renderNext()
             this, [=, this] { onRendered(generation, page, image, note); }, Qt::QueuedConnection);
     });
     m_renderThread = thread;
+    holdThumbnails();
     m_threads.push_back(thread);
     connect(thread, &QThread::finished, this, [this, thread] {
         if (m_renderThread == thread)
@@ -877,6 +915,7 @@ void ReportWindow::closeEvent(QCloseEvent *event)
     for (const auto &job : { m_checkJob, m_renderJob })
         if (job)
             job->cancel = true;
+    m_thumbnails->cancel();
     event->accept();
     hide();
     finishIfClosing();
@@ -926,7 +965,7 @@ void ReportWindow::forget(QThread *thread)
 
 void ReportWindow::finishIfClosing()
 {
-    if (m_closing && !m_checkThread && !m_renderThread && !isSaving())
+    if (m_closing && !m_checkThread && !m_renderThread && !m_thumbnails->isBusy() && !isSaving())
         deleteLater();
 }
 

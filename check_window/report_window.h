@@ -24,6 +24,7 @@ namespace check_window {
 
 class FixAction;
 class PageView;
+class Thumbnails;
 
 // One window per checked file, not modal. The check and the drawing of its
 // pages run on threads of their own through the engine; closing the window
@@ -73,6 +74,8 @@ private:
     void showHeader();
     void fillTable();
     void fillPageList();
+    void drawThumbnailsInView();
+    void holdThumbnails();
     void fillSummary();
     void placeBesideOwner();
     void explain(pdf_check::summary::Explanation explanation);
@@ -127,6 +130,7 @@ private:
     QPushButton *m_cancelButton = nullptr;
     QTreeWidget *m_table = nullptr;
     QListWidget *m_pageList = nullptr;
+    Thumbnails *m_thumbnails = nullptr;
     PageView *m_view = nullptr;
     QPushButton *m_fitButton = nullptr;
     QPushButton *m_actualSizeButton = nullptr;
