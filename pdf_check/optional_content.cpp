@@ -1,13 +1,12 @@
 #include "pdf_check/optional_content.h"
 
-#include <qpdf/QPDFWriter.hh>
-
 #include <algorithm>
 #include <new>
 #include <optional>
 #include <string>
 
 #include "pdf_check/annotation_flags.h"
+#include "pdf_check/rewritten_copy.h"
 #include "pdf_check/structure.h"
 
 namespace pdf_check {
@@ -333,21 +332,8 @@ PrintedCopy writePrintedCopy(const fs::path &file, const fs::path &copy)
         return PrintedCopy::NotNeeded;
     }
 
-    try {
-        QPDFWriter writer(pdf, copy.c_str());
-        // Streams as they are: the copy costs a read and a write, no coding.
-        writer.setPreserveEncryption(false);
-        writer.setDecodeLevel(qpdf_dl_none);
-        writer.setCompressStreams(false);
-        writer.write();
-    } catch (const std::exception &e) {
-        std::error_code ec;
-        fs::remove(copy, ec);
-        if (dynamic_cast<const std::bad_alloc *>(&e))
-            throw;
-        return PrintedCopy::Failed;
-    }
-    return PrintedCopy::Written;
+    int error = 0;
+    return writeUncoded(pdf, copy, &error) ? PrintedCopy::Written : PrintedCopy::Failed;
 }
 
 } // namespace pdf_check

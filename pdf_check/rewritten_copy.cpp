@@ -4,9 +4,32 @@
 #include <qpdf/QPDFSystemError.hh>
 #include <qpdf/QPDFWriter.hh>
 
+#include <new>
+
 namespace pdf_check {
 
 namespace fs = std::filesystem;
+
+bool writeUncoded(QPDF &pdf, const fs::path &copy, int *error)
+{
+    *error = 0;
+    try {
+        QPDFWriter writer(pdf, copy.c_str());
+        writer.setPreserveEncryption(false);
+        writer.setDecodeLevel(qpdf_dl_none);
+        writer.setCompressStreams(false);
+        writer.write();
+        return true;
+    } catch (const std::exception &e) {
+        if (const auto *system = dynamic_cast<const QPDFSystemError *>(&e))
+            *error = system->getErrno();
+        std::error_code ec;
+        fs::remove(copy, ec);
+        if (dynamic_cast<const std::bad_alloc *>(&e))
+            throw;
+        return false;
+    }
+}
 
 RewrittenCopy writeRewrittenCopy(const fs::path &file, const fs::path &copy, bool force, int *error)
 {
@@ -26,19 +49,8 @@ RewrittenCopy writeRewrittenCopy(const fs::path &file, const fs::path &copy, boo
         // Not readable by qpdf either: the structure's reading refuses it.
         return force ? RewrittenCopy::Failed : RewrittenCopy::NotNeeded;
     }
-    try {
-        QPDFWriter writer(pdf, copy.c_str());
-        writer.setPreserveEncryption(false);
-        writer.setDecodeLevel(qpdf_dl_none);
-        writer.setCompressStreams(false);
-        writer.write();
-    } catch (const std::exception &e) {
-        if (const auto *system = dynamic_cast<const QPDFSystemError *>(&e))
-            *error = system->getErrno();
-        std::error_code ec;
-        fs::remove(copy, ec);
+    if (!writeUncoded(pdf, copy, error))
         return RewrittenCopy::Failed;
-    }
     return RewrittenCopy::Written;
 }
 

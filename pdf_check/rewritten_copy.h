@@ -7,7 +7,15 @@
 
 #include <filesystem>
 
+class QPDF;
+
 namespace pdf_check {
+
+// Writes pdf to copy as it stands, streams neither decoded nor compressed
+// again: a private copy costs a read and a write, no coding. On failure no
+// copy is left, error gets the errno of a failed system call (or 0) and the
+// result is false; running out of memory is thrown on.
+bool writeUncoded(QPDF &pdf, const std::filesystem::path &copy, int *error);
 
 enum class RewrittenCopy { NotNeeded, Written, Failed };
 
