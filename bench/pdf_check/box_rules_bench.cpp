@@ -6,8 +6,6 @@
 // most 1).
 
 #include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -22,9 +20,8 @@
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFWriter.hh>
 
+#include "bench/pdf_check/fastest_runs.h"
 #include "pdf_check/check.h"
-
-extern char **environ;
 
 namespace {
 
@@ -76,62 +73,19 @@ void boxRules(benchmark::State &state)
 
 void pdfinfo(benchmark::State &state)
 {
-    const std::string last = std::to_string(kPages);
-    const std::string file = g_file.string();
-    char *const argv[] = { const_cast<char *>("pdfinfo"),    const_cast<char *>("-box"),
-                           const_cast<char *>("-f"),         const_cast<char *>("1"),
-                           const_cast<char *>("-l"),         const_cast<char *>(last.c_str()),
-                           const_cast<char *>(file.c_str()), nullptr };
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    for (auto _ : state) {
-        pid_t pid = 0;
-        int status = 0;
-        if (posix_spawnp(&pid, "pdfinfo", &actions, nullptr, argv, environ) != 0 || waitpid(pid, &status, 0) != pid
-            || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-            state.SkipWithError("pdfinfo failed (is poppler-utils installed?)");
-            break;
-        }
-    }
-    posix_spawn_file_actions_destroy(&actions);
-}
-
-// The fastest repetition is the one the machine's other work disturbed
-// least; the ratio is of those.
-double fastest(const std::vector<double> &times)
-{
-    return *std::min_element(times.begin(), times.end());
+    bench_pdf::pdfinfoBoxes(state, g_file.string(), kPages);
 }
 
 BENCHMARK(boxRules)
     ->Name("box_rules/engine_1000_pages")
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond)
-    ->ComputeStatistics("min", fastest);
+    ->ComputeStatistics("min", bench_pdf::fastest);
 BENCHMARK(pdfinfo)
     ->Name("box_rules/pdfinfo_1000_pages")
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond)
-    ->ComputeStatistics("min", fastest);
-
-// The console table as usual, and each benchmark's fastest (or only) time.
-class Recorder : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> times;
-
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run &run : runs) {
-            const bool min = run.run_type == Run::RT_Aggregate && run.aggregate_name == "min";
-            if (run.error_occurred)
-                continue;
-            if (min || (run.run_type == Run::RT_Iteration && !times.count(run.run_name.function_name)))
-                times[run.run_name.function_name] = run.GetAdjustedRealTime();
-        }
-    }
-};
+    ->ComputeStatistics("min", bench_pdf::fastest);
 
 } // namespace
 
@@ -151,7 +105,7 @@ int main(int argc, char **argv)
     arguments.insert(arguments.begin() + 1, interleave);
     int count = int(arguments.size());
     benchmark::Initialize(&count, arguments.data());
-    Recorder recorder;
+    bench_pdf::Recorder recorder;
     benchmark::RunSpecifiedBenchmarks(&recorder);
     benchmark::Shutdown();
     std::filesystem::remove_all(pattern);
