@@ -10,8 +10,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <qpdf/Pl_Buffer.hh>
-#include <qpdf/Pl_DCT.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjectHandle.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
@@ -33,6 +31,7 @@
 #include <map>
 #include <thread>
 
+#include "bench/photo_jpeg.h"
 #include "pdf_check/check.h"
 
 extern char **environ;
@@ -65,29 +64,6 @@ std::string num(double v)
     char b[32];
     std::snprintf(b, sizeof b, "%.3f", v);
     return b;
-}
-
-// Smooth tones with grain, so that JPEG keeps about as much as of a photo.
-std::string photoJpeg(int width, int height, int seed)
-{
-    std::vector<unsigned char> raw(std::size_t(width) * std::size_t(height) * 4);
-    std::uint32_t noise = 0x9E3779B9u * std::uint32_t(seed + 1);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            unsigned char *p = &raw[(std::size_t(y) * std::size_t(width) + std::size_t(x)) * 4];
-            noise = noise * 1664525u + 1013904223u;
-            const int grain = int(noise >> 27) - 16;
-            for (int c = 0; c < 4; ++c) {
-                const double wave = std::sin(x * 0.004 * (c + 1) + seed) * std::cos(y * 0.003 * (4 - c) - seed);
-                p[c] = static_cast<unsigned char>(std::clamp(int(110 + 90 * wave) + grain, 0, 255));
-            }
-        }
-    Pl_Buffer buffer("jpeg");
-    Pl_DCT dct("dct", &buffer, JDIMENSION(width), JDIMENSION(height), 4, JCS_CMYK);
-    dct.write(raw.data(), raw.size());
-    dct.finish();
-    auto data = buffer.getBufferSharedPointer();
-    return std::string(reinterpret_cast<const char *>(data->getBuffer()), data->getSize());
 }
 
 // Text columns of 9 pt lines on 11 pt over the lower half of the trim.
@@ -129,8 +105,8 @@ fs::path makePublication(const Publication &p, const fs::path &folder)
     std::vector<QPDFObjectHandle> photos;
     for (int i = 0; i < 4; ++i) {
         QPDFObjectHandle image = QPDFObjectHandle::newStream(&pdf);
-        image.replaceStreamData(photoJpeg(photoWidth, photoHeight, i), QPDFObjectHandle::newName("/DCTDecode"),
-                                QPDFObjectHandle::newNull());
+        image.replaceStreamData(bench_photo::photoJpeg(photoWidth, photoHeight, i),
+                                QPDFObjectHandle::newName("/DCTDecode"), QPDFObjectHandle::newNull());
         QPDFObjectHandle dict = image.getDict();
         dict.replaceKey("/Type", QPDFObjectHandle::newName("/XObject"));
         dict.replaceKey("/Subtype", QPDFObjectHandle::newName("/Image"));

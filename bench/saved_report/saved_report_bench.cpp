@@ -12,8 +12,6 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
-#include <qpdf/Pl_Buffer.hh>
-#include <qpdf/Pl_DCT.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
@@ -24,6 +22,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "bench/photo_jpeg.h"
 #include "tests/pdf_check/fixture.h"
 #include "check_window/check_window.h"
 #include "check_window/page_view.h"
@@ -40,37 +39,13 @@ const layout_rules::Selection kNewspaper { 0, 0, 1 };
 constexpr int kPages = 24;
 const std::vector<int> kFaulty { 3, 11, 20 };
 
-// A CMYK photograph's worth of JPEG: smooth tones with grain, so that the
-// pages' pictures compress in the report as a newspaper's would.
-std::string photoJpeg(int width, int height)
-{
-    std::vector<unsigned char> raw(std::size_t(width) * std::size_t(height) * 4);
-    std::uint32_t noise = 0x9E3779B9u;
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            unsigned char *p = &raw[(std::size_t(y) * std::size_t(width) + std::size_t(x)) * 4];
-            noise = noise * 1664525u + 1013904223u;
-            const int grain = int(noise >> 27) - 16;
-            for (int c = 0; c < 4; ++c) {
-                const double wave = std::sin(x * 0.004 * (c + 1)) * std::cos(y * 0.003 * (4 - c));
-                p[c] = static_cast<unsigned char>(std::clamp(int(110 + 90 * wave) + grain, 0, 255));
-            }
-        }
-    Pl_Buffer buffer("jpeg");
-    Pl_DCT dct("dct", &buffer, JDIMENSION(width), JDIMENSION(height), 4, JCS_CMYK);
-    dct.write(raw.data(), raw.size());
-    dct.finish();
-    auto data = buffer.getBufferSharedPointer();
-    return std::string(reinterpret_cast<const char *>(data->getBuffer()), data->getSize());
-}
-
 // Every page's image made the one photograph.
 bool usePhotograph(const fs::path &file, int width, int height)
 {
     QPDF pdf;
     pdf.processFile(file.c_str());
     QPDFObjectHandle photo = QPDFObjectHandle::newStream(&pdf);
-    photo.replaceStreamData(photoJpeg(width, height), QPDFObjectHandle::newName("/DCTDecode"),
+    photo.replaceStreamData(bench_photo::photoJpeg(width, height), QPDFObjectHandle::newName("/DCTDecode"),
                             QPDFObjectHandle::newNull());
     QPDFObjectHandle dict = photo.getDict();
     dict.replaceKey("/Type", QPDFObjectHandle::newName("/XObject"));
