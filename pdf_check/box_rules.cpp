@@ -145,8 +145,7 @@ std::vector<Finding> trimSizeRule(const PageBoxes &b, const Conditions &c)
 {
     if (!c.isMagazine()) {
         const TrimSize house = proposedTrim(c);
-        if (std::abs(b.trim.width() - house.width) <= kSizeAllowance
-            && std::abs(b.trim.height() - house.height) <= kSizeAllowance)
+        if (sameSize(b.trim.width(), b.trim.height(), house))
             return {};
         return { told(texts::fill(
             texts::trimFound,

@@ -63,12 +63,6 @@ RectMm clipped(const RectMm &r, const RectMm &to)
              std::min(r.top, to.top) };
 }
 
-bool sameSize(double width, double height, const TrimSize &trim)
-{
-    return std::abs(width - trim.width) <= rules::kSizeAllowance
-        && std::abs(height - trim.height) <= rules::kSizeAllowance;
-}
-
 RectMm withMargin(const RectMm &trim, const Conditions &c)
 {
     return grown(trim, c.pdfMargin.left, c.pdfMargin.right, c.pdfMargin.top, c.pdfMargin.bottom);
@@ -90,14 +84,14 @@ PlannedTrim planTrim(const PageBoxes &b, const Conditions &c, const std::optiona
     if (marked)
         return { *marked, size(texts::fixedTrimFromMarks, *marked) };
     const TrimSize wanted = proposedTrim(c);
-    if (b.trimSource == BoxSource::Inherited && sameSize(b.trim.width(), b.trim.height(), wanted))
+    if (b.trimSource == BoxSource::Inherited && rules::sameSize(b.trim.width(), b.trim.height(), wanted))
         return { b.trim, size(texts::fixedTrimFromInherited, b.trim) };
     const RectMm page = rules::pageArea(b);
-    if (sameSize(page.width(), page.height(), wanted))
+    if (rules::sameSize(page.width(), page.height(), wanted))
         return { page, size(texts::fixedTrimFromMedia, page) };
     const auto &m = c.pdfMargin;
     const RectMm less = grown(page, -m.left, -m.right, -m.top, -m.bottom);
-    if (sameSize(less.width(), less.height(), wanted))
+    if (rules::sameSize(less.width(), less.height(), wanted))
         return { less, size(texts::fixedTrimFromMargin, less) };
     return {};
 }

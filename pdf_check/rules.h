@@ -7,6 +7,7 @@
 // holds each rule, information and advice as one row: the check loops over
 // it and never names a rule itself (check.cpp).
 
+#include <cmath>
 #include <span>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "layout_rules/conditions.h"
 #include "pdf_check/page_facts.h"
 #include "pdf_check/report.h"
+#include "pdf_check/template.h"
 
 namespace pdf_check::rules {
 
@@ -43,6 +45,12 @@ inline constexpr double kBoxEpsilon = 0.01; // arithmetic of boxes given in poin
 // at one decimal ("2,9 мм, нужно не менее 3,0 мм").
 inline constexpr double kBoxTolerance = 0.05;
 inline constexpr double kMarkGap = 1.5; // from the trim line to a crop mark
+
+// A width and height that are the trim's, within the allowance for sizes.
+inline bool sameSize(double width, double height, const TrimSize &trim)
+{
+    return std::abs(width - trim.width) <= kSizeAllowance && std::abs(height - trim.height) <= kSizeAllowance;
+}
 
 // The page as a reader shows it: the CropBox where present, else the MediaBox.
 RectMm pageArea(const PageBoxes &boxes);

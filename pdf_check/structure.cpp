@@ -28,9 +28,6 @@ constexpr double kMaxPageUnits = 14400;
 constexpr double kMmPerInch = 25.4;
 constexpr double kUnitsPerInch = 72;
 
-// The header may follow up to 1024 bytes of anything, as readers allow.
-constexpr std::size_t kHeaderWindow = 1024;
-
 std::string unreadable(int error)
 {
     return error == EACCES || error == EPERM ? texts::noPermission : texts::unreadable;
@@ -46,7 +43,7 @@ std::string open(const std::filesystem::path &file, int *fd)
     if (*fd < 0)
         return errno == ENOENT || errno == ENOTDIR ? texts::notFound : unreadable(errno);
     struct stat info {};
-    char head[kHeaderWindow];
+    char head[kPdfHeaderWindow];
     ssize_t got = -1;
     std::string refusal;
     if (::fstat(*fd, &info) != 0)

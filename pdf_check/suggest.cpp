@@ -51,8 +51,7 @@ std::vector<Selection> fittingSelections(const PageBoxes &page)
         if (c.refusal != layout_rules::Refusal::None)
             continue;
         const TrimSize wanted = proposedTrim(c);
-        if (std::abs(trim.width() - wanted.width) <= rules::kSizeAllowance
-            && std::abs(trim.height() - wanted.height) <= rules::kSizeAllowance)
+        if (rules::sameSize(trim.width(), trim.height(), wanted))
             fitting.push_back(s);
     }
     return fitting;
