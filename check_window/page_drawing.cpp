@@ -207,7 +207,6 @@ void paintPage(QPainter &p, const PageScene &scene, double pixelsPerMm, double p
     // below its resolution, the spot of most ink) dashed in black. A chosen
     // one is drawn strongly and the rest dimmed, so that it is found at once.
     const bool chosen = scene.currentFinding >= 0 && scene.currentFinding < int(scene.findings.size());
-    auto shown = [&](std::size_t) { return true; };
     auto drawFinding = [&](std::size_t i) {
         const Finding &f = scene.findings[i];
         const bool current = int(i) == scene.currentFinding;
@@ -240,7 +239,7 @@ void paintPage(QPainter &p, const PageScene &scene, double pixelsPerMm, double p
     std::vector<QRectF> labels;
     for (std::size_t i = 0; i < scene.findings.size(); ++i) {
         const Finding &f = scene.findings[i];
-        if (shown(i) && f.found && f.required && f.side != Side::None)
+        if (f.found && f.required && f.side != Side::None)
             dimensionRow(p, m, scene, f, rows[f.side]++, penScale, labels);
     }
     if (labelPlaces)

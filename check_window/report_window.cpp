@@ -495,10 +495,6 @@ void ReportWindow::showHeader()
     m_verdictLabel->setPalette(palette);
 }
 
-namespace {
-
-} // namespace
-
 void ReportWindow::fillSummary()
 {
     QLayout *layout = m_actions->layout();
@@ -579,18 +575,6 @@ void ReportWindow::fillTable()
         const QSignalBlocker quiet(m_table);
         m_table->setCurrentItem(m_table->topLevelItem(0));
     }
-}
-
-std::vector<int> ReportWindow::pagesWithFindings() const
-{
-    std::vector<int> pages;
-    for (const RuleResult &rule : m_report.rules)
-        for (const Finding &f : rule.findings)
-            if (f.page >= 1 && f.page <= int(m_report.pages.size()))
-                pages.push_back(f.page);
-    std::sort(pages.begin(), pages.end());
-    pages.erase(std::unique(pages.begin(), pages.end()), pages.end());
-    return pages;
 }
 
 std::vector<int> ReportWindow::pagesWithFaults() const
