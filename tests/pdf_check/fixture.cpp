@@ -581,4 +581,34 @@ std::vector<Case> verdictCases()
     return cases;
 }
 
+QString verdictLetters(const pdf_check::Report &report)
+{
+    QString out;
+    for (const pdf_check::RuleResult &r : report.rules) {
+        if (r.kind != pdf_check::Kind::Rule)
+            continue;
+        switch (r.verdict) {
+        case pdf_check::Verdict::Passed:
+            out += 'P';
+            break;
+        case pdf_check::Verdict::Failed:
+            out += 'F';
+            break;
+        case pdf_check::Verdict::NotApplicable:
+            out += 'N';
+            break;
+        case pdf_check::Verdict::Advice:
+            out += 'A';
+            break;
+        case pdf_check::Verdict::Info:
+            out += 'I';
+            break;
+        case pdf_check::Verdict::NotJudged:
+            out += 'J';
+            break;
+        }
+    }
+    return out;
+}
+
 } // namespace fixture

@@ -11,6 +11,8 @@
 // would report, drawn by a small rasteriser here, so that the rules can be
 // tested on real files before and beside Ghostscript.
 
+#include <QString>
+
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -133,5 +135,9 @@ struct Case {
     std::string note;
 };
 std::vector<Case> verdictCases();
+
+// A report's rules 1 to 10 as letters: P passed, F failed, N not
+// applicable, A advice, I information, J not judged.
+QString verdictLetters(const pdf_check::Report &report);
 
 } // namespace fixture

@@ -22,37 +22,6 @@ using layout_rules::Selection;
 
 namespace {
 
-// P passed, F failed, N not applicable, A advice, J not judged: rules 1 to 10.
-QString verdictLetters(const pdf_check::Report &report)
-{
-    QString out;
-    for (const pdf_check::RuleResult &r : report.rules) {
-        if (r.kind != pdf_check::Kind::Rule)
-            continue;
-        switch (r.verdict) {
-        case pdf_check::Verdict::Passed:
-            out += 'P';
-            break;
-        case pdf_check::Verdict::Failed:
-            out += 'F';
-            break;
-        case pdf_check::Verdict::NotApplicable:
-            out += 'N';
-            break;
-        case pdf_check::Verdict::Advice:
-            out += 'A';
-            break;
-        case pdf_check::Verdict::Info:
-            out += 'I';
-            break;
-        case pdf_check::Verdict::NotJudged:
-            out += 'J';
-            break;
-        }
-    }
-    return out;
-}
-
 QString notes(const pdf_check::Report &report)
 {
     QStringList all;

@@ -57,16 +57,6 @@ std::vector<Item> moved(std::vector<Item> marks, std::size_t index, double dy)
     return marks;
 }
 
-// P passed, F failed, N not applicable, A advice: rules 1 to 10.
-QString verdictLetters(const pdf_check::Report &report)
-{
-    QString out;
-    for (const pdf_check::RuleResult &r : report.rules)
-        if (r.number > 0)
-            out += "PFNAI"[int(r.verdict)];
-    return out;
-}
-
 // A text's words before its first figure, to match a sentence that has some.
 QString head(const char *text)
 {
