@@ -57,37 +57,6 @@ std::string utf8(const char *pattern, int value)
     return QString::fromUtf8(pattern).arg(value).toStdString();
 }
 
-// The one sentence for a child that gave no report to read.
-std::string failureOf(const ChildResult &result)
-{
-    switch (result.ending) {
-    case ChildResult::NotStarted:
-        return texts::childMissing;
-    case ChildResult::TooMuchOutput:
-        return texts::childTooLarge;
-    case ChildResult::Signalled:
-        return utf8(texts::childSignal, result.code);
-    case ChildResult::Exited:
-    case ChildResult::Cancelled:
-        break;
-    }
-    return utf8(texts::childStatus, result.code);
-}
-
-// prepress-check's own last line, without its name, for a run it refused.
-std::string lastErrorLine(const std::string &err)
-{
-    std::string text = err;
-    while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
-        text.pop_back();
-    const std::size_t start = text.rfind('\n');
-    std::string line = start == std::string::npos ? text : text.substr(start + 1);
-    constexpr std::string_view prefix = "prepress-check: ";
-    if (line.starts_with(prefix))
-        line.erase(0, prefix.size());
-    return line;
-}
-
 // "pages N" once the page count is known, then "done K" for each page.
 void readProgress(std::string_view line, int *count, const pdf_check::Progress &progress)
 {
@@ -204,6 +173,37 @@ Engine &slot()
 }
 
 } // namespace
+
+// The one sentence for a child that gave no report to read.
+std::string failureOf(const ChildResult &result)
+{
+    switch (result.ending) {
+    case ChildResult::NotStarted:
+        return texts::childMissing;
+    case ChildResult::TooMuchOutput:
+        return texts::childTooLarge;
+    case ChildResult::Signalled:
+        return utf8(texts::childSignal, result.code);
+    case ChildResult::Exited:
+    case ChildResult::Cancelled:
+        break;
+    }
+    return utf8(texts::childStatus, result.code);
+}
+
+// prepress-check's own last line, without its name, for a run it refused.
+std::string lastErrorLine(const std::string &err)
+{
+    std::string text = err;
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
+        text.pop_back();
+    const std::size_t start = text.rfind('\n');
+    std::string line = start == std::string::npos ? text : text.substr(start + 1);
+    constexpr std::string_view prefix = "prepress-check: ";
+    if (line.starts_with(prefix))
+        line.erase(0, prefix.size());
+    return line;
+}
 
 std::vector<std::string> selectionArguments(const layout_rules::Selection &s)
 {

@@ -1,7 +1,5 @@
 #include "check_window/fix_calls.h"
 
-#include <QString>
-
 #include <nlohmann/json.hpp>
 
 #include "check_window/child_process.h"
@@ -31,24 +29,10 @@ std::vector<PlannedFix> notesOf(const nlohmann::json &list)
 // The tool's last line on standard error, without its name and the file's.
 std::string toolSentence(const std::string &err, const std::filesystem::path &file)
 {
-    std::string text = err;
-    while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
-        text.pop_back();
-    const std::size_t start = text.rfind('\n');
-    std::string line = start == std::string::npos ? text : text.substr(start + 1);
-    for (const std::string &prefix : { std::string("prepress-check: "), file.string() + ": " })
-        if (line.starts_with(prefix))
-            line.erase(0, prefix.size());
+    std::string line = lastErrorLine(err);
+    if (const std::string prefix = file.string() + ": "; line.starts_with(prefix))
+        line.erase(0, prefix.size());
     return line;
-}
-
-std::string failure(const ChildResult &result)
-{
-    if (result.ending == ChildResult::NotStarted)
-        return texts::childMissing;
-    if (result.ending == ChildResult::Signalled)
-        return QString::fromUtf8(texts::childSignal).arg(result.code).toStdString();
-    return QString::fromUtf8(texts::childStatus).arg(result.code).toStdString();
 }
 
 std::vector<std::string> arguments(const layout_rules::Selection &selection, std::vector<std::string> words,
@@ -92,7 +76,7 @@ FixPlanned planFromTool(const std::filesystem::path &file, const layout_rules::S
     if (!plan.read)
         plan.refusal = result.ending == ChildResult::Exited && !toolSentence(result.err, file).empty()
             ? toolSentence(result.err, file)
-            : failure(result);
+            : failureOf(result);
     return plan;
 }
 
@@ -133,7 +117,7 @@ FixDone fixWithTool(const std::filesystem::path &file, const std::filesystem::pa
     }
     done.refusal = result.ending == ChildResult::Exited && !toolSentence(result.err, file).empty()
         ? toolSentence(result.err, file)
-        : failure(result);
+        : failureOf(result);
     return done;
 }
 
