@@ -172,7 +172,7 @@ void stamp(QPainter &p, const QRect &box, const Report &report)
 int summary(QPainter &p, Sheets *sheets, const ReportContents &c, const QRect &area)
 {
     const Report &r = c.report;
-    const SummaryTexts s = summaryTexts(r);
+    const SummaryTexts s = summaryTexts(r, c.conditions);
     Flow flow(p, area, sheets != nullptr);
     if (sheets)
         flow.onNewSheet = [sheets] { sheets->next(QPageLayout::Portrait); };

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "layout_rules/conditions.h"
 #include "pdf_check/report.h"
 
 namespace check_window {
@@ -16,6 +17,6 @@ struct SummaryTexts {
     QString verdict; // "Не выполнено условий: 2, советов: 3"
     QStringList whatToDo;
 };
-SummaryTexts summaryTexts(const pdf_check::Report &report);
+SummaryTexts summaryTexts(const pdf_check::Report &report, const layout_rules::Conditions &conditions);
 
 } // namespace check_window
