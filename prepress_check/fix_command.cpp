@@ -1,26 +1,25 @@
 #include "fix_command.h"
 
-#include <csignal>
 #include <iostream>
 
+#include "output.h"
 #include "pdf_check/fix.h"
-#include "suggest_command.h"
+#include "pdf_check/report_format.h"
 #include "pdf_check/texts.h"
+#include "suggest_command.h"
 
 namespace prepress_check {
 
 int fixFiles(const Invocation &invocation, const pdf_check::CheckOptions &options, const std::atomic<bool> &cancel)
 {
-    // Past a file-size limit a write fails and the copy is removed, instead
-    // of the signal ending the program with its temporary file left behind.
-    std::signal(SIGXFSZ, SIG_IGN);
     pdf_check::FixOptions fixOptions;
     fixOptions.mirrorBleed = invocation.mirrorBleed;
     fixOptions.overwrite = invocation.force;
+    Output out;
     int status = 0;
     bool first = true;
     if (invocation.json)
-        std::cout << "[\n";
+        out.put("[\n");
     for (const std::filesystem::path &file : invocation.files) {
         const std::filesystem::path target = invocation.fixTarget.empty()
             ? pdf_check::fixedName(file, invocation.fixFolder)
@@ -28,7 +27,8 @@ int fixFiles(const Invocation &invocation, const pdf_check::CheckOptions &option
         layout_rules::Selection selection;
         std::string unfitting;
         if (!selectionFor(invocation, file, &selection, &unfitting)) {
-            std::cerr << "prepress-check: " << file.native() << ": " << unfitting << "\n";
+            std::cerr << "prepress-check: " << pdf_check::format::oneLine(file.native()) << ": " << unfitting
+                      << "\n";
             status = 2;
             continue;
         }
@@ -38,20 +38,23 @@ int fixFiles(const Invocation &invocation, const pdf_check::CheckOptions &option
         if (result.written) {
             shown = std::move(result.copy);
             std::cerr << "prepress-check: "
-                      << pdf_check::texts::fill(pdf_check::texts::fixedCopy, { target.native() }) << "\n";
+                      << pdf_check::texts::fill(pdf_check::texts::fixedCopy,
+                                                { pdf_check::format::oneLine(target.native()) })
+                      << "\n";
         } else {
             shown = std::move(result.original);
-            std::cerr << "prepress-check: " << file.native() << ": " << result.refusal << "\n";
+            std::cerr << "prepress-check: " << pdf_check::format::oneLine(file.native()) << ": " << result.refusal
+                      << "\n";
             std::vector<std::string> told;
             for (const pdf_check::FixNote &note : result.notFixed)
                 told.push_back(std::string(pdf_check::texts::notFixedHeader) + " " + note.text);
             shown.notes.insert(shown.notes.begin(), told.begin(), told.end());
         }
-        if (invocation.json)
-            std::cout << (first ? "" : ",\n") << pdf_check::toJson(shown);
-        else
-            std::cout << (first ? "" : "\n") << pdf_check::toText(shown);
-        std::cout.flush();
+        if (!first)
+            out.put(invocation.json ? ",\n" : "\n");
+        out.put(invocation.json ? pdf_check::toJson(shown) : pdf_check::toText(shown));
+        if (out.failed())
+            return out.refusal();
         first = false;
         const int fileStatus = !shown.checked ? 2 : shown.passed() ? 0 : 1;
         status = std::max(status, result.written || nothing ? fileStatus : 2);
@@ -59,8 +62,8 @@ int fixFiles(const Invocation &invocation, const pdf_check::CheckOptions &option
             break;
     }
     if (invocation.json)
-        std::cout << "\n]\n";
-    return status;
+        out.put("\n]\n");
+    return out.failed() ? out.refusal() : status;
 }
 
 } // namespace prepress_check

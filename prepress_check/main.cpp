@@ -15,6 +15,7 @@
 #include <string_view>
 
 #include "arguments.h"
+#include "output.h"
 #include "fix_command.h"
 #include "fix_plan_command.h"
 #include "suggest_command.h"
@@ -24,6 +25,11 @@
 #include "pdf_check/template.h"
 
 namespace {
+
+using prepress_check::Output;
+using prepress_check::refuse;
+using prepress_check::writeAll;
+using prepress_check::writeError;
 
 std::atomic<bool> g_cancel { false };
 
@@ -47,63 +53,6 @@ void onSignals()
     for (int signal : { SIGPIPE, SIGXFSZ })
         sigaction(signal, &ignore, nullptr);
 }
-
-// The whole text to the descriptor; false with errno set when it fails.
-bool writeAll(int fd, std::string_view text)
-{
-    while (!text.empty()) {
-        const ssize_t n = ::write(fd, text.data(), text.size());
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            if (n == 0)
-                errno = EIO;
-            return false;
-        }
-        text.remove_prefix(std::size_t(n));
-    }
-    return true;
-}
-
-// A write error in the words of the rest of the output.
-std::string writeError(int error)
-{
-    switch (error) {
-    case ENOSPC:
-    case EDQUOT:
-        return "на диске нет места";
-    case EFBIG:
-        return "файл превысил допустимый размер";
-    case EPIPE:
-        return "читающая программа закрыла канал";
-    case EBADF:
-        return "стандартный вывод закрыт";
-    default:
-        return "ошибка записи (errno " + std::to_string(error) + ")";
-    }
-}
-
-int refuse(const std::string &sentence)
-{
-    std::cerr << "prepress-check: " << sentence << "\n";
-    return 2;
-}
-
-// Standard output that cannot take the report ends the run.
-class Output {
-public:
-    bool put(std::string_view text)
-    {
-        if (m_failed == 0 && !writeAll(STDOUT_FILENO, text))
-            m_failed = errno;
-        return m_failed == 0;
-    }
-    bool failed() const { return m_failed != 0; }
-    int refusal() const { return refuse("отчёт не записан в стандартный вывод: " + writeError(m_failed) + "."); }
-
-private:
-    int m_failed = 0;
-};
 
 // Progress for the program that started this one: the page count as soon as
 // it is known, then each page done. Its reader going away stops nothing.
