@@ -42,6 +42,10 @@ constexpr int kPagesAhead = 2;
 constexpr const char *kFolderPrefix = "prepress-check-";
 constexpr int kInputDescriptor = 3;
 constexpr std::size_t kErrorLineLength = 200;
+// Ghostscript inherits our descriptor limit; under this it fails on its own
+// files (fonts, resources, the page files) with a code that names no cause.
+// It needs about seven.
+constexpr rlim_t kGhostscriptDescriptors = 16;
 
 std::string temporaryBase()
 {
@@ -230,11 +234,14 @@ PrivateFolder::PrivateFolder()
     const std::string base = temporaryBase();
     removeLeftFolders(base);
     std::string pattern = base + "/" + kFolderPrefix + std::to_string(::getpid()) + "-XXXXXX";
-    if (!::mkdtemp(pattern.data()))
+    if (!::mkdtemp(pattern.data())) {
+        m_error = errno;
         return;
+    }
     // Held while the folder lives: a later run sees it taken.
     m_lock = ::open(pattern.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (m_lock < 0 || ::flock(m_lock, LOCK_EX | LOCK_NB) != 0) {
+        m_error = errno;
         // Empty still: out of descriptors, rmdir needs none.
         ::rmdir(pattern.c_str());
         return;
@@ -327,6 +334,11 @@ struct Spawned {
 Spawned spawn(const fs::path &executable, const PrivateFolder &folder, const Job &job)
 {
     Spawned spawned;
+    struct rlimit files {};
+    if (::getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < kGhostscriptDescriptors) {
+        spawned.error = EMFILE;
+        return spawned;
+    }
     // Everything the child needs is built before vfork: after it, only
     // async-signal-safe calls that change nothing of ours but the one
     // variable that tells why execve failed.
@@ -384,14 +396,24 @@ Spawned spawn(const fs::path &executable, const PrivateFolder &folder, const Job
         // already is not pushed further down.
         if (niceness > 0 && ::getpriority(PRIO_PROCESS, 0) < niceness)
             (void)::setpriority(PRIO_PROCESS, 0, niceness);
-        const int devNull = ::open("/dev/null", O_RDONLY);
-        if (devNull >= 0)
-            ::dup2(devNull, 0);
         ::dup2(fds[1], 1);
         ::dup2(fds[1], 2);
         if (input >= 0 && ::dup2(input, kInputDescriptor) < 0) {
             childError = errno;
             ::_exit(kExecFailed);
+        }
+        // What the caller inherited and left open is not Ghostscript's, and
+        // would count against its descriptor limit; closing it first also
+        // leaves a slot for standard input.
+        ::close_range(kInputDescriptor + 1, ~0U, 0);
+        const int devNull = ::open("/dev/null", O_RDONLY);
+        if (devNull < 0) {
+            childError = errno;
+            ::_exit(kExecFailed);
+        }
+        if (devNull != 0) {
+            ::dup2(devNull, 0);
+            ::close(devNull);
         }
         ::execve(exe.c_str(), argv.data(), envp.data());
         childError = errno;

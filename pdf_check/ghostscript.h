@@ -25,10 +25,13 @@ public:
 
     bool isValid() const { return !m_path.empty(); }
     const std::filesystem::path &path() const { return m_path; }
+    // errno of the step that failed, when it is not valid.
+    int error() const { return m_error; }
 
 private:
     std::filesystem::path m_path;
     int m_lock = -1;
+    int m_error = 0;
 };
 
 // The executable named "gs" on PATH, as a shell would find it.

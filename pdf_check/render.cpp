@@ -343,24 +343,6 @@ private:
     int m_fd;
 };
 
-// Why the file could not be opened for Ghostscript, by errno.
-std::string openFailure(int error)
-{
-    switch (error) {
-    case ENXIO:
-        return texts::notRegular;
-    case ENOENT:
-        return texts::notFound;
-    case EACCES:
-        return texts::noPermission;
-    case EMFILE:
-    case ENFILE:
-        return texts::tooManyOpenFiles;
-    default:
-        return texts::unreadable;
-    }
-}
-
 // Where the header lies in the open file.
 std::size_t headerOffset(int fd)
 {
@@ -409,6 +391,21 @@ std::string copyFailure(int error = 0)
     return error == EMFILE || error == ENFILE || descriptorsExhausted() ? texts::tooManyOpenFiles : kNoCopy;
 }
 
+// Why the private folder could not be made, by errno.
+std::string noFolderSentence(int error)
+{
+    switch (error) {
+    case EMFILE:
+    case ENFILE:
+        return texts::tooManyOpenFiles;
+    case ENOSPC:
+    case EDQUOT:
+        return texts::diskFull;
+    default:
+        return kNoFolder;
+    }
+}
+
 // Opens what Ghostscript reads: the customer's file; or a copy of ours where
 // Ghostscript would print its optional content otherwise than a conforming
 // reader (printed only), where qpdf repaired the file, or where bytes come
@@ -419,7 +416,7 @@ bool openForGhostscript(const gs::PrivateFolder &folder, const fs::path &file, b
 {
     input->reset(gs::openInput(file));
     if (input->get() < 0) {
-        *failure = openFailure(errno);
+        *failure = texts::openFailure(errno);
         return false;
     }
     const fs::path copy = folder.path() / gs::kCopyName;
@@ -475,7 +472,7 @@ bool renderInk(const fs::path &file, int pageCount, const RenderOptions &options
             return fail(error, texts::fill(texts::pageTooLargeToRender, { std::to_string(i + 1) }));
     gs::PrivateFolder folder;
     if (!folder.isValid())
-        return fail(error, kNoFolder);
+        return fail(error, noFolderSentence(folder.error()));
     Input input;
     std::string failure;
     std::vector<std::string> notes;
@@ -524,6 +521,7 @@ bool renderInk(const fs::path &file, int pageCount, const RenderOptions &options
     auto work = [&](const gs::Job &job) {
         try {
             int badPage = 0; // a page whose file could not be read
+            bool noDescriptors = false; // for reading it
             auto pageFile = [&](int page, const fs::path &path, const std::string &said) {
                 if (page > pageCount) {
                     failWith(texts::fill(texts::pageCountDiffers, { std::to_string(pageCount) }));
@@ -533,6 +531,7 @@ bool renderInk(const fs::path &file, int pageCount, const RenderOptions &options
                 ink.pixelsPerMm = options.pixelsPerMm;
                 if (!mapInk(path, &ink)) {
                     badPage = page;
+                    noDescriptors = descriptorsExhausted();
                     return false;
                 }
                 ink.incomplete = gs::pageErrorLine(said);
@@ -544,7 +543,7 @@ bool renderInk(const fs::path &file, int pageCount, const RenderOptions &options
             const gs::JobResult result = gs::runJob(*executable, folder, job, pageFile, shouldStop);
             const int last = std::min(job.lastPage, pageCount);
             if (badPage && !result.refused) {
-                failWith(badPageSentence(badPage));
+                failWith(noDescriptors ? std::string(texts::tooManyOpenFiles) : badPageSentence(badPage));
             } else if (result.outcome == gs::Outcome::Cancelled) {
                 if (cancel && cancel->load()) {
                     std::lock_guard lock(mutex);
@@ -604,7 +603,7 @@ bool renderRgb(const fs::path &file, int page, double pixelsPerMm, const RenderO
         return fail(error, kGsMissing);
     gs::PrivateFolder folder;
     if (!folder.isValid())
-        return fail(error, kNoFolder);
+        return fail(error, noFolderSentence(folder.error()));
     Input input;
     std::string failure;
     std::vector<std::string> notes;

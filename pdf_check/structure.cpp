@@ -28,11 +28,6 @@ constexpr double kMaxPageUnits = 14400;
 constexpr double kMmPerInch = 25.4;
 constexpr double kUnitsPerInch = 72;
 
-std::string unreadable(int error)
-{
-    return error == EACCES || error == EPERM ? texts::noPermission : texts::unreadable;
-}
-
 // What the file is before qpdf sees it: a readable, non-empty regular file
 // with a PDF header, open in fd, or the sentence that says why not. Opened
 // once and without waiting, so that a pipe or a file swapped for one under
@@ -41,19 +36,19 @@ std::string open(const std::filesystem::path &file, int *fd)
 {
     *fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (*fd < 0)
-        return errno == ENOENT || errno == ENOTDIR ? texts::notFound : unreadable(errno);
+        return texts::openFailure(errno);
     struct stat info {};
     char head[kPdfHeaderWindow];
     ssize_t got = -1;
     std::string refusal;
     if (::fstat(*fd, &info) != 0)
-        refusal = unreadable(errno);
+        refusal = texts::openFailure(errno);
     else if (S_ISDIR(info.st_mode))
         refusal = texts::isDirectory;
     else if (!S_ISREG(info.st_mode))
         refusal = texts::notRegular;
     else if ((got = ::pread(*fd, head, sizeof head, 0)) < 0)
-        refusal = unreadable(errno);
+        refusal = texts::openFailure(errno);
     else if (got == 0)
         refusal = texts::empty;
     else if (pdfHeaderOffset(std::string_view(head, std::size_t(got))) == kNoPdfHeader)

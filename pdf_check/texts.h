@@ -3,6 +3,7 @@
 // The check's Russian texts, UTF-8, in one place. "{}" stands for a value
 // filled in with fill().
 
+#include <cerrno>
 #include <string>
 #include <string_view>
 
@@ -280,6 +281,26 @@ inline constexpr char pageCountDiffers[]
 inline constexpr char diskFull[] = "На диске для временных файлов проверки не осталось места.";
 inline constexpr char pageTooLargeToRender[] = "Страница {} слишком велика для отрисовки: больше 10 м².";
 inline constexpr char tooManyOpenFiles[] = "Для проверки файла не хватило дескрипторов файлов.";
+
+// Why the customer's file could not be opened or read, by errno.
+inline const char *openFailure(int error)
+{
+    switch (error) {
+    case ENOENT:
+    case ENOTDIR:
+        return notFound;
+    case ENXIO:
+        return notRegular;
+    case EACCES:
+    case EPERM:
+        return noPermission;
+    case EMFILE:
+    case ENFILE:
+        return tooManyOpenFiles;
+    default:
+        return unreadable;
+    }
+}
 
 // Replaces each "{}" of pattern, in order, with the next value.
 inline std::string fill(std::string_view pattern, std::initializer_list<std::string_view> values)

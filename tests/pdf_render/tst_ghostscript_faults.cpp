@@ -486,6 +486,12 @@ void TestGhostscriptFaults::toolUnderLimits_data()
     QTest::newRow("8 descriptors") << QByteArray("ulimit -n 8") << descriptors;
     QTest::newRow("11 descriptors") << QByteArray("ulimit -n 11") << descriptors;
     QTest::newRow("12 descriptors") << QByteArray("ulimit -n 12") << descriptors;
+    // Under a limit that leaves Ghostscript room, the tool's own are taken:
+    // the file cannot be opened, the private folder not locked.
+    for (const int free : { 1, 2 })
+        QTest::addRow("64 descriptors, %d free", free) << "for ((fd = 3; fd < " + QByteArray::number(64 - free)
+                + "; fd++)); do eval \"exec $fd</dev/null\"; done; ulimit -n 64"
+                                                       << descriptors;
     QTest::newRow("files up to 100 KB")
         << QByteArray("trap '' XFSZ; ulimit -f 100")
         << QString::fromUtf8(texts::fill(texts::renderFileSizeLimit, { "страницы 1" }));
@@ -500,7 +506,7 @@ void TestGhostscriptFaults::toolUnderLimits()
 #ifdef __SANITIZE_ADDRESS__
     // The sanitizers' own checks open descriptors (a pipe to probe memory)
     // and report a fault of theirs when none is left.
-    if (limits.startsWith("ulimit -n"))
+    if (limits.contains("ulimit -n"))
         QSKIP("the sanitizers need descriptors of their own");
 #endif
 
@@ -516,10 +522,14 @@ void TestGhostscriptFaults::toolUnderLimits()
     bytes.insert(at + 10, "9");
     writeAll(path, bytes);
 
+    // The descriptors this test inherited would count against the limit.
+    const QString closeInherited = QStringLiteral(
+        "for ((fd = 3; fd < 1024; fd++)); do eval \"exec $fd>&-\"; done; ");
     QProcess tool;
-    tool.start("/bin/sh",
-               { "-c", QString::fromLatin1(limits) + "; exec \"$0\" \"$@\"", PR_PREPRESS_CHECK, "--press",
-                 "uniset", "--roll", "840", "--format", "A4", "--jobs", "1", QString::fromStdString(path) });
+    tool.start("/bin/bash",
+               { "-c", closeInherited + QString::fromLatin1(limits) + "; exec \"$0\" \"$@\"", PR_PREPRESS_CHECK,
+                 "--press", "uniset", "--roll", "840", "--format", "A4", "--jobs", "1",
+                 QString::fromStdString(path) });
     QVERIFY(tool.waitForFinished(60000));
     QCOMPARE(tool.exitStatus(), QProcess::NormalExit);
     const QString out = QString::fromUtf8(tool.readAllStandardOutput() + tool.readAllStandardError());
