@@ -1,7 +1,9 @@
 #include "platform/combo_box.h"
 
+#include <QCompleter>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPointer>
 
 #include "platform/metrics.h"
 
@@ -10,10 +12,21 @@ namespace platform {
 ComboBox::ComboBox(QWidget *parent, const QString &name, TwipsRect place, const QFont &font) : QComboBox(parent)
 {
     setObjectName(name);
-    setFont(font);
-    setEditable(true);
+    // A font change builds the list's popup at once (with its view and
+    // scroll bars); the window's own font comes without one.
+    if (font != this->font())
+        setFont(font);
+    // Not setEditable(), which builds the list's popup at once, nor Qt's
+    // completer over the items, made only to be dropped: ours completes
+    // nothing, as a Windows list.
+    auto *edit = new QLineEdit(this);
+    // Qt deletes it itself when it is replaced.
+    const QPointer<QCompleter> none = new QCompleter(edit);
+    edit->setCompleter(none);
+    setLineEdit(edit);
+    edit->setCompleter(nullptr);
+    delete none.data();
     setInsertPolicy(QComboBox::NoInsert);
-    setCompleter(nullptr);
     setMaxVisibleItems(8);
     setGeometry(twipsToPixels(place));
     connect(this, &QComboBox::activated, this, &ComboBox::onUserPick);
