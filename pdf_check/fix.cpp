@@ -580,16 +580,20 @@ FixResult fix(const std::filesystem::path &file, const std::filesystem::path &ta
               const std::atomic<bool> *cancel)
 {
     FixResult result;
+    // Refused before the check: the report names the file and says why.
+    auto refuse = [&](std::string sentence) {
+        result.refusal = std::move(sentence);
+        result.original.file = file.native();
+        result.original.selection = describeSelection(selection);
+        result.original.refusal = result.refusal;
+        return result;
+    };
     std::error_code error;
-    if (std::filesystem::equivalent(file, target, error)) {
-        result.refusal = texts::targetIsOriginal;
-        return result;
-    }
+    if (std::filesystem::equivalent(file, target, error))
+        return refuse(texts::targetIsOriginal);
     if (!fixOptions.overwrite
-        && std::filesystem::symlink_status(target, error).type() != std::filesystem::file_type::not_found) {
-        result.refusal = texts::fill(texts::targetExists, { target.native() });
-        return result;
-    }
+        && std::filesystem::symlink_status(target, error).type() != std::filesystem::file_type::not_found)
+        return refuse(texts::fill(texts::targetExists, { target.native() }));
 
     const Conditions c = layout_rules::conditionsOf(selection);
     Prepared prepared;

@@ -142,6 +142,10 @@ private slots:
         const Run kept = run(stapledArguments + QStringList { "--fix", "existing.pdf", "no-marks.pdf" });
         QCOMPARE(kept.status, 2);
         QVERIFY2(kept.err.contains("Файл existing.pdf уже существует: копия не записана."), qPrintable(kept.err));
+        // The report, as for a file the check refuses, names the file and why.
+        QVERIFY2(kept.out.contains("Файл: no-marks.pdf\n"), qPrintable(kept.out));
+        QVERIFY2(kept.out.contains("Файл не проверен: Файл existing.pdf уже существует: копия не записана."),
+                 qPrintable(kept.out));
         QCOMPARE(hashOf(file("existing.pdf")), QCryptographicHash::hash("mine", QCryptographicHash::Sha256));
         const Run replaced = run(stapledArguments
                                  + QStringList { "--force", "--fix", "existing.pdf", "no-marks.pdf" });
