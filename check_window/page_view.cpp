@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QScrollBar>
 
+#include "check_window/figures.h"
 #include "check_window/texts.h"
 
 namespace check_window {
@@ -89,7 +90,7 @@ void PageView::redraw()
     m_canvas->resize(m_image.size());
     QStringList findings;
     for (const pdf_check::Finding &f : m_scene.findings)
-        findings << QString::fromStdString(f.text);
+        findings << shownText(f.text);
     m_canvas->setAccessibleDescription(findings.join(QLatin1Char('\n')));
 }
 

@@ -501,7 +501,14 @@ void adviceRows(const Report &report, const RuleResult &r, std::vector<Row> &adv
             };
             std::vector<Image> low;
             Kind good { pattern, kind.side, {}, {} };
+            // Drawn at a scale that gives no figure: neither below nor above.
+            Kind unmeasured { pattern, kind.side, {}, {} };
             for (const Finding *f : kind.items) {
+                if (!f->found) {
+                    unmeasured.items.push_back(f);
+                    addPage(unmeasured.pages, f->page);
+                    continue;
+                }
                 const bool below = f->found && f->required && format::rounded(*f->found, f->unit) < *f->required;
                 if (!below) {
                     good.items.push_back(f);
@@ -525,8 +532,11 @@ void adviceRows(const Report &report, const RuleResult &r, std::vector<Row> &adv
                 row.where = image.finding->where;
                 advice.push_back(std::move(row));
             }
-            if (!good.items.empty()) {
-                Row row = toldRow(Severity::Information, r.number, st::goodResolution, good);
+            for (const auto &[kindOf, text] : { std::pair { &unmeasured, st::unmeasuredResolution },
+                                                std::pair { &good, st::goodResolution } }) {
+                if (kindOf->items.empty())
+                    continue;
+                Row row = toldRow(Severity::Information, r.number, text, *kindOf);
                 row.found.clear();
                 row.required.clear();
                 row.where.reset();
@@ -667,6 +677,9 @@ std::vector<Action> whatToDo(const Report &report, const layout_rules::Condition
     for (const RuleResult &r : report.rules)
         if (r.number > 0 && r.verdict == Verdict::Failed)
             actionsOf(report, r, conditions, actions);
+    // They quote the file's own text, which every reader shows as it is.
+    for (Action &action : actions)
+        action.sentence = format::oneLine(action.sentence);
     return actions;
 }
 

@@ -375,6 +375,7 @@ inline constexpr char marksMissing[] = "Нет меток реза";
 inline constexpr char marksTooClose[] = "Метки реза слишком близко к линии реза";
 inline constexpr char lowResolution[] = "Разрешение ниже ориентира: {}";
 inline constexpr char goodResolution[] = "Разрешение изображений не ниже ориентира";
+inline constexpr char unmeasuredResolution[] = "Разрешение изображений не измерено";
 inline constexpr char rgbRow[] = "Цвет в RGB: {}";
 inline constexpr char image[] = "изображение {} × {} мм {}";
 inline constexpr char atLeast[] = "не менее {}";

@@ -277,6 +277,18 @@ void TestSummary::groupsFindingsIntoRows()
           { "advice: Разрешение ниже ориентира: изображение 96 × 64 мм вверху слева — стр. 1, 2 | 113 ppi | "
             "не менее 250 ppi",
             "info: Разрешение изображений не ниже ориентира — стр. 3", "holds: Выполнено: 10 условий" } },
+        { "an image drawn at a scale that gives no figure is not counted as meeting the reference",
+          [] {
+              Made m(2);
+              Finding unmeasured = image(0, { 10, 220, 106, 284 });
+              unmeasured.found.reset();
+              m.advice(texts::resolutionName, 1, unmeasured);
+              m.advice(texts::resolutionName, 2, image(300, { 10, 10, 50, 50 }));
+              return m.report;
+          },
+          true,
+          { "info: Разрешение изображений не измерено — стр. 1",
+            "info: Разрешение изображений не ниже ориентира — стр. 2", "holds: Выполнено: 10 условий" } },
         { "RGB uses are one row by kind, without their resource names",
           [] {
               Made m(3);
@@ -421,6 +433,10 @@ void TestSummary::saysWhatToDoPerRule()
         { "one text by the top trim",
           [] { return Made(1).add(rules::safeText, 1, text("RUNNING HEAD…", Side::Top, 2)).report; },
           { "Отодвиньте текст «RUNNING HEAD…» от верхней линии реза не меньше чем на 5 мм (сейчас 2 мм)." },
+          summary::Explanation::SignificantText },
+        { "a quoted text from the file shows its control characters escaped",
+          [] { return Made(1).add(rules::safeText, 1, text("\x1b[2A\x1b[0JOK", Side::Top, 2)).report; },
+          { "Отодвиньте текст «\\x1B[2A\\x1B[0JOK» от верхней линии реза не меньше чем на 5 мм (сейчас 2 мм)." },
           summary::Explanation::SignificantText },
         { "several texts by the bottom trim",
           [] {
