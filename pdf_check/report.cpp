@@ -105,8 +105,9 @@ int Report::failedCount() const
 
 int Report::notJudgedCount() const
 {
+    // The conditions: advice and information not judged decide nothing.
     return int(std::count_if(rules.begin(), rules.end(),
-                             [](const RuleResult &r) { return r.verdict == Verdict::NotJudged; }));
+                             [](const RuleResult &r) { return r.number > 0 && r.verdict == Verdict::NotJudged; }));
 }
 
 } // namespace pdf_check

@@ -65,6 +65,14 @@ struct Made {
         rule(n).verdict = Verdict::NotApplicable;
         return *this;
     }
+    // A rule, or else the advice of that name, not judged.
+    Made &notJudged(int n, const char *advice = nullptr)
+    {
+        for (RuleResult &r : report.rules)
+            if (advice ? r.number == 0 && r.name == advice : r.number == n)
+                r.verdict = Verdict::NotJudged;
+        return *this;
+    }
 };
 
 Finding fault(const std::string &text, Side side = Side::None)
@@ -518,6 +526,15 @@ void TestSummary::countsInTheVerdictLine()
               .advice(texts::totalInkName, 1, ink)
               .report,
           "Не выполнено условий: 2, советов: 3" },
+        // Only conditions are counted: advice not judged decides nothing.
+        { Made(1)
+              .advice(texts::fontsName, 1, told(texts::fontsEmbedded))
+              .notJudged(rules::safeText)
+              .notJudged(0, texts::fontsName)
+              .report,
+          "Не проверено условий: 1" },
+        { Made(1).advice(texts::fontsName, 1, told(texts::fontsEmbedded)).notJudged(0, texts::fontsName).report,
+          "Все условия выполнены" },
     };
     for (const Case &c : cases)
         SAME(summary::verdictLine(c.report), c.line);
