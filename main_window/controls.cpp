@@ -373,7 +373,8 @@ void Glavn::buildControls()
         XpB *button = new XpB(this, QString::fromLatin1(row.name));
         button->setObjectName(QString::fromLatin1(row.name));
         button->setAccessibleDescription(QString::fromUtf8(row.description));
-        button->setFont(platform::font(FontKind::Regular));
+        // The window's font, inherited: set again, it would draw every
+        // face once more before the button has its properties.
         button->setGeometry(platform::twipsToPixels(row.place));
         button->restore(buttonBag(row));
         this->*row.member = button;
