@@ -342,13 +342,16 @@ void actionsOf(const Report &report, const RuleResult &r, const layout_rules::Co
             for (const Finding *f : kind.items)
                 items += itemsOf(*f);
             const std::string required = figure(near->required.value_or(rules::safeTextMm));
+            // A negative distance is text past the trim line: said as how far.
+            const bool past = *near->found < 0;
+            const std::string distance = figure(past ? -*near->found : *near->found);
             if (items == 1)
-                add(texts::fill(st::moveText,
-                                { quotedText(near->text), lineOf(kind.side), required, figure(*near->found) }),
+                add(texts::fill(past ? st::moveTextPast : st::moveText,
+                                { quotedText(near->text), lineOf(kind.side), required, distance }),
                     kind.pages);
             else
-                add(texts::fill(st::moveTexts,
-                                { lineOf(kind.side), required, counted(items, st::places), figure(*near->found) }),
+                add(texts::fill(past ? st::moveTextsPast : st::moveTexts,
+                                { lineOf(kind.side), required, counted(items, st::places), distance }),
                     kind.pages);
             break;
         }

@@ -354,6 +354,12 @@ inline constexpr char lowerPrinted[]
 inline constexpr char moveText[] = "Отодвиньте текст «{}» от {} линии реза не меньше чем на {} мм (сейчас {} мм).";
 inline constexpr char moveTexts[]
     = "Отодвиньте текст от {} линии реза не меньше чем на {} мм: {}, ближе всего {} мм.";
+// The same where the text runs past the trim line.
+inline constexpr char moveTextPast[]
+    = "Отодвиньте текст «{}» от {} линии реза внутрь страницы не меньше чем на {} мм (сейчас он заходит за неё на {} мм).";
+inline constexpr char moveTextsPast[]
+    = "Отодвиньте текст от {} линии реза внутрь страницы не меньше чем на {} мм: {}, "
+      "дальше всего заходит за неё на {} мм.";
 inline constexpr char placeMarks[]
     = "Поставьте метки реза у каждого угла обрезного формата, на продолжении линий реза.";
 inline constexpr char moveMarks[] = "Отодвиньте метки реза от линии реза не меньше чем на {} мм.";

@@ -442,6 +442,11 @@ void TestSummary::saysWhatToDoPerRule()
           [] { return Made(1).add(rules::safeText, 1, text("RUNNING HEAD…", Side::Top, 2)).report; },
           { "Отодвиньте текст «RUNNING HEAD…» от верхней линии реза не меньше чем на 5 мм (сейчас 2 мм)." },
           summary::Explanation::SignificantText },
+        { "a text past the trim line: how far, not a negative distance",
+          [] { return Made(1).add(rules::safeText, 1, text("Глава 1", Side::Right, -1.7)).report; },
+          { "Отодвиньте текст «Глава 1» от правой линии реза внутрь страницы не меньше чем на 5 мм (сейчас он "
+            "заходит за неё на 1,7 мм)." },
+          summary::Explanation::SignificantText },
         { "a quoted text from the file shows its control characters escaped",
           [] { return Made(1).add(rules::safeText, 1, text("\x1b[2A\x1b[0JOK", Side::Top, 2)).report; },
           { "Отодвиньте текст «\\x1B[2A\\x1B[0JOK» от верхней линии реза не меньше чем на 5 мм (сейчас 2 мм)." },
