@@ -255,17 +255,9 @@ bool mapInk(const fs::path &file, InkMap *ink)
 // Why Ghostscript could not be started, by errno.
 std::string notStartedSentence(int error)
 {
-    switch (error) {
-    case EAGAIN:
+    if (error == EAGAIN)
         return texts::renderNoProcess;
-    case EMFILE:
-    case ENFILE:
-        return texts::tooManyOpenFiles;
-    case ENOMEM:
-        return texts::outOfMemory;
-    default:
-        return texts::renderNotStarted;
-    }
+    return texts::shortOf(error) ? texts::shortOf(error) : texts::renderNotStarted;
 }
 
 // The sentence for a job that did not end well; last is the job's last page
@@ -394,16 +386,7 @@ std::string copyFailure(int error = 0)
 // Why the private folder could not be made, by errno.
 std::string noFolderSentence(int error)
 {
-    switch (error) {
-    case EMFILE:
-    case ENFILE:
-        return texts::tooManyOpenFiles;
-    case ENOSPC:
-    case EDQUOT:
-        return texts::diskFull;
-    default:
-        return kNoFolder;
-    }
+    return texts::shortOf(error) ? texts::shortOf(error) : kNoFolder;
 }
 
 // Opens what Ghostscript reads: the customer's file; or a copy of ours where

@@ -512,7 +512,7 @@ void adviceRows(const Report &report, const RuleResult &r, std::vector<Row> &adv
                     addPage(unmeasured.pages, f->page);
                     continue;
                 }
-                const bool below = f->found && f->required && format::rounded(*f->found, f->unit) < *f->required;
+                const bool below = f->required && format::rounded(*f->found, f->unit) < *f->required;
                 if (!below) {
                     good.items.push_back(f);
                     addPage(good.pages, f->page);

@@ -282,6 +282,24 @@ inline constexpr char diskFull[] = "На диске для временных ф
 inline constexpr char pageTooLargeToRender[] = "Страница {} слишком велика для отрисовки: больше 10 м².";
 inline constexpr char tooManyOpenFiles[] = "Для проверки файла не хватило дескрипторов файлов.";
 
+// The machine's resource a step ran out of, by errno; null for any other
+// error, which the step names in its own words.
+inline const char *shortOf(int error)
+{
+    switch (error) {
+    case EMFILE:
+    case ENFILE:
+        return tooManyOpenFiles;
+    case ENOMEM:
+        return outOfMemory;
+    case ENOSPC:
+    case EDQUOT:
+        return diskFull;
+    default:
+        return nullptr;
+    }
+}
+
 // Why the customer's file could not be opened or read, by errno.
 inline const char *openFailure(int error)
 {
@@ -294,11 +312,8 @@ inline const char *openFailure(int error)
     case EACCES:
     case EPERM:
         return noPermission;
-    case EMFILE:
-    case ENFILE:
-        return tooManyOpenFiles;
     default:
-        return unreadable;
+        return shortOf(error) ? shortOf(error) : unreadable;
     }
 }
 
