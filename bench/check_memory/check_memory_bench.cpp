@@ -5,7 +5,6 @@
 // process, so what it leaves in the window is the report alone (goal:
 // within 2 MiB). The last line is the ratio, after over before.
 
-#include <QApplication>
 #include <QSignalSpy>
 
 #include <benchmark/benchmark.h>
@@ -20,9 +19,8 @@
 #include "check_window/report_window.h"
 #include "layout_rules/layout_rules.h"
 #include "main_window/main_window.h"
-#include "platform/form.h"
-#include "platform/message_box.h"
 #include "tests/pdf_check/fixture.h"
+#include "bench/support/window_bench.h"
 
 namespace {
 
@@ -105,16 +103,7 @@ BENCHMARK(residentAfterCheck)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    static const QtMessageHandler byDefault = qInstallMessageHandler(nullptr);
-    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &context, const QString &message) {
-        if (!message.startsWith(QLatin1String("This plugin does not support")))
-            byDefault(type, context, message);
-    });
-    platform::applyApplicationLook();
-    platform::setMessageBoxHandler([](const platform::MessageCall &) {});
+    const auto app = bench_window::application(argc, argv);
     benchmark::Initialize(&argc, argv);
     {
         Bench bench;

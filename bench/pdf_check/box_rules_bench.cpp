@@ -22,6 +22,7 @@
 
 #include "bench/pdf_check/fastest_runs.h"
 #include "pdf_check/check.h"
+#include "bench/support/interleaved.h"
 
 namespace {
 
@@ -99,12 +100,7 @@ int main(int argc, char **argv)
     g_file = std::filesystem::path(pattern) / "magazine-1000.pdf";
     generate(g_file);
 
-    // Alternate the two, so that a change in the machine's load falls on both.
-    std::vector<char *> arguments(argv, argv + argc);
-    char interleave[] = "--benchmark_enable_random_interleaving=true";
-    arguments.insert(arguments.begin() + 1, interleave);
-    int count = int(arguments.size());
-    benchmark::Initialize(&count, arguments.data());
+    bench_support::initializeInterleaved(argc, argv);
     bench_pdf::Recorder recorder;
     benchmark::RunSpecifiedBenchmarks(&recorder);
     benchmark::Shutdown();

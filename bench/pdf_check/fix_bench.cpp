@@ -24,6 +24,7 @@
 #include "pdf_check/fix.h"
 #include "pdf_check/suggest.h"
 #include "pdf_check/template.h"
+#include "bench/support/interleaved.h"
 
 namespace {
 
@@ -164,11 +165,7 @@ int main(int argc, char **argv)
     generate(g_newspaper, 24, trim, false);
     generate(g_thousand, 1000, trim, true);
 
-    std::vector<char *> arguments(argv, argv + argc);
-    char interleave[] = "--benchmark_enable_random_interleaving=true";
-    arguments.insert(arguments.begin() + 1, interleave);
-    int count = int(arguments.size());
-    benchmark::Initialize(&count, arguments.data());
+    bench_support::initializeInterleaved(argc, argv);
     bench_pdf::Recorder recorder;
     benchmark::RunSpecifiedBenchmarks(&recorder);
     benchmark::Shutdown();

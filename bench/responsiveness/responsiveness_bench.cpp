@@ -10,7 +10,6 @@
 // reference is the same with the report window open and idle. The two take
 // turns; the last line is the ratio of their medians (goal: at most 1.5).
 
-#include <QApplication>
 #include <QEventLoop>
 #include <QImage>
 
@@ -30,9 +29,9 @@
 #include "check_window/report_window.h"
 #include "layout_rules/layout_rules.h"
 #include "main_window/main_window.h"
-#include "platform/form.h"
-#include "platform/message_box.h"
 #include "tests/pdf_check/fixture.h"
+#include "bench/support/interleaved.h"
+#include "bench/support/window_bench.h"
 
 namespace {
 
@@ -237,26 +236,11 @@ BENCHMARK_CAPTURE(selectionRepaint, during_check, true)
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    // The offscreen platform's word on every report window shown.
-    static const QtMessageHandler byDefault = qInstallMessageHandler(nullptr);
-    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &context, const QString &message) {
-        if (!message.startsWith(QLatin1String("This plugin does not support")))
-            byDefault(type, context, message);
-    });
-    platform::applyApplicationLook();
-    platform::setMessageBoxHandler([](const platform::MessageCall &) {});
+    const auto app = bench_window::application(argc, argv);
 
     // Turns of the two in random order, five of each unless told otherwise,
     // so that a change in the machine's load falls on both.
-    std::vector<char *> arguments(argv, argv + argc);
-    char interleave[] = "--benchmark_enable_random_interleaving=true";
-    char repetitions[] = "--benchmark_repetitions=5";
-    arguments.insert(arguments.begin() + 1, { interleave, repetitions });
-    int count = int(arguments.size());
-    benchmark::Initialize(&count, arguments.data());
+    bench_support::initializeInterleaved(argc, argv, { "--benchmark_repetitions=5" });
     {
         Bench bench;
         g_bench = &bench;

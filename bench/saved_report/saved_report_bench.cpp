@@ -7,7 +7,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -28,8 +27,7 @@
 #include "check_window/page_view.h"
 #include "check_window/report_pdf.h"
 #include "check_window/report_window.h"
-#include "platform/message_box.h"
-#include "platform/form.h"
+#include "bench/support/window_bench.h"
 
 namespace {
 
@@ -206,16 +204,7 @@ BENCHMARK(savedReport)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillise
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    static const QtMessageHandler byDefault = qInstallMessageHandler(nullptr);
-    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &context, const QString &message) {
-        if (!message.startsWith(QLatin1String("This plugin does not support")))
-            byDefault(type, context, message);
-    });
-    platform::applyApplicationLook();
-    platform::setMessageBoxHandler([](const platform::MessageCall &) {});
+    const auto app = bench_window::application(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     std::vector<double> ratios;
