@@ -35,6 +35,7 @@ using pdf_check::Finding;
 using pdf_check::Report;
 using pdf_check::RuleResult;
 using pdf_check::Verdict;
+using fixture::button;
 
 namespace {
 
@@ -153,14 +154,6 @@ struct Checked {
         return {};
     }
 };
-
-QPushButton *button(const QWidget &window, const char *text)
-{
-    for (QPushButton *b : window.findChildren<QPushButton *>())
-        if (b->text() == QString::fromUtf8(text))
-            return b;
-    return nullptr;
-}
 
 } // namespace
 

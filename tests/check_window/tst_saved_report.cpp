@@ -23,6 +23,7 @@ using check_window::ReportWindow;
 using pdf_check::Finding;
 using pdf_check::Report;
 using pdf_check::Verdict;
+using fixture::button;
 
 namespace {
 
@@ -201,14 +202,6 @@ QStringList sheetsOf(const QString &pdf)
 QString flat(const QString &text)
 {
     return text.simplified();
-}
-
-QPushButton *button(const QWidget &window, const char *text)
-{
-    for (QPushButton *b : window.findChildren<QPushButton *>())
-        if (b->text() == QString::fromUtf8(text))
-            return b;
-    return nullptr;
 }
 
 } // namespace

@@ -455,12 +455,6 @@ Document one(Page page)
     return d;
 }
 
-namespace {
-
-using layout_rules::Binding;
-using layout_rules::MagazineType;
-using layout_rules::Selection;
-
 // The magazine page of a stapled selection laid out in user space on its
 // side and turned upright by /Rotate 90.
 Page onItsSide()
@@ -482,6 +476,12 @@ Page onItsSide()
         page.shown.push_back(mark);
     return page;
 }
+
+namespace {
+
+using layout_rules::Binding;
+using layout_rules::MagazineType;
+using layout_rules::Selection;
 
 // The UniSet-70 840 А3 page as the house's template lays it out: the width
 // figure with both bands beside it, the artwork in the printable field.

@@ -109,6 +109,10 @@ template<typename Change> Document changed(const layout_rules::Selection &select
     return one(page);
 }
 
+// The magazine page of a stapled selection laid out in user space on its
+// side and turned upright by /Rotate 90, with its items as shown upright.
+Page onItsSide();
+
 // Where the crop marks of a trim lie, from gap outside it to the page edge.
 std::vector<Item> cropMarks(const RectMm &trim, const RectMm &page, double gap);
 

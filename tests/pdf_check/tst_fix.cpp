@@ -95,20 +95,6 @@ Page withoutMarks(Page page)
     return page;
 }
 
-// The stapled page laid out on its side and turned upright by /Rotate 90.
-Page onItsSide()
-{
-    Page page;
-    page.rotate = 90;
-    page.media.rect = RectMm { 0, 0, 292, 223 };
-    page.trim.rect = RectMm { 10, 10, 282, 213 };
-    page.bleed.rect = RectMm { 7, 7, 285, 216 };
-    page.items = { fill(*page.bleed.rect), text(60, 150, 12, "Headline", true) };
-    for (const Item &mark : cropMarks(*page.trim.rect, *page.media.rect, 3))
-        page.items.push_back(mark);
-    return page;
-}
-
 // The ink of page 1 as Ghostscript prints it.
 pdf_check::InkMap rendered(const std::filesystem::path &file)
 {

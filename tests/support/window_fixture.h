@@ -3,6 +3,7 @@
 // Helpers shared by the window's tests: the application look, a handler
 // trace, a message recorder and a snapshot of everything the rules write.
 
+#include <QPushButton>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTest>
@@ -100,6 +101,15 @@ inline QStringList differences(const QVariantMap &a, const QVariantMap &b)
         if (b.value(it.key()) != it.value())
             keys << it.key();
     return keys;
+}
+
+// The push button of window that shows text, or null.
+inline QPushButton *button(const QWidget &window, const char *text)
+{
+    for (QPushButton *b : window.findChildren<QPushButton *>())
+        if (b->text() == QString::fromUtf8(text))
+            return b;
+    return nullptr;
 }
 
 } // namespace fixture
