@@ -67,7 +67,6 @@ public:
     void checkForFitting();
 
     bool isPlanning() const { return m_planning; }
-    bool isFixing() const { return m_fixing; }
     const FixPlanned &plan() const { return m_plan; }
     QPushButton *fixButton() const { return m_fixButton; }
     QPushButton *checkForButton() const { return m_checkForButton; }

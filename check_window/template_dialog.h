@@ -15,8 +15,6 @@ class TrimDialog : public QDialog {
 public:
     TrimDialog(QWidget *owner, pdf_check::TrimSize proposal);
     pdf_check::TrimSize trim() const;
-    QDoubleSpinBox *widthBox() const { return m_width; }
-    QDoubleSpinBox *heightBox() const { return m_height; }
 
 private:
     QDoubleSpinBox *m_width;

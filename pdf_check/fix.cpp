@@ -643,33 +643,17 @@ FixResult fix(const std::filesystem::path &file, const std::filesystem::path &ta
     for (const auto &[header, notes] : { std::pair { texts::fixedHeader, &result.fixed },
                                          std::pair { texts::notFixedHeader, &result.notFixed } })
         for (const FixNote &note : *notes)
-            told.push_back(std::string(header) + " "
-                           + (note.page > 0
-                                  ? std::string(texts::pageAbbreviation) + " " + std::to_string(note.page) + ": "
-                                  : std::string())
-                           + note.text);
+            told.push_back(noteOf(header, note));
     result.copy.notes.insert(result.copy.notes.begin(), told.begin(), told.end());
     return result;
 }
 
-std::string fixText(const FixResult &result)
+std::string noteOf(const char *header, const FixNote &note)
 {
-    std::string out;
-    auto list = [&](const char *header, const std::vector<FixNote> &notes) {
-        if (notes.empty())
-            return;
-        out += header;
-        out += '\n';
-        for (const FixNote &note : notes) {
-            out += "  ";
-            if (note.page > 0)
-                out += std::string(texts::pageAbbreviation) + " " + std::to_string(note.page) + ": ";
-            out += note.text + "\n";
-        }
-    };
-    list(texts::fixedHeader, result.fixed);
-    list(texts::notFixedHeader, result.notFixed);
-    return out;
+    std::string line = std::string(header) + " ";
+    if (note.page > 0)
+        line += std::string(texts::pageAbbreviation) + " " + std::to_string(note.page) + ": ";
+    return line + note.text;
 }
 
 } // namespace pdf_check

@@ -59,7 +59,8 @@ FixResult fix(const std::filesystem::path &file, const std::filesystem::path &ta
               const layout_rules::Selection &selection, const FixOptions &fixOptions,
               const CheckOptions &options = {}, const std::atomic<bool> *cancel = nullptr);
 
-// "Исправлено: стр. 1: …" lines, then "Не исправлено: …" lines.
-std::string fixText(const FixResult &result);
+// A note of a report on one fix: "Исправлено: стр. 1: …", or "Не
+// исправлено: …" without a page for the whole file.
+std::string noteOf(const char *header, const FixNote &note);
 
 } // namespace pdf_check

@@ -47,7 +47,7 @@ int fixFiles(const Invocation &invocation, const pdf_check::CheckOptions &option
                       << "\n";
             std::vector<std::string> told;
             for (const pdf_check::FixNote &note : result.notFixed)
-                told.push_back(std::string(pdf_check::texts::notFixedHeader) + " " + note.text);
+                told.push_back(pdf_check::noteOf(pdf_check::texts::notFixedHeader, note));
             shown.notes.insert(shown.notes.begin(), told.begin(), told.end());
         }
         if (!first)
