@@ -440,6 +440,19 @@ bool openForGhostscript(const gs::PrivateFolder &folder, const fs::path &file, b
     return true;
 }
 
+// The input of a render in its private folder, or false with the sentence
+// that says why the folder or the input could not be had.
+bool openInFolder(const gs::PrivateFolder &folder, const fs::path &file, bool printed, Input *input,
+                  std::vector<std::string> *notes, RenderError *error)
+{
+    if (!folder.isValid())
+        return fail(error, noFolderSentence(folder.error()));
+    std::string failure;
+    if (!openForGhostscript(folder, file, printed, input, &failure, notes))
+        return fail(error, diskFull(folder.path()) ? std::string(texts::diskFull) : failure);
+    return true;
+}
+
 } // namespace
 
 bool renderInk(const fs::path &file, int pageCount, const RenderOptions &options, const InkCallback &onPage,
@@ -454,13 +467,10 @@ bool renderInk(const fs::path &file, int pageCount, const RenderOptions &options
         if (pixelsOf(options.media[i], options.pixelsPerMm) > double(kMaxPixels))
             return fail(error, texts::fill(texts::pageTooLargeToRender, { std::to_string(i + 1) }));
     gs::PrivateFolder folder;
-    if (!folder.isValid())
-        return fail(error, noFolderSentence(folder.error()));
     Input input;
-    std::string failure;
     std::vector<std::string> notes;
-    if (!openForGhostscript(folder, file, true, &input, &failure, &notes))
-        return fail(error, diskFull(folder.path()) ? std::string(texts::diskFull) : failure);
+    if (!openInFolder(folder, file, true, &input, &notes, error))
+        return false;
 
     // Contiguous ranges: every process reads the file once, and pages of
     // one publication cost about the same.
@@ -585,13 +595,10 @@ bool renderRgb(const fs::path &file, int page, double pixelsPerMm, const RenderO
     if (!executable)
         return fail(error, kGsMissing);
     gs::PrivateFolder folder;
-    if (!folder.isValid())
-        return fail(error, noFolderSentence(folder.error()));
     Input input;
-    std::string failure;
     std::vector<std::string> notes;
-    if (!openForGhostscript(folder, file, false, &input, &failure, &notes))
-        return fail(error, diskFull(folder.path()) ? std::string(texts::diskFull) : failure);
+    if (!openInFolder(folder, file, false, &input, &notes, error))
+        return false;
 
     gs::Job job;
     job.firstPage = page;
