@@ -23,6 +23,7 @@
 #include "pdf_check/structure.h"
 #include "pdf_check/suggest.h"
 #include "pdf_check/texts.h"
+#include "pdf_check/unique_fd.h"
 
 namespace pdf_check {
 
@@ -399,18 +400,8 @@ Report check(const std::filesystem::path &file, const Selection &selection, cons
     // Every reader after the structure's reads the file opened here, by a
     // name that stays this very file: one renamed over by a FIFO or another
     // file is never opened again (the identity check then refuses it).
-    const int opened = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    const struct Closer {
-        int fd;
-        ~Closer()
-        {
-            if (fd >= 0)
-                ::close(fd);
-        }
-    } closer { opened };
-    const std::filesystem::path judged = opened >= 0
-        ? std::filesystem::path("/proc/self/fd/" + std::to_string(opened))
-        : file;
+    const UniqueFd opened(::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    const std::filesystem::path judged = opened.get() >= 0 ? std::filesystem::path(opened.path()) : file;
     if (!begin(report, file, selection, structure))
         return report;
     const Conditions conditions = layout_rules::conditionsOf(selection);

@@ -21,6 +21,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "pdf_check/unique_fd.h"
+
 extern char **environ;
 
 namespace pdf_check::gs {
@@ -103,24 +105,6 @@ public:
 private:
     pid_t m_pid;
     bool m_reaped = false;
-};
-
-class Fd {
-public:
-    explicit Fd(int fd = -1) : m_fd(fd) {}
-    ~Fd() { reset(); }
-    Fd(const Fd &) = delete;
-    Fd &operator=(const Fd &) = delete;
-    int get() const { return m_fd; }
-    void reset()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-        m_fd = -1;
-    }
-
-private:
-    int m_fd;
 };
 
 bool startsWith(const char *entry, const char *prefix)
@@ -607,12 +591,12 @@ private:
     }
 
     Child &m_child;
-    Fd m_output;
+    UniqueFd m_output;
     const std::string m_dir;
     const Job &m_job;
     JobResult &m_result;
-    Fd m_exited;
-    Fd m_created;
+    UniqueFd m_exited;
+    UniqueFd m_created;
     std::set<std::string> m_closed;
     std::string m_said; // printed since the last page was handed over
     int m_next = 1;

@@ -22,6 +22,7 @@
 #include "pdf_check/pdf_header.h"
 #include "pdf_check/rewritten_copy.h"
 #include "pdf_check/texts.h"
+#include "pdf_check/unique_fd.h"
 
 namespace pdf_check {
 
@@ -187,15 +188,16 @@ bool readHeader(std::FILE *f, RasterHeader *h)
     return false;
 }
 
+struct FileCloser {
+    void operator()(std::FILE *f) const { std::fclose(f); }
+};
+
 // Reads a raster of the given depth (bytes a pixel) and deletes its file.
 bool readRaster(const fs::path &file, int depth, int *width, int *height, std::vector<std::uint8_t> *pixels)
 {
-    struct Closer {
-        void operator()(std::FILE *f) const { std::fclose(f); }
-    };
     bool ok = false;
     {
-        std::unique_ptr<std::FILE, Closer> f(std::fopen(file.c_str(), "rb"));
+        std::unique_ptr<std::FILE, FileCloser> f(std::fopen(file.c_str(), "rb"));
         RasterHeader h;
         if (f && readHeader(f.get(), &h) && h.depth == depth && h.maxval == 255
             && std::int64_t(h.width) * h.height <= kMaxPixels) {
@@ -220,10 +222,7 @@ bool readRaster(const fs::path &file, int depth, int *width, int *height, std::v
 // cannot be mapped. Deletes the file.
 bool mapInk(const fs::path &file, InkMap *ink)
 {
-    struct Closer {
-        void operator()(std::FILE *f) const { std::fclose(f); }
-    };
-    std::unique_ptr<std::FILE, Closer> f(std::fopen(file.c_str(), "rb"));
+    std::unique_ptr<std::FILE, FileCloser> f(std::fopen(file.c_str(), "rb"));
     RasterHeader h;
     struct stat st {};
     if (f && readHeader(f.get(), &h) && h.depth == 4 && h.maxval == 255
@@ -313,28 +312,6 @@ bool fail(RenderError *error, std::string sentence, bool cancelled = false)
     return false;
 }
 
-// A descriptor that closes itself.
-class Input {
-public:
-    explicit Input(int fd = -1) : m_fd(fd) {}
-    ~Input() { reset(-1); }
-    Input(const Input &) = delete;
-    Input &operator=(const Input &) = delete;
-    int get() const { return m_fd; }
-    void reset(int fd)
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-        m_fd = fd;
-    }
-    // The same file by a name that every reader of ours opens anew as this
-    // very file, whatever has since been renamed over its own name.
-    std::string path() const { return "/proc/self/fd/" + std::to_string(m_fd); }
-
-private:
-    int m_fd;
-};
-
 // Where the header lies in the open file.
 std::size_t headerOffset(int fd)
 {
@@ -394,7 +371,7 @@ std::string noFolderSentence(int error)
 // reader (printed only), where qpdf repaired the file, or where bytes come
 // before its header. False, with the reason, when none can be had; notes
 // gets what the reader of the report is told of the copy.
-bool openForGhostscript(const gs::PrivateFolder &folder, const fs::path &file, bool printed, Input *input,
+bool openForGhostscript(const gs::PrivateFolder &folder, const fs::path &file, bool printed, UniqueFd *input,
                         std::string *failure, std::vector<std::string> *notes)
 {
     input->reset(gs::openInput(file));
@@ -409,7 +386,7 @@ bool openForGhostscript(const gs::PrivateFolder &folder, const fs::path &file, b
         if (input->get() < 0 || !isWhole(input->get())) {
             *failure = pastSizeLimit(input->get()) ? std::string(texts::copyFileSizeLimit)
                                                    : copyFailure(openError);
-            input->reset(-1);
+            input->reset();
             return false;
         }
         return true;
@@ -442,7 +419,7 @@ bool openForGhostscript(const gs::PrivateFolder &folder, const fs::path &file, b
 
 // The input of a render in its private folder, or false with the sentence
 // that says why the folder or the input could not be had.
-bool openInFolder(const gs::PrivateFolder &folder, const fs::path &file, bool printed, Input *input,
+bool openInFolder(const gs::PrivateFolder &folder, const fs::path &file, bool printed, UniqueFd *input,
                   std::vector<std::string> *notes, RenderError *error)
 {
     if (!folder.isValid())
@@ -467,7 +444,7 @@ bool renderInk(const fs::path &file, int pageCount, const RenderOptions &options
         if (pixelsOf(options.media[i], options.pixelsPerMm) > double(kMaxPixels))
             return fail(error, texts::fill(texts::pageTooLargeToRender, { std::to_string(i + 1) }));
     gs::PrivateFolder folder;
-    Input input;
+    UniqueFd input;
     std::vector<std::string> notes;
     if (!openInFolder(folder, file, true, &input, &notes, error))
         return false;
@@ -595,7 +572,7 @@ bool renderRgb(const fs::path &file, int page, double pixelsPerMm, const RenderO
     if (!executable)
         return fail(error, kGsMissing);
     gs::PrivateFolder folder;
-    Input input;
+    UniqueFd input;
     std::vector<std::string> notes;
     if (!openInFolder(folder, file, false, &input, &notes, error))
         return false;
