@@ -32,8 +32,8 @@ struct WriteControl {
     const std::atomic<bool> *cancel = nullptr;
 };
 
-// The pages of the file the saved report draws: those where a failed
-// condition has a fault.
+// The pages where a failed condition has a fault: those the saved report
+// draws and the page list marks.
 std::vector<int> pagesWithFaults(const pdf_check::Report &report);
 
 // The resolution the saved report keeps a page's picture at, in pixels per

@@ -577,19 +577,6 @@ void ReportWindow::fillTable()
     }
 }
 
-std::vector<int> ReportWindow::pagesWithFaults() const
-{
-    std::vector<int> pages;
-    for (const RuleResult &rule : m_report.rules)
-        if (rule.verdict == pdf_check::Verdict::Failed)
-            for (int page : rule.pages)
-                if (page >= 1 && page <= int(m_report.pages.size()))
-                    pages.push_back(page);
-    std::sort(pages.begin(), pages.end());
-    pages.erase(std::unique(pages.begin(), pages.end()), pages.end());
-    return pages;
-}
-
 void ReportWindow::fillPageList()
 {
     m_pageList->clear();
@@ -598,7 +585,7 @@ void ReportWindow::fillPageList()
         pixelsPerMm.push_back(thumbnailPixelsPerMm(QSizeF(boxes.media.width(), boxes.media.height())));
     m_thumbnails->reset(m_file, std::move(pixelsPerMm));
     // The badge is for faults only: advice and information are on every page.
-    const std::vector<int> marked = pagesWithFaults();
+    const std::vector<int> marked = pagesWithFaults(m_report);
     for (int page = 1; page <= int(m_report.pages.size()); ++page) {
         const QString text = tr8(texts::pagePrefix) + QString::number(page);
         auto *item = new QListWidgetItem(text, m_pageList);
@@ -801,7 +788,7 @@ void ReportWindow::saveReport(const QString &path)
         return;
     ReportContents contents { m_report, verdictLine(), m_conditions, {}, QDateTime::currentDateTime() };
     std::vector<int> missing;
-    for (int page : check_window::pagesWithFaults(m_report)) {
+    for (int page : pagesWithFaults(m_report)) {
         if (const auto it = m_rendered.find(page); it != m_rendered.end())
             contents.rendered[page] = it->second;
         else

@@ -89,7 +89,6 @@ private:
     void forget(QThread *thread);
     void showSaveProgress(int done, int count);
     void onSaved(bool ok, bool cancelled, const QString &failure);
-    std::vector<int> pagesWithFaults() const;
 
     std::filesystem::path m_file;
     SelectionSource m_selectionSource;
