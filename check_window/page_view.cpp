@@ -6,6 +6,7 @@
 
 #include "check_window/figures.h"
 #include "check_window/texts.h"
+#include "pdf_check/findings.h"
 
 namespace check_window {
 
@@ -90,7 +91,7 @@ void PageView::redraw()
     m_canvas->resize(m_image.size());
     QStringList findings;
     for (const pdf_check::Finding &f : m_scene.findings)
-        findings << shownText(f.text);
+        findings << shownText(pdf_check::sentence(f));
     m_canvas->setAccessibleDescription(findings.join(QLatin1Char('\n')));
 }
 

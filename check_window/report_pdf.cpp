@@ -13,7 +13,9 @@
 #include "check_window/report_summary.h"
 #include "check_window/texts.h"
 #include "check_window/view_colors.h"
+#include "pdf_check/summary.h"
 #include "pdf_check/texts.h"
+#include "platform/system_colors.h"
 
 using pdf_check::Finding;
 using pdf_check::Report;
@@ -52,7 +54,7 @@ QFont reportFont(double points, bool bold = false)
 
 QColor colour(platform::BgrColor c)
 {
-    return QColor::fromRgb(platform::toRgb(c));
+    return platform::toQColor(c);
 }
 
 bool isFaultOfFailed(const RuleResult &rule, const Finding &f)
@@ -227,32 +229,10 @@ int summary(QPainter &p, Sheets *sheets, const ReportContents &c, const QRect &a
     return flow.sheets();
 }
 
-// One entry of a sheet's list: findings that differ only in their place.
-struct Entry {
-    const RuleResult *rule;
-    const Finding *finding;
-    int places = 0;
-};
-
-std::vector<Entry> entriesOn(const Report &r, int page)
+// A sheet's list: the page's rows, as the window groups them, faults first.
+std::vector<pdf_check::summary::Row> entriesOn(const Report &r, int page)
 {
-    std::vector<Entry> faults, others;
-    for (const RuleResult &rule : r.rules)
-        for (const Finding &f : rule.findings) {
-            if (f.page != page)
-                continue;
-            std::vector<Entry> &list = isFaultOfFailed(rule, f) ? faults : others;
-            auto same = std::find_if(list.begin(), list.end(), [&](const Entry &e) {
-                return e.rule == &rule && e.finding->text == f.text && e.finding->side == f.side
-                    && figurePhrase(*e.finding) == figurePhrase(f);
-            });
-            if (same == list.end())
-                list.push_back({ &rule, &f, 1 });
-            else
-                ++same->places;
-        }
-    faults.insert(faults.end(), others.begin(), others.end());
-    return faults;
+    return pdf_check::summary::rowsOnPage(r, page);
 }
 
 QRect drawingAreaOf(const QRect &body)
@@ -279,7 +259,7 @@ void pageSheet(QPainter &p, const ReportContents &c, int page, const QRect &area
     const QRect drawingArea = drawingAreaOf(body);
     PageScene scene = sceneOf(r, page, c.conditions);
     const pdf_check::RectMm &media = scene.boxes.media;
-    const std::vector<Entry> entries = entriesOn(r, page);
+    const std::vector<pdf_check::summary::Row> entries = entriesOn(r, page);
     // Room for the widest number and its point
     p.setFont(reportFont(9, true));
     const int hanging = p.fontMetrics().horizontalAdvance(QString::number(entries.size()) + QStringLiteral(". "));
@@ -305,9 +285,9 @@ void pageSheet(QPainter &p, const ReportContents &c, int page, const QRect &area
         // names the place.
         std::vector<QRectF> marks;
         for (std::size_t i = 0; i < entries.size(); ++i) {
-            if (!entries[i].finding->where)
+            if (!entries[i].where)
                 continue;
-            const QRectF place = mapping.toPixels(*entries[i].finding->where);
+            const QRectF place = mapping.toPixels(*entries[i].where);
             QRectF mark(0, 0, px(4), px(4));
             mark.moveCenter(place.topRight() + QPointF(px(1.5), -px(1.5)));
             mark.moveLeft(std::clamp(mark.left(), 0.0, std::max(0.0, drawnWidth - mark.width())));
@@ -331,14 +311,14 @@ void pageSheet(QPainter &p, const ReportContents &c, int page, const QRect &area
         list.gap(px(3));
     }
     for (std::size_t i = 0; i < entries.size(); ++i) {
-        const Entry &e = entries[i];
-        QString head = shownText(e.finding->text);
-        if (e.places > 1)
-            head += tr8(texts::reportPlaces).arg(e.places);
-        QString detail = shownText(e.rule->name);
-        if (const QString f = figurePhrase(*e.finding); !f.isEmpty())
-            detail += QStringLiteral("; ") + f;
-        const bool fault = isFaultOfFailed(*e.rule, *e.finding);
+        const pdf_check::summary::Row &e = entries[i];
+        QString head = shownText(e.what);
+        if (e.count > 1)
+            head += tr8(texts::reportPlaces).arg(e.count);
+        QString detail = shownText(e.ruleName);
+        if (const QString f = shownText(e.measure); !f.isEmpty())
+            detail += (detail.isEmpty() ? QString() : QStringLiteral("; ")) + f;
+        const bool fault = e.severity == pdf_check::summary::Severity::Fault;
         // Room for this entry and the line that tells of the rest.
         if (list.y() + px(22) > listArea.bottom() && i + 1 < entries.size()) {
             list.line(tr8(texts::reportMore).arg(entries.size() - i), reportFont(9, true));

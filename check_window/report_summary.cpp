@@ -14,7 +14,7 @@ SummaryTexts summaryTexts(const pdf_check::Report &report, const layout_rules::C
 {
     SummaryTexts s;
     s.verdict = shownText(pdf_check::summary::verdictLine(report));
-    for (const pdf_check::summary::Action &action : pdf_check::summary::whatToDo(report, &conditions))
+    for (const pdf_check::summary::Action &action : pdf_check::summary::whatToDo(report, conditions))
         s.whatToDo << shownText(action.sentence);
     return s;
 }

@@ -36,6 +36,7 @@
 #include "pdf_check/report_format.h"
 #include "pdf_check/texts.h"
 #include "platform/fonts.h"
+#include "platform/system_colors.h"
 
 using pdf_check::Finding;
 using pdf_check::Report;
@@ -88,7 +89,7 @@ Mark markOf(summary::Severity severity)
 
 QString swatch(platform::BgrColor colour, const char *text, bool dashed = false)
 {
-    const QString hex = QColor::fromRgb(platform::toRgb(colour)).name();
+    const QString hex = platform::toQColor(colour).name();
     return QStringLiteral("<span style=\"color:%1; font-size:large\">%2</span>&nbsp;%3")
         .arg(hex, dashed ? QStringLiteral("&#9633;") : QStringLiteral("&#9632;"), tr8(text).toHtmlEscaped());
 }
@@ -529,7 +530,7 @@ void ReportWindow::fillSummary()
         sentence(tr8(texts::refusedAdvice), summary::Explanation::None);
         return;
     }
-    for (const summary::Action &action : summary::whatToDo(m_report, &m_conditions))
+    for (const summary::Action &action : summary::whatToDo(m_report, m_conditions))
         sentence(QString::fromStdString(action.sentence), action.explanation);
 }
 

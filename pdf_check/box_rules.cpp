@@ -35,34 +35,29 @@ bool sameRect(const RectMm &a, const RectMm &b)
         && std::abs(a.top - b.top) <= kBoxEpsilon && std::abs(a.bottom - b.bottom) <= kBoxEpsilon;
 }
 
-Finding told(std::string text)
+Finding told(FindingKind kind)
 {
     Finding f;
-    f.text = std::move(text);
+    f.kind = kind;
     f.fault = false;
     return f;
 }
 
-Finding fault(std::string text)
+Finding fault(FindingKind kind)
 {
     Finding f;
-    f.text = std::move(text);
+    f.kind = kind;
     return f;
 }
 
-Finding measured(Side side, std::string text, double found, double required, Bound bound)
+Finding measured(Side side, FindingKind kind, double found, double required, Bound bound)
 {
-    Finding f = fault(std::move(text));
+    Finding f = fault(kind);
     f.side = side;
     f.found = found;
     f.required = required;
     f.bound = bound;
     return f;
-}
-
-std::string whole(int value)
-{
-    return std::to_string(value);
 }
 
 } // namespace
@@ -79,9 +74,11 @@ RectMm pageArea(const PageBoxes &b)
 
 std::vector<Finding> fileRule(int pageCount, bool printAllowed)
 {
-    std::vector<Finding> findings { told(texts::fill(texts::pageCount, { whole(pageCount) })) };
+    Finding pages = told(FindingKind::PageCount);
+    pages.count = pageCount;
+    std::vector<Finding> findings { pages };
     if (!printAllowed)
-        findings.push_back(fault(texts::printForbidden));
+        findings.push_back(fault(FindingKind::PrintForbidden));
     return findings;
 }
 
@@ -89,16 +86,16 @@ std::vector<Finding> trimDefinedRule(const PageBoxes &b)
 {
     switch (b.trimSource) {
     case BoxSource::Missing:
-        return { fault(texts::trimMissing) };
+        return { fault(FindingKind::TrimMissing) };
     case BoxSource::Invalid:
-        return { fault(texts::trimInvalid) };
+        return { fault(FindingKind::TrimInvalid) };
     case BoxSource::Inherited:
-        return { fault(texts::trimInherited) };
+        return { fault(FindingKind::TrimInherited) };
     case BoxSource::Own:
         break;
     }
     if (sameRect(b.trim, b.media))
-        return { fault(texts::trimIsMedia) };
+        return { fault(FindingKind::TrimIsMedia) };
     return {};
 }
 
@@ -110,10 +107,10 @@ std::vector<Finding> pdfSizeRule(const PageBoxes &b, const Conditions &c)
         const double found = side.outward(b.trim, page);
         const double required = c.pdfMargin.*side.figure;
         if (std::abs(found - required) > kSizeAllowance)
-            findings.push_back(measured(side.name, texts::pdfMargin, found, required, Bound::About));
+            findings.push_back(measured(side.name, FindingKind::PdfMargin, found, required, Bound::About));
     }
     if (page.width() < b.media.width() - kBoxEpsilon || page.height() < b.media.height() - kBoxEpsilon)
-        findings.push_back(told(texts::cropSmaller));
+        findings.push_back(told(FindingKind::CropSmaller));
     return findings;
 }
 
@@ -121,23 +118,27 @@ std::vector<Finding> pageBoxesRule(const PageBoxes &b, const PageBoxes &first)
 {
     std::vector<Finding> findings;
     // A missing box is the one it falls back to, so it nests by itself.
-    const std::pair<const char *, const RectMm *> chain[]
-        = { { "TrimBox", &b.trim }, { "BleedBox", &b.bleed }, { "CropBox", &b.crop }, { "MediaBox", &b.media } };
+    const std::pair<BoxName, const RectMm *> chain[] = { { BoxName::Trim, &b.trim },
+                                                         { BoxName::Bleed, &b.bleed },
+                                                         { BoxName::Crop, &b.crop },
+                                                         { BoxName::Media, &b.media } };
     for (std::size_t i = 0; i + 1 < std::size(chain); ++i) {
         const RectMm &inner = *chain[i].second, &outer = *chain[i + 1].second;
         for (const SideOf &side : kSides) {
             const double lead = side.outward(inner, outer);
             if (lead < -kBoxTolerance) {
-                Finding f = measured(side.name,
-                                     texts::fill(texts::notInside, { chain[i].first, chain[i + 1].first }), lead,
-                                     0, Bound::AtLeast);
+                Finding f = measured(side.name, FindingKind::BoxNotInside, lead, 0, Bound::AtLeast);
+                f.boxes = { chain[i].first, chain[i + 1].first };
                 findings.push_back(f);
             }
         }
     }
     if (std::abs(b.trim.width() - first.trim.width()) > kSizeAllowance
-        || std::abs(b.trim.height() - first.trim.height()) > kSizeAllowance)
-        findings.push_back(fault(texts::fill(texts::trimDiffers, { mm(b.trim.width()), mm(b.trim.height()) })));
+        || std::abs(b.trim.height() - first.trim.height()) > kSizeAllowance) {
+        Finding f = fault(FindingKind::TrimDiffers);
+        f.size = SizeMm { b.trim.width(), b.trim.height() };
+        findings.push_back(f);
+    }
     return findings;
 }
 
@@ -147,15 +148,18 @@ std::vector<Finding> trimSizeRule(const PageBoxes &b, const Conditions &c)
         const TrimSize house = proposedTrim(c);
         if (sameSize(b.trim.width(), b.trim.height(), house))
             return {};
-        return { told(texts::fill(
-            texts::trimFound,
-            { mm(b.trim.width()), mm(b.trim.height()), whole(c.widthFigure), whole(c.heightFigure) })) };
+        Finding f = told(FindingKind::TrimFound);
+        f.size = SizeMm { b.trim.width(), b.trim.height() };
+        f.drawn = SizeMm { double(c.widthFigure), double(c.heightFigure) };
+        return { f };
     }
     std::vector<Finding> findings;
     if (std::abs(b.trim.width() - c.widthFigure) > kSizeAllowance)
-        findings.push_back(measured(Side::None, texts::trimWidth, b.trim.width(), c.widthFigure, Bound::About));
+        findings.push_back(
+            measured(Side::None, FindingKind::TrimWidth, b.trim.width(), c.widthFigure, Bound::About));
     if (std::abs(b.trim.height() - c.heightFigure) > kSizeAllowance)
-        findings.push_back(measured(Side::None, texts::trimHeight, b.trim.height(), c.heightFigure, Bound::About));
+        findings.push_back(
+            measured(Side::None, FindingKind::TrimHeight, b.trim.height(), c.heightFigure, Bound::About));
     return findings;
 }
 
@@ -163,11 +167,11 @@ std::vector<Finding> bleedBoxRule(const PageBoxes &b)
 {
     switch (b.bleedSource) {
     case BoxSource::Missing:
-        return { fault(texts::bleedBoxMissing) };
+        return { fault(FindingKind::BleedBoxMissing) };
     case BoxSource::Invalid:
-        return { fault(texts::bleedBoxInvalid) };
+        return { fault(FindingKind::BleedBoxInvalid) };
     case BoxSource::Inherited:
-        return { fault(texts::bleedBoxInherited) };
+        return { fault(FindingKind::BleedBoxInherited) };
     case BoxSource::Own:
         break;
     }
@@ -175,7 +179,7 @@ std::vector<Finding> bleedBoxRule(const PageBoxes &b)
     for (const SideOf &side : kSides) {
         const double found = side.outward(b.trim, b.bleed);
         if (found < bleedMm - kBoxTolerance)
-            findings.push_back(measured(side.name, texts::bleedBox, found, bleedMm, Bound::AtLeast));
+            findings.push_back(measured(side.name, FindingKind::BleedBoxShort, found, bleedMm, Bound::AtLeast));
     }
     return findings;
 }

@@ -50,7 +50,7 @@ Report check(const std::filesystem::path &file, const layout_rules::Selection &s
 Report checkBoxes(const std::filesystem::path &file, const layout_rules::Selection &selection);
 
 // The readable Russian report and the machine-readable one.
-std::string toText(const Report &report);
+std::string toText(const Report &report, const layout_rules::Conditions &conditions);
 std::string toJson(const Report &report);
 
 } // namespace pdf_check

@@ -283,7 +283,7 @@ public:
     {
         QPDFPageObjectHelper page(pageObject);
         QPDFObjectHandle resources = page.getAttribute("/Resources", false);
-        groupColour(pageObject.getKey("/Group"), "группа прозрачности страницы", resources);
+        groupColour(pageObject.getKey("/Group"), resources);
         walk(pageObject.getKey("/Contents"), resources, QPDFMatrix(), true);
         walkAnnotations(pageObject);
     }
@@ -428,7 +428,7 @@ private:
                 continue;
             const double sx = (rect[2] - rect[0]) / shown.width(), sy = (rect[3] - rect[1]) / shown.height();
             const QPDFMatrix fit(sx, 0, 0, sy, rect[0] - shown.left * sx, rect[1] - shown.bottom * sy);
-            form(appearance, "аннотация", fit);
+            form(appearance, fit);
         }
     }
 
@@ -498,16 +498,25 @@ private:
         return {};
     }
 
-    void noteRgb(const std::string &phrase)
+    void noteRgb(ObjectKind object, std::optional<RectMm> where = std::nullopt)
     {
         if (!visible())
             return;
+        const RgbUse use { object, where };
         auto &uses = m_out->rgbUses;
-        if (std::find(uses.begin(), uses.end(), phrase) == uses.end())
-            uses.push_back(phrase);
+        if (std::find(uses.begin(), uses.end(), use) == uses.end())
+            uses.push_back(use);
     }
 
-    void groupColour(QPDFObjectHandle group, const std::string &what, QPDFObjectHandle resources)
+    // The place of the image just drawn, where it was measured.
+    std::optional<RectMm> lastImage(std::size_t before) const
+    {
+        if (m_out->images.size() > before)
+            return m_out->images.back().box;
+        return std::nullopt;
+    }
+
+    void groupColour(QPDFObjectHandle group, QPDFObjectHandle resources)
     {
         if (!group.isDictionary() || nameOf(group.getKey("/S")) != "/Transparency")
             return;
@@ -516,7 +525,7 @@ private:
         const std::string kind = rgbKind(group.getKey("/CS"));
         m_resources = previous;
         if (!kind.empty())
-            noteRgb(what + " в " + kind);
+            noteRgb(ObjectKind::TransparencyGroup);
     }
 
     bool isPatternSpace(QPDFObjectHandle space, int depth = 0)
@@ -557,15 +566,15 @@ private:
         else if (op == "TJ") { if (n >= 1 && o[n - 1].isArray()) showRun(o[n - 1].getArrayAsVector()); }
         else if (op == "Do") { if (n >= 1) xobject(nameOf(o[n - 1])); }
         else if (op == "ID") { inlineImage(); }
-        else if (op == "rg") { noteRgb("заливка в DeviceRGB (оператор rg)"); gs.fillPattern = false; }
-        else if (op == "RG") { noteRgb("обводка в DeviceRGB (оператор RG)"); gs.strokePattern = false; }
+        else if (op == "rg") { noteRgb(ObjectKind::Fill); gs.fillPattern = false; }
+        else if (op == "RG") { noteRgb(ObjectKind::Stroke); gs.strokePattern = false; }
         else if (op == "g" || op == "k") { gs.fillPattern = false; }
         else if (op == "G" || op == "K") { gs.strokePattern = false; }
         else if (op == "cs") { if (n >= 1) colourSpace(o[n - 1], true); }
         else if (op == "CS") { if (n >= 1) colourSpace(o[n - 1], false); }
         else if (op == "scn") { if (n >= 1 && gs.fillPattern && o[n - 1].isName()) pattern(o[n - 1].getName()); }
         else if (op == "SCN") { if (n >= 1 && gs.strokePattern && o[n - 1].isName()) pattern(o[n - 1].getName()); }
-        else if (op == "sh") { if (n >= 1) shading(nameOf(o[n - 1]), "градиент "); }
+        else if (op == "sh") { if (n >= 1) shading(nameOf(o[n - 1])); }
         else if (op == "BMC") { m_marked.push_back(false); }
         else if (op == "BDC") { markedContent(); }
         else if (op == "EMC") { if (!m_marked.empty()) { m_hidden -= m_marked.back(); m_marked.pop_back(); } }
@@ -636,7 +645,7 @@ private:
         m_tm = then(QPDFMatrix(1, 0, 0, 1, run.x, 0), m_tm);
     }
 
-    void image(const std::string &name, double width, double height, bool mask)
+    void image(bool inlineImage, double width, double height, bool mask)
     {
         if (!visible() || !m_withGeometry)
             return;
@@ -647,7 +656,7 @@ private:
         use.box = m_geometry.box(m, 0, 0, 1, 1);
         use.ppiX = inchesX > 0 ? width / inchesX : 0;
         use.ppiY = inchesY > 0 ? height / inchesY : 0;
-        use.name = name;
+        use.inlineImage = inlineImage;
         use.mask = mask;
         m_out->images.push_back(std::move(use));
     }
@@ -661,19 +670,19 @@ private:
         if (!m_oc.isVisible(dict.getKey("/OC")))
             return;
         const std::string subtype = nameOf(dict.getKey("/Subtype"));
-        const std::string label = name.substr(1);
         if (subtype == "/Image") {
             const bool mask = dict.getKey("/ImageMask").isBool() && dict.getKey("/ImageMask").getBoolValue();
-            image(label, number(dict.getKey("/Width")), number(dict.getKey("/Height")), mask);
+            const std::size_t before = m_out->images.size();
+            image(false, number(dict.getKey("/Width")), number(dict.getKey("/Height")), mask);
             const std::string kind = mask ? std::string() : rgbKind(dict.getKey("/ColorSpace"));
             if (!kind.empty())
-                noteRgb("изображение " + label + " в " + kind);
+                noteRgb(ObjectKind::Image, lastImage(before));
         } else if (subtype == "/Form") {
-            form(x, "форма " + label, m_gs.ctm);
+            form(x, m_gs.ctm);
         }
     }
 
-    void form(QPDFObjectHandle x, const std::string &label, const QPDFMatrix &ctm)
+    void form(QPDFObjectHandle x, const QPDFMatrix &ctm)
     {
         const QPDFObjGen id = x.getObjGen();
         if (m_active.count(id))
@@ -685,7 +694,7 @@ private:
         if (!resources.isDictionary())
             resources = m_resources;
         if (visible())
-            groupColour(dict.getKey("/Group"), "группа прозрачности (" + label + ")", resources);
+            groupColour(dict.getKey("/Group"), resources);
         m_active.insert(id);
         walk(x, resources, then(matrixOf(dict.getKey("/Matrix")), ctm), true);
         m_active.erase(id);
@@ -708,10 +717,11 @@ private:
             else if (key == "/CS" || key == "/ColorSpace")
                 space = value;
         }
-        image("встроенное изображение", width, height, mask);
+        const std::size_t before = m_out->images.size();
+        image(true, width, height, mask);
         const std::string kind = mask ? std::string() : rgbKind(space);
         if (!kind.empty())
-            noteRgb("встроенное изображение в " + kind);
+            noteRgb(ObjectKind::InlineImage, lastImage(before));
     }
 
     void colourSpace(QPDFObjectHandle space, bool fill)
@@ -719,11 +729,10 @@ private:
         (fill ? m_gs.fillPattern : m_gs.strokePattern) = isPatternSpace(space);
         const std::string kind = rgbKind(space);
         if (!kind.empty())
-            noteRgb(std::string(fill ? "заливка" : "обводка") + " в " + kind
-                    + (fill ? " (оператор cs)" : " (оператор CS)"));
+            noteRgb(fill ? ObjectKind::Fill : ObjectKind::Stroke);
     }
 
-    void shading(const std::string &name, const std::string &what)
+    void shading(const std::string &name)
     {
         QPDFObjectHandle sh = resource("/Shading", name);
         QPDFObjectHandle dict = sh.isStream() ? sh.getDict() : sh;
@@ -731,7 +740,7 @@ private:
             return;
         const std::string kind = rgbKind(dict.getKey("/ColorSpace"));
         if (!kind.empty())
-            noteRgb(what + name.substr(1) + " в " + kind);
+            noteRgb(ObjectKind::Shading);
     }
 
     void pattern(const std::string &name)
@@ -745,7 +754,7 @@ private:
             QPDFObjectHandle shDict = sh.isStream() ? sh.getDict() : sh;
             const std::string kind = shDict.isDictionary() ? rgbKind(shDict.getKey("/ColorSpace")) : std::string();
             if (!kind.empty())
-                noteRgb("узор " + name.substr(1) + " в " + kind);
+                noteRgb(ObjectKind::Pattern);
         } else if (p.isStream() && !m_active.count(p.getObjGen())) {
             // A tiling pattern's cells are placed in the pattern's own space,
             // not along the current transformation: only its colours and

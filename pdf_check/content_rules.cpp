@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "pdf_check/findings.h"
 #include "pdf_check/rules.h"
 #include "pdf_check/texts.h"
 
@@ -15,10 +16,11 @@ namespace {
 constexpr std::size_t kMaxTextFindings = 20;
 constexpr std::size_t kTextShown = 40; // bytes of a text quoted in a finding
 
-Finding told(std::string text)
+Finding told(FindingKind kind, std::string subject = {})
 {
     Finding f;
-    f.text = std::move(text);
+    f.kind = kind;
+    f.subject = std::move(subject);
     f.fault = false;
     return f;
 }
@@ -73,6 +75,8 @@ std::vector<Finding> safeTextRule(const PageBoxes &b, const PageContent &content
 {
     std::vector<Finding> findings;
     std::size_t tooClose = 0;
+    // The rest past those listed, on each side.
+    std::pair<Side, int> rest[] = { { Side::Left, 0 }, { Side::Right, 0 }, { Side::Top, 0 }, { Side::Bottom, 0 } };
     const RectMm &t = b.trim;
     for (const TextBox &text : runs(content.text)) {
         const RectMm &box = text.box;
@@ -88,20 +92,29 @@ std::vector<Finding> safeTextRule(const PageBoxes &b, const PageContent &content
                                                [](const auto &x, const auto &y) { return x.second < y.second; });
         if (nearest.second >= safeTextMm - kBoxTolerance)
             continue;
-        if (++tooClose > kMaxTextFindings)
+        if (++tooClose > kMaxTextFindings) {
+            for (auto &[side, count] : rest)
+                count += side == nearest.first;
             continue;
+        }
         Finding f;
+        f.kind = FindingKind::TextNearTrim;
         f.side = nearest.first;
-        f.text = texts::fill(texts::textTooClose, { quoted(text.text) });
+        f.subject = quoted(text.text);
         f.found = nearest.second;
         f.required = safeTextMm;
         f.bound = Bound::AtLeast;
         f.where = box;
         findings.push_back(f);
     }
-    if (tooClose > kMaxTextFindings) {
+    for (const auto &[side, count] : rest) {
+        if (count == 0)
+            continue;
         Finding f;
-        f.text = texts::fill(texts::moreText, { std::to_string(tooClose - kMaxTextFindings) });
+        f.kind = FindingKind::TextNearTrim;
+        f.side = side;
+        f.count = count;
+        f.rest = true;
         findings.push_back(f);
     }
     return findings;
@@ -112,10 +125,8 @@ std::vector<Finding> pinHoleInformation(const Conditions &c, const std::string &
     using layout_rules::PinHoleStrip;
     if (c.pinHoleStrip == PinHoleStrip::None)
         return {};
-    const char *pattern = c.pinHoleStrip == PinHoleStrip::Vertical ? texts::pinHolesVertical
-                                                                   : texts::pinHolesHorizontal;
-    Finding f = told(
-        texts::fill(pattern, { std::to_string(c.pinHolesFrom), std::to_string(c.pinHolesTo), press }));
+    Finding f = told(FindingKind::PinHoles, press);
+    f.range = std::pair { double(c.pinHolesFrom), double(c.pinHolesTo) };
     f.side = c.pinHoleStrip == PinHoleStrip::Vertical ? Side::Right : Side::Bottom;
     return { f };
 }
@@ -124,25 +135,33 @@ std::vector<Finding> fontAdvice(const PageContent &content)
 {
     std::vector<Finding> findings;
     for (const std::string &font : content.fontsNotEmbedded)
-        findings.push_back(told(texts::fill(texts::fontNotEmbedded, { font })));
+        findings.push_back(told(FindingKind::FontNotEmbedded, font));
     return findings;
 }
 
-std::vector<Finding> colourAdvice(const PageContent &content)
+std::vector<Finding> colourAdvice(const PageBoxes &b, const PageContent &content)
 {
     std::vector<Finding> findings;
-    for (const std::string &use : content.rgbUses)
-        findings.push_back(told(texts::fill(texts::rgbUsed, { use })));
+    for (const RgbUse &use : content.rgbUses) {
+        Finding f = told(FindingKind::RgbUsed,
+                         use.where ? objectName(use.object, *use.where, b.trim)
+                                   : std::string(objectWord(use.object)));
+        f.object = use.object;
+        f.where = use.where;
+        findings.push_back(f);
+    }
     return findings;
 }
 
-std::vector<Finding> resolutionAdvice(const PageContent &content, const Conditions &c)
+std::vector<Finding> resolutionAdvice(const PageBoxes &b, const PageContent &content, const Conditions &c)
 {
     std::vector<Finding> findings;
     for (const ImageUse &image : content.images) {
         const double effective = std::min(image.ppiX, image.ppiY);
-        Finding f = told(texts::fill(
-            c.isMagazine() ? texts::imageResolutionMagazine : texts::imageResolutionNewspaper, { image.name }));
+        const ObjectKind object = image.inlineImage ? ObjectKind::InlineImage : ObjectKind::Image;
+        Finding f = told(FindingKind::ImageResolution, objectName(object, image.box, b.trim));
+        f.object = object;
+        f.magazine = c.isMagazine();
         f.found = effective;
         f.required = c.resolutionReference;
         f.bound = Bound::Reference;

@@ -122,18 +122,21 @@ std::pair<PixelRange, PixelRange> insideBleed(const Raster &raster, const PageBo
     return { raster.columns(box.left + px, box.right - px), raster.rows(box.bottom + px, box.top - px) };
 }
 
-Finding more(Side side, std::size_t count)
+// The rest of a kind on a side, past those listed one by one.
+Finding more(FindingKind kind, Side side, std::size_t count)
 {
     Finding f;
+    f.kind = kind;
     f.side = side;
-    f.text = texts::fill(texts::moreInBand, { std::to_string(count) });
+    f.count = int(count);
+    f.rest = true;
     return f;
 }
 
 // Where each of the eight crop marks belongs: along the trim line it
 // extends, from the trim corner out to the page edge.
 struct MarkLine {
-    const char *vertical, *horizontal; // the corner
+    Side vertical, horizontal; // the corner
     bool alongX; // the mark runs along x (a horizontal mark)
     double line; // the trim line it extends: y for horizontal marks
     double from; // the trim corner, along the mark
@@ -145,23 +148,23 @@ std::array<MarkLine, 8> markLines(const RectMm &t, const RectMm &page)
 {
     // clang-format off
     return { {
-        { texts::top,    texts::left,  true,  t.top,    t.left,   -1, page.left },
-        { texts::top,    texts::left,  false, t.left,   t.top,    +1, page.top },
-        { texts::top,    texts::right, true,  t.top,    t.right,  +1, page.right },
-        { texts::top,    texts::right, false, t.right,  t.top,    +1, page.top },
-        { texts::bottom, texts::left,  true,  t.bottom, t.left,   -1, page.left },
-        { texts::bottom, texts::left,  false, t.left,   t.bottom, -1, page.bottom },
-        { texts::bottom, texts::right, true,  t.bottom, t.right,  +1, page.right },
-        { texts::bottom, texts::right, false, t.right,  t.bottom, -1, page.bottom },
+        { Side::Top,    Side::Left,  true,  t.top,    t.left,   -1, page.left },
+        { Side::Top,    Side::Left,  false, t.left,   t.top,    +1, page.top },
+        { Side::Top,    Side::Right, true,  t.top,    t.right,  +1, page.right },
+        { Side::Top,    Side::Right, false, t.right,  t.top,    +1, page.top },
+        { Side::Bottom, Side::Left,  true,  t.bottom, t.left,   -1, page.left },
+        { Side::Bottom, Side::Left,  false, t.left,   t.bottom, -1, page.bottom },
+        { Side::Bottom, Side::Right, true,  t.bottom, t.right,  +1, page.right },
+        { Side::Bottom, Side::Right, false, t.right,  t.bottom, -1, page.bottom },
     } };
     // clang-format on
 }
 
-Finding markFinding(const char *pattern, const MarkLine &m)
+Finding markFinding(FindingKind kind, const MarkLine &m)
 {
     Finding f;
-    f.text = texts::fill(pattern,
-                         { m.vertical, m.horizontal, m.alongX ? texts::horizontalMark : texts::verticalMark });
+    f.kind = kind;
+    f.corner = Corner { m.vertical, m.horizontal, m.alongX };
     return f;
 }
 
@@ -178,9 +181,11 @@ RectMm markPlace(const MarkLine &m, double gap, double end)
 Finding marksSummary(int found, double smallestGap)
 {
     Finding f;
+    f.kind = FindingKind::MarksFound;
     f.fault = false;
-    f.text = found ? texts::fill(texts::marksFound, { std::to_string(found), mm(smallestGap) })
-                   : std::string(texts::noMarksFound);
+    f.count = found;
+    if (found)
+        f.length = smallestGap;
     return f;
 }
 
@@ -230,8 +235,9 @@ std::vector<Finding> bleedArtworkRule(const PageBoxes &b, const InkMap &ink)
                 continue;
             const double length = (s.last - s.first + 1) * raster.pixel();
             Finding f;
+            f.kind = FindingKind::ArtworkShort;
             f.side = e.side;
-            f.text = texts::fill(texts::shortBleed, { mm(length) });
+            f.length = length;
             f.found = s.shortest;
             f.required = bleedMm;
             f.bound = Bound::AtLeast;
@@ -241,7 +247,7 @@ std::vector<Finding> bleedArtworkRule(const PageBoxes &b, const InkMap &ink)
             findings.push_back(f);
         }
         if (reported > kMaxFindings)
-            findings.push_back(more(e.side, reported - kMaxFindings));
+            findings.push_back(more(FindingKind::ArtworkShort, e.side, reported - kMaxFindings));
     }
     return findings;
 }
@@ -313,15 +319,15 @@ std::vector<Finding> unprintableBandsRule(const PageBoxes &b, const InkMap &ink,
         for (std::size_t i = 0; i < blobs.size() && i < kMaxFindings; ++i) {
             const Blob &blob = blobs[i];
             Finding f;
+            f.kind = FindingKind::InkInBand;
             f.side = side;
             f.areaMm2 = blob.pixels * px * px;
-            f.text = texts::fill(texts::inkInBand, { mm(f.areaMm2) });
             f.where = raster.rect(cols.first + blob.c0, rows.first + blob.r0, cols.first + blob.c1,
                                   rows.first + blob.r1);
             findings.push_back(f);
         }
         if (blobs.size() > kMaxFindings)
-            findings.push_back(more(side, blobs.size() - kMaxFindings));
+            findings.push_back(more(FindingKind::InkInBand, side, blobs.size() - kMaxFindings));
     }
     return findings;
 }
@@ -378,7 +384,7 @@ std::vector<Finding> printableFieldRule(const PageBoxes &b, const InkMap &ink, c
         if (found <= figure + kSizeAllowance)
             continue;
         Finding f;
-        f.text = i == 0 ? texts::inkWidth : texts::inkHeight;
+        f.kind = i == 0 ? FindingKind::InkWidth : FindingKind::InkHeight;
         f.found = found;
         f.required = figure;
         f.bound = Bound::AtMost;
@@ -403,7 +409,8 @@ CropMarks cropMarksRule(const PageBoxes &b, const InkMap &ink)
             result = cropMarksRule(withTrim, ink);
             Finding told;
             told.fault = false;
-            told.text = texts::fill(texts::trimFromMarks, { mm(marked->width()), mm(marked->height()) });
+            told.kind = FindingKind::TrimFromMarks;
+            told.size = SizeMm { marked->width(), marked->height() };
             result.findings.insert(result.findings.begin() + 1, told);
             return result;
         }
@@ -456,7 +463,7 @@ CropMarks cropMarksRule(const PageBoxes &b, const InkMap &ink)
             step = runEnd;
         }
         if (start < 0) {
-            result.findings.push_back(markFinding(texts::markMissing, m));
+            result.findings.push_back(markFinding(FindingKind::MarkMissing, m));
             continue;
         }
         ++found;
@@ -465,7 +472,7 @@ CropMarks cropMarksRule(const PageBoxes &b, const InkMap &ink)
         const RectMm where = markPlace(m, gap, end * px);
         result.marks.push_back(where);
         if (gap < kMarkGap - px) {
-            Finding f = markFinding(texts::markTouches, m);
+            Finding f = markFinding(FindingKind::MarkTooClose, m);
             f.found = gap;
             f.required = kMarkGap;
             f.bound = Bound::AtLeast;
@@ -488,7 +495,7 @@ std::vector<Finding> emptyPageInformation(const PageBoxes &b, const InkMap &ink)
             if (raster.inked(col, r))
                 return {};
     Finding f;
-    f.text = texts::pageEmpty;
+    f.kind = FindingKind::PageEmpty;
     f.fault = false;
     return { f };
 }
@@ -498,7 +505,8 @@ Finding totalInkAdvice(const PageBoxes &b, const InkMap &ink, const std::vector<
 {
     Finding f;
     f.fault = false;
-    f.text = c.isMagazine() ? texts::maxInkMagazine : texts::maxInkNewsprint;
+    f.kind = FindingKind::TotalInk;
+    f.magazine = c.isMagazine();
     f.required = c.totalInkReference;
     f.bound = Bound::Reference;
     f.unit = Unit::Percent;

@@ -21,6 +21,7 @@ struct RectMm {
     double top = 0;
     double width() const { return right - left; }
     double height() const { return top - bottom; }
+    bool operator==(const RectMm &) const = default;
 };
 
 // Where a box came from: its own page dictionary, a parent node of the page
@@ -104,15 +105,26 @@ struct ImageUse {
     RectMm box;
     double ppiX = 0; // effective resolution from its transformation
     double ppiY = 0;
-    std::string name; // its resource name, or "встроенное изображение"
+    bool inlineImage = false;
     bool mask = false; // a stencil mask: one bit, drawn in the current colour
+};
+
+// What a colour is used for.
+enum class ObjectKind { None, Image, InlineImage, Fill, Stroke, Shading, Pattern, TransparencyGroup };
+
+// An object painted in an RGB colour space (DeviceRGB, CalRGB, an ICC
+// profile of three components), with its place where it has one.
+struct RgbUse {
+    ObjectKind object = ObjectKind::None;
+    std::optional<RectMm> where;
+    bool operator==(const RgbUse &) const = default;
 };
 
 struct PageContent {
     std::vector<TextBox> text;
     std::vector<ImageUse> images;
     std::vector<std::string> fontsNotEmbedded; // font names
-    std::vector<std::string> rgbUses; // where RGB is used, one phrase each
+    std::vector<RgbUse> rgbUses; // where RGB is used, each once
     std::vector<std::string> notes; // damaged fonts whose text was placed all the same
     // Why part of the content was not read (a damaged font or stream, a
     // limit reached); empty when it was read whole. What depends on it is

@@ -46,10 +46,82 @@ inline const char *verdictWord(Verdict verdict)
     return nameOf(verdict).word;
 }
 
+// What a finding says, as data: every reader groups, counts and words a
+// finding by its kind and arguments, never by its sentence, which is made
+// from them at the edge (findings.h).
+enum class FindingKind {
+    PageCount, // count: the pages
+    PrintForbidden,
+    TrimMissing,
+    TrimInvalid,
+    TrimInherited,
+    TrimIsMedia,
+    PdfMargin,
+    CropSmaller,
+    BoxNotInside, // boxes
+    TrimDiffers, // size: the page's trim
+    TrimWidth,
+    TrimHeight,
+    TrimFound, // size: the page's trim; drawn: the drawing's figures
+    AgreeTrim,
+    BleedBoxMissing,
+    BleedBoxInherited,
+    BleedBoxInvalid,
+    BleedBoxShort,
+    ArtworkShort, // length: the stretch of the edge
+    InkInBand, // areaMm2
+    InkWidth,
+    InkHeight,
+    TextNearTrim, // subject: the text
+    MarkMissing, // corner
+    MarkTooClose, // corner
+    MarksFound, // count: the marks found (0 for none); length: the smallest gap
+    TrimFromMarks, // size
+    PinHoles, // range: from and to, in mm from the cut; subject: the press
+    PageEmpty,
+    FontNotEmbedded, // subject: the font's name
+    FontsEmbedded,
+    NoFonts,
+    RgbUsed, // object; subject: the object by kind, size and place
+    NoRgb,
+    TotalInk,
+    ImageResolution, // subject: the image by size and place
+    NoImages,
+};
+
+// The page boxes, innermost first, for a pair that does not nest.
+enum class BoxName { Trim, Bleed, Crop, Media };
+
+// A crop mark's place: the trim corner it belongs to and its direction.
+struct Corner {
+    Side vertical = Side::Top; // Top or Bottom
+    Side horizontal = Side::Left; // Left or Right
+    bool horizontalMark = true; // runs along the trim's top or bottom line
+    bool operator==(const Corner &) const = default;
+};
+
+struct SizeMm {
+    double width = 0, height = 0;
+    bool operator==(const SizeMm &) const = default;
+};
+
 struct Finding {
     int page = 0; // 1-based; 0 for the whole file
     Side side = Side::None;
-    std::string text; // one Russian sentence, without the figures below
+    FindingKind kind = FindingKind::PageCount;
+    // The kind's arguments; each kind reads only its own (see FindingKind).
+    std::string subject; // text of the file's own (a text run, a font) or an object named by kind, size, place
+    int count = 1; // the items it stands for: more than one for the rest not listed one by one
+    bool rest = false; // stands for the items of its kind and side past those listed
+    std::optional<std::pair<BoxName, BoxName>> boxes; // inner, outer
+    std::optional<Corner> corner;
+    std::optional<SizeMm> size;
+    std::optional<SizeMm> drawn;
+    std::optional<std::pair<double, double>> range;
+    std::optional<double> length; // mm
+    ObjectKind object = ObjectKind::None;
+    bool magazine = false; // the reference is the magazine paper's, not the newsprint's
+
     bool fault = true; // breaks the rule's condition; false for what is only told
     std::optional<double> found; // in unit, one decimal when shown
     std::optional<double> required;

@@ -1,5 +1,7 @@
 #include "pdf_check/report_format.h"
 
+#include "pdf_check/findings.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -183,7 +185,7 @@ std::vector<Group> groupByPage(const std::vector<Finding> &findings)
         auto value = [](const std::optional<double> &v, Unit u) {
             return v ? std::optional<std::string>(number(*v, u)) : std::nullopt;
         };
-        return a.side == b.side && a.text == b.text && a.fault == b.fault && a.bound == b.bound && a.unit == b.unit
+        return sameStatement(a, b) && a.fault == b.fault && a.bound == b.bound && a.unit == b.unit
             && value(a.found, a.unit) == value(b.found, b.unit)
             && value(a.required, a.unit) == value(b.required, b.unit);
     };

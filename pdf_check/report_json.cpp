@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "pdf_check/check.h"
+#include "pdf_check/findings.h"
 #include "pdf_check/report_format.h"
 
 namespace pdf_check {
@@ -57,12 +58,48 @@ Json rect(const RectMm &r)
     return Json::array({ number(r.left, 2), number(r.bottom, 2), number(r.right, 2), number(r.top, 2) });
 }
 
+Json size(const SizeMm &s)
+{
+    return Json::array({ number(s.width, 4), number(s.height, 4) });
+}
+
+// The arguments a kind has beyond subject and count; only those set.
+Json arguments(const Finding &f)
+{
+    Json out = Json::object();
+    if (f.rest)
+        out["rest"] = true;
+    if (f.boxes)
+        out["boxes"] = Json::array({ keyOf(f.boxes->first), keyOf(f.boxes->second) });
+    if (f.corner)
+        out["corner"] = { { "vertical", nameOf(f.corner->vertical).key },
+                          { "horizontal", nameOf(f.corner->horizontal).key },
+                          { "mark", f.corner->horizontalMark ? "horizontal" : "vertical" } };
+    if (f.size)
+        out["size"] = size(*f.size);
+    if (f.drawn)
+        out["drawn"] = size(*f.drawn);
+    if (f.range)
+        out["range"] = Json::array({ number(f.range->first, 4), number(f.range->second, 4) });
+    if (f.length)
+        out["length"] = number(*f.length, 4);
+    if (f.object != ObjectKind::None)
+        out["object"] = keyOf(f.object);
+    if (f.magazine)
+        out["magazine"] = true;
+    return out;
+}
+
 Json finding(const Finding &f)
 {
     return {
         { "page", f.page },
         { "side", nameOf(f.side).key },
-        { "text", text(f.text) },
+        { "kind", keyOf(f.kind) },
+        { "subject", text(f.subject) },
+        { "count", f.count },
+        { "arguments", arguments(f) },
+        { "text", text(sentence(f)) },
         { "fault", f.fault },
         { "found", figure(f.found, f.unit) },
         { "required", figure(f.required, f.unit) },

@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "pdf_check/findings.h"
+
 namespace pdf_check {
 
 namespace {
@@ -42,7 +44,43 @@ Finding findingOf(const json &f)
     Finding finding;
     finding.page = f.at("page").get<int>();
     finding.side = enumOf(f.at("side"), Side::Bottom);
-    finding.text = f.at("text").get<std::string>();
+    const std::string kind = f.at("kind").get<std::string>();
+    if (const auto known = findingKindOf(kind))
+        finding.kind = *known;
+    else
+        throw std::runtime_error("unknown finding kind \"" + kind + "\"");
+    finding.subject = f.at("subject").get<std::string>();
+    finding.count = f.at("count").get<int>();
+    const json &a = f.at("arguments");
+    finding.rest = a.value("rest", false);
+    if (a.contains("boxes")) {
+        const auto inner = boxNameOf(a.at("boxes").at(0).get<std::string>());
+        const auto outer = boxNameOf(a.at("boxes").at(1).get<std::string>());
+        if (!inner || !outer)
+            throw std::runtime_error("unknown box");
+        finding.boxes = std::pair { *inner, *outer };
+    }
+    if (a.contains("corner")) {
+        const json &c = a.at("corner");
+        finding.corner = Corner { enumOf(c.at("vertical"), Side::Bottom), enumOf(c.at("horizontal"), Side::Bottom),
+                                  c.at("mark").get<std::string>() == "horizontal" };
+    }
+    auto sizeOf = [](const json &v) { return SizeMm { v.at(0).get<double>(), v.at(1).get<double>() }; };
+    if (a.contains("size"))
+        finding.size = sizeOf(a.at("size"));
+    if (a.contains("drawn"))
+        finding.drawn = sizeOf(a.at("drawn"));
+    if (a.contains("range"))
+        finding.range = std::pair { a.at("range").at(0).get<double>(), a.at("range").at(1).get<double>() };
+    if (a.contains("length"))
+        finding.length = a.at("length").get<double>();
+    if (a.contains("object")) {
+        const auto object = objectKindOf(a.at("object").get<std::string>());
+        if (!object)
+            throw std::runtime_error("unknown object kind");
+        finding.object = *object;
+    }
+    finding.magazine = a.value("magazine", false);
     finding.fault = f.at("fault").get<bool>();
     finding.found = optionalNumber(f.at("found"));
     finding.required = optionalNumber(f.at("required"));

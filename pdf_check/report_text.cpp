@@ -3,7 +3,10 @@
 // finding on one line. Every text a file brought is shown through
 // format::oneLine, so that none can forge a line or reach the terminal.
 
+#include <algorithm>
+
 #include "pdf_check/check.h"
+#include "pdf_check/findings.h"
 #include "pdf_check/report_format.h"
 #include "pdf_check/summary.h"
 #include "pdf_check/texts.h"
@@ -12,7 +15,8 @@ namespace pdf_check {
 
 namespace {
 
-std::string findingLine(const Finding &f, const std::vector<int> &pages)
+// "стр. 1–3, слева: " before a line; empty for the whole file.
+std::string placeOf(const std::vector<int> &pages, Side side)
 {
     std::string where;
     std::vector<int> numbered;
@@ -21,13 +25,17 @@ std::string findingLine(const Finding &f, const std::vector<int> &pages)
             numbered.push_back(page);
     if (!numbered.empty())
         where = std::string(texts::pageAbbreviation) + " " + format::pageRanges(numbered);
-    if (f.side != Side::None) {
+    if (side != Side::None) {
         if (!where.empty())
             where += ", ";
-        where += nameOf(f.side).word;
+        where += nameOf(side).word;
     }
-    const std::string text = format::oneLine(f.text);
-    std::string line = where.empty() ? text : where + ": " + text;
+    return where.empty() ? where : where + ": ";
+}
+
+std::string findingLine(const Finding &f, const std::vector<int> &pages)
+{
+    std::string line = placeOf(pages, f.side) + format::oneLine(sentence(f));
     if (f.found) {
         if (!line.empty() && line.back() == '.')
             line.pop_back();
@@ -56,7 +64,7 @@ void ruleBlock(std::string &out, const RuleResult &r, const char *indent)
 
 } // namespace
 
-std::string toText(const Report &report)
+std::string toText(const Report &report, const layout_rules::Conditions &conditions)
 {
     std::string out = texts::fill(texts::reportFile, { format::oneLine(report.file) }) + "\n";
     if (!report.checked) {
@@ -72,12 +80,14 @@ std::string toText(const Report &report)
     }
     out += texts::fill(texts::reportPages, { std::to_string(report.pageCount) }) + "\n";
 
-    std::vector<Finding> notes;
+    // Notes that say the same on several pages, on one line with the pages.
+    std::vector<std::pair<std::string, std::vector<int>>> notes;
     auto note = [&](int page, const std::string &text) {
-        Finding f;
-        f.page = page;
-        f.text = text;
-        notes.push_back(f);
+        auto it = std::find_if(notes.begin(), notes.end(), [&](const auto &n) { return n.first == text; });
+        if (it == notes.end())
+            notes.push_back({ text, { page } });
+        else if (std::find(it->second.begin(), it->second.end(), page) == it->second.end())
+            it->second.push_back(page);
     };
     for (const std::string &text : report.notes)
         note(0, text);
@@ -86,8 +96,8 @@ std::string toText(const Report &report)
             note(int(i) + 1, text);
     if (!notes.empty()) {
         out += std::string(texts::reportNotes) + "\n";
-        for (const format::Group &g : format::groupByPage(notes))
-            out += "      " + findingLine(*g.finding, g.pages) + "\n";
+        for (const auto &[text, pages] : notes)
+            out += "      " + placeOf(pages, Side::None) + format::oneLine(text) + "\n";
     }
 
     bool information = false, advice = false;
@@ -106,7 +116,7 @@ std::string toText(const Report &report)
     // A file with faults may also have pages not judged: both are said.
     if (report.failedCount() > 0 && report.notJudgedCount() > 0)
         out += texts::fill(texts::notJudgedCount, { std::to_string(report.notJudgedCount()) }) + "\n";
-    for (const summary::Action &action : summary::whatToDo(report))
+    for (const summary::Action &action : summary::whatToDo(report, conditions))
         out += action.sentence + "\n";
     return out;
 }

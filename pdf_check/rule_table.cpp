@@ -13,10 +13,10 @@ namespace {
 
 using layout_rules::PinHoleStrip;
 
-Finding told(std::string text)
+Finding told(FindingKind kind)
 {
     Finding f;
-    f.text = std::move(text);
+    f.kind = kind;
     f.fault = false;
     return f;
 }
@@ -98,7 +98,7 @@ std::vector<Finding> judgeFonts(const PageFacts &p, const Conditions &)
 }
 std::vector<Finding> judgeColours(const PageFacts &p, const Conditions &)
 {
-    return colourAdvice(*p.content);
+    return colourAdvice(*p.boxes, *p.content);
 }
 std::vector<Finding> judgeTotalInk(const PageFacts &p, const Conditions &c)
 {
@@ -106,7 +106,7 @@ std::vector<Finding> judgeTotalInk(const PageFacts &p, const Conditions &c)
 }
 std::vector<Finding> judgeResolution(const PageFacts &p, const Conditions &c)
 {
-    return resolutionAdvice(*p.content, c);
+    return resolutionAdvice(*p.boxes, *p.content, c);
 }
 
 // Joins.
@@ -116,13 +116,13 @@ void joinTrimSizes(RuleResult &r, const Conditions &c, const std::vector<PageCon
 {
     if (c.isMagazine() || r.findings.empty() || r.verdict != Verdict::Passed)
         return;
-    r.findings.push_back(told(texts::agreeTrim));
+    r.findings.push_back(told(FindingKind::AgreeTrim));
     r.verdict = Verdict::Advice;
 }
 
 // A sentence for the file where no page gave a finding, unless a page was
 // not judged: then there is nothing to say of the file.
-void noneSaid(RuleResult &r, const char *none)
+void noneSaid(RuleResult &r, FindingKind none)
 {
     if (r.findings.empty() && r.verdict != Verdict::NotJudged)
         r.findings.push_back(told(none));
@@ -132,15 +132,15 @@ void joinFonts(RuleResult &r, const Conditions &, const std::vector<PageContent>
 {
     const bool text = std::any_of(content.begin(), content.end(),
                                   [](const PageContent &page) { return !page.text.empty(); });
-    noneSaid(r, text ? texts::fontsEmbedded : texts::noFonts);
+    noneSaid(r, text ? FindingKind::FontsEmbedded : FindingKind::NoFonts);
 }
 void joinColours(RuleResult &r, const Conditions &, const std::vector<PageContent> &)
 {
-    noneSaid(r, texts::noRgb);
+    noneSaid(r, FindingKind::NoRgb);
 }
 void joinResolution(RuleResult &r, const Conditions &, const std::vector<PageContent> &)
 {
-    noneSaid(r, texts::noImages);
+    noneSaid(r, FindingKind::NoImages);
 }
 
 // The pages past the reference, or else the file's largest.

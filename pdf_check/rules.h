@@ -83,11 +83,12 @@ std::vector<Finding> safeTextRule(const PageBoxes &boxes, const PageContent &con
 // Information and advice: findings that are only told.
 std::vector<Finding> pinHoleInformation(const Conditions &conditions, const std::string &press);
 std::vector<Finding> fontAdvice(const PageContent &content);
-std::vector<Finding> colourAdvice(const PageContent &content);
+std::vector<Finding> colourAdvice(const PageBoxes &boxes, const PageContent &content);
 // The largest total of the four inks inside the BleedBox, marks left out.
 Finding totalInkAdvice(const PageBoxes &boxes, const InkMap &ink, const std::vector<RectMm> &marks,
                        const Conditions &conditions);
-std::vector<Finding> resolutionAdvice(const PageContent &content, const Conditions &conditions);
+std::vector<Finding> resolutionAdvice(const PageBoxes &boxes, const PageContent &content,
+                                      const Conditions &conditions);
 // No ink inside the BleedBox: told with the page.
 std::vector<Finding> emptyPageInformation(const PageBoxes &boxes, const InkMap &ink);
 

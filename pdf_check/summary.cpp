@@ -4,9 +4,12 @@
 #include <cmath>
 #include <map>
 #include <set>
+#include <tuple>
 
+#include "pdf_check/findings.h"
 #include "pdf_check/report_format.h"
 #include "pdf_check/rules.h"
+#include "pdf_check/template.h"
 #include "pdf_check/texts.h"
 
 namespace pdf_check::summary {
@@ -14,30 +17,6 @@ namespace pdf_check::summary {
 namespace {
 
 namespace st = texts::summary;
-
-// Whether text is pattern with each "{}" standing for any run of bytes: the
-// rules fill their figures into their sentences, and the summary groups by
-// the sentence they came from.
-bool matches(std::string_view pattern, std::string_view text)
-{
-    const std::size_t hole = pattern.find("{}");
-    if (hole == std::string_view::npos)
-        return pattern == text;
-    if (text.substr(0, hole) != pattern.substr(0, hole))
-        return false;
-    const std::string_view rest = pattern.substr(hole + 2);
-    for (std::size_t from = hole; from <= text.size(); ++from)
-        if (matches(rest, text.substr(from)))
-            return true;
-    return false;
-}
-
-// The first whole number in a text: "И ещё участков с краской: 17." gives 17.
-int numberIn(const std::string &text)
-{
-    const std::size_t at = text.find_first_of("0123456789");
-    return at == std::string::npos ? 0 : std::atoi(text.c_str() + at);
-}
 
 // "3" for 3.0, "2,5" otherwise: a sentence says a whole figure without its
 // decimal.
@@ -128,118 +107,92 @@ std::string onPages(const std::string &sentence, const std::vector<int> &pages, 
     return texts::fill(st::onPages, { withoutStop(sentence), format::pageRanges(pages) }) + ".";
 }
 
-const char *const kBoxChain[] = { "TrimBox", "BleedBox", "CropBox", "MediaBox" };
+// The kinds whose findings are items of one fault, each listed or counted
+// in the rest, and the noun a row counts them by.
+const st::Noun *itemNoun(FindingKind kind)
+{
+    switch (kind) {
+    case FindingKind::InkInBand:
+        return &st::areas;
+    case FindingKind::ArtworkShort:
+    case FindingKind::TextNearTrim:
+        return &st::places;
+    case FindingKind::MarkMissing:
+    case FindingKind::MarkTooClose:
+        return &st::corners;
+    default:
+        return nullptr;
+    }
+}
 
 // Findings of one rule that say the same thing, whatever their figures and
-// their page: one kind, one side.
-struct Kind {
-    std::string key;
-    Side side = Side::None;
+// their page: one kind, one side, one pair of boxes; a told finding also by
+// what it says, a font by its name.
+struct Group {
     std::vector<const Finding *> items;
     std::vector<int> pages;
+    const Finding &first() const { return *items.front(); }
 };
 
-std::vector<Kind> kindsOf(const RuleResult &r, bool faults, std::string (*keyOf)(const Finding &))
+bool sameGroup(const Finding &a, const Finding &b)
 {
-    std::vector<Kind> kinds;
+    if (a.kind != b.kind || a.side != b.side || a.boxes != b.boxes)
+        return false;
+    if (itemNoun(a.kind) || a.fault)
+        return true;
+    switch (a.kind) {
+    case FindingKind::ImageResolution:
+    case FindingKind::RgbUsed:
+    case FindingKind::TotalInk:
+        return true; // grouped further by their rows
+    default:
+        return sameStatement(a, b);
+    }
+}
+
+std::vector<Group> groupsOf(const RuleResult &r, bool faults)
+{
+    std::vector<Group> groups;
     for (const Finding &f : r.findings) {
         if (f.fault != faults)
             continue;
-        const std::string key = keyOf(f);
-        auto it = std::find_if(kinds.begin(), kinds.end(),
-                               [&](const Kind &k) { return k.key == key && k.side == f.side; });
-        if (it == kinds.end()) {
-            kinds.push_back({ key, f.side, {}, {} });
-            it = kinds.end() - 1;
+        auto it = std::find_if(groups.begin(), groups.end(),
+                               [&](const Group &g) { return sameGroup(g.first(), f); });
+        if (it == groups.end()) {
+            groups.push_back({});
+            it = groups.end() - 1;
         }
         it->items.push_back(&f);
         addPage(it->pages, f.page);
     }
-    return kinds;
+    return groups;
 }
 
-// The sentence a rule's finding was filled from, so that a glyph, a patch
-// of ink or a stretch of the edge and the count of the rest group together.
-std::string patternOf(const Finding &f)
+// How many items a group stands for: a listed item is one, the rest its
+// count; the corners of marks once a page.
+int itemCount(const Group &g)
 {
-    static const char *const patterns[] = {
-        texts::inkInBand,
-        texts::moreInBand,
-        texts::shortBleed,
-        texts::textTooClose,
-        texts::moreText,
-        texts::markMissing,
-        texts::markTouches,
-        texts::notInside,
-        texts::trimDiffers,
-        texts::rgbUsed,
-        texts::fontNotEmbedded,
-        texts::imageResolutionMagazine,
-        texts::imageResolutionNewspaper,
-    };
-    for (const char *pattern : patterns)
-        if (matches(pattern, f.text)) {
-            // The count of the rest belongs with the items it continues.
-            if (pattern == texts::moreInBand)
-                return texts::inkInBand;
-            if (pattern == texts::moreText)
-                return texts::textTooClose;
-            return pattern;
+    if (itemNoun(g.first().kind) == &st::corners) {
+        std::set<std::tuple<int, int, int>> corners;
+        for (const Finding *f : g.items) {
+            const Corner c = f->corner.value_or(Corner {});
+            corners.insert({ f->page, int(c.vertical), int(c.horizontal) });
         }
-    return f.text;
+        return int(corners.size());
+    }
+    int count = 0;
+    for (const Finding *f : g.items)
+        count += f->rest ? f->count : 1;
+    return count;
 }
 
-// The same kind, and for the boxes the same pair of boxes.
-std::string textOf(const Finding &f)
-{
-    const std::string pattern = patternOf(f);
-    return pattern == texts::notInside || pattern == texts::fontNotEmbedded ? f.text : pattern;
-}
-
-// How many items a finding stands for: the count of the rest, or itself.
-int itemsOf(const Finding &f)
-{
-    return matches(texts::moreInBand, f.text) || matches(texts::moreText, f.text) ? numberIn(f.text) : 1;
-}
-
-// The text between the quotes of "Текст «…» ближе 5 мм к линии реза.".
-std::string quotedText(const std::string &text)
-{
-    const std::string open = "«", close = "»";
-    const std::size_t from = text.find(open);
-    const std::size_t to = text.rfind(close);
-    if (from == std::string::npos || to == std::string::npos || to < from + open.size())
-        return {};
-    return text.substr(from + open.size(), to - from - open.size());
-}
-
-const Finding *nearest(const Kind &kind)
+const Finding *nearest(const Group &g)
 {
     const Finding *best = nullptr;
-    for (const Finding *f : kind.items)
+    for (const Finding *f : g.items)
         if (f->found && (!best || *f->found < *best->found))
             best = f;
     return best;
-}
-
-std::pair<std::string, std::string> trimFigures(const Report &report, const layout_rules::Conditions *conditions)
-{
-    if (conditions && conditions->widthFigure > 0 && conditions->heightFigure > 0)
-        return { std::to_string(conditions->widthFigure), std::to_string(conditions->heightFigure) };
-    for (const RuleResult &r : report.rules) {
-        if (r.number != rules::trimSize)
-            continue;
-        std::string width, height;
-        for (const Finding &f : r.findings) {
-            if (f.text == texts::trimWidth && f.required)
-                width = figure(*f.required);
-            if (f.text == texts::trimHeight && f.required)
-                height = figure(*f.required);
-        }
-        if (!width.empty() && !height.empty())
-            return { width, height };
-    }
-    return {};
 }
 
 RectMm trimOf(const Report &report, int page)
@@ -249,7 +202,12 @@ RectMm trimOf(const Report &report, int page)
     return report.pages.empty() ? RectMm {} : report.pages.front().trim;
 }
 
-void actionsOf(const Report &report, const RuleResult &r, const layout_rules::Conditions *conditions,
+bool isAny(FindingKind kind, std::initializer_list<FindingKind> kinds)
+{
+    return std::find(kinds.begin(), kinds.end(), kind) != kinds.end();
+}
+
+void actionsOf(const Report &report, const RuleResult &r, const layout_rules::Conditions &conditions,
                std::vector<Action> &out)
 {
     const Explanation explanation = explanationOf(r.number);
@@ -260,106 +218,110 @@ void actionsOf(const Report &report, const RuleResult &r, const layout_rules::Co
                 return;
         out.push_back({ r.number, std::move(sentence), explanation });
     };
-    const std::vector<Kind> kinds = kindsOf(r, true, textOf);
-    for (const Kind &kind : kinds) {
-        const Finding &first = *kind.items.front();
-        const std::string side = sideWord(kind.side);
-        const std::string pattern = patternOf(first);
-        switch (r.number) {
-        case rules::file:
-            if (first.text == texts::printForbidden)
-                add(st::allowPrint, {});
+    // The house's trim for the selection, as the template has it.
+    const TrimSize trim = proposedTrim(conditions);
+    const std::string width = figure(trim.width), height = figure(trim.height);
+    const std::vector<Group> groups = groupsOf(r, true);
+    for (const Group &group : groups) {
+        const Finding &first = group.first();
+        const std::string side = sideWord(first.side);
+        using K = FindingKind;
+        switch (first.kind) {
+        case K::PrintForbidden:
+            add(st::allowPrint, {});
             break;
-        case rules::trimDefined: {
-            const auto [width, height] = trimFigures(report, conditions);
-            add(width.empty() ? std::string(st::setTrimUnknown) : texts::fill(st::setTrim, { width, height }),
-                kind.pages);
+        case K::TrimMissing:
+        case K::TrimInvalid:
+        case K::TrimInherited:
+        case K::TrimIsMedia:
+            add(trim.width > 0 && trim.height > 0 ? texts::fill(st::setTrim, { width, height })
+                                                  : std::string(st::setTrimUnknown),
+                group.pages);
             break;
-        }
-        case rules::pdfSize:
+        case K::PdfMargin:
             if (first.found && first.required)
                 add(texts::fill(st::setPdfMargin, { side, figure(*first.required), figure(*first.found) }),
-                    kind.pages);
+                    group.pages);
             break;
-        case rules::pageBoxes:
-            if (pattern == texts::trimDiffers) {
-                const RectMm t = trimOf(report, 1);
-                add(texts::fill(st::sameTrim, { figure(t.width()), figure(t.height()) }), kind.pages);
-                break;
-            }
-            for (std::size_t i = 0; i + 1 < std::size(kBoxChain); ++i) {
-                if (first.text != texts::fill(texts::notInside, { kBoxChain[i], kBoxChain[i + 1] }))
-                    continue;
-                // One sentence per pair of boxes, its sides together, told
-                // at the pair's first side.
-                const auto firstOfPair = std::find_if(kinds.begin(), kinds.end(),
-                                                      [&](const Kind &other) { return other.key == kind.key; });
-                if (&*firstOfPair != &kind)
-                    break;
-                std::string sides;
-                std::vector<int> pages;
-                for (const Kind &other : kinds)
-                    if (other.key == kind.key) {
-                        sides += (sides.empty() ? "" : ", ") + sideWord(other.side);
-                        for (int page : other.pages)
-                            addPage(pages, page);
-                    }
-                add(texts::fill(st::nestBoxes, { kBoxChain[i], kBoxChain[i + 1], sides }), pages);
-            }
-            break;
-        case rules::trimSize: {
-            const RectMm t = trimOf(report, kind.pages.empty() ? 1 : kind.pages.front());
-            const auto [width, height] = trimFigures(report, conditions);
-            if (!width.empty())
-                add(texts::fill(st::fixTrimSize, { width, height, figure(t.width()), figure(t.height()) }),
-                    kind.pages);
+        case K::TrimDiffers: {
+            const RectMm t = trimOf(report, 1);
+            add(texts::fill(st::sameTrim, { figure(t.width()), figure(t.height()) }), group.pages);
             break;
         }
-        case rules::bleed:
-            if (first.text == texts::bleedBoxMissing || first.text == texts::bleedBoxInvalid
-                || first.text == texts::bleedBoxInherited)
-                add(texts::fill(st::setBleedBox, { figure(rules::bleedMm) }), kind.pages);
-            else if (first.text == texts::bleedBox && first.found)
+        case K::BoxNotInside: {
+            // One sentence per pair of boxes, its sides together, told at the
+            // pair's first side.
+            const auto firstOfPair = std::find_if(groups.begin(), groups.end(), [&](const Group &other) {
+                return other.first().kind == K::BoxNotInside && other.first().boxes == first.boxes;
+            });
+            if (&*firstOfPair != &group || !first.boxes)
+                break;
+            std::string sides;
+            std::vector<int> pages;
+            for (const Group &other : groups)
+                if (other.first().kind == K::BoxNotInside && other.first().boxes == first.boxes) {
+                    sides += (sides.empty() ? "" : ", ") + sideWord(other.first().side);
+                    for (int page : other.pages)
+                        addPage(pages, page);
+                }
+            add(texts::fill(st::nestBoxes, { keyOf(first.boxes->first), keyOf(first.boxes->second), sides }),
+                pages);
+            break;
+        }
+        case K::TrimWidth:
+        case K::TrimHeight: {
+            const RectMm t = trimOf(report, group.pages.empty() ? 1 : group.pages.front());
+            add(texts::fill(st::fixTrimSize, { width, height, figure(t.width()), figure(t.height()) }),
+                group.pages);
+            break;
+        }
+        case K::BleedBoxMissing:
+        case K::BleedBoxInvalid:
+        case K::BleedBoxInherited:
+            add(texts::fill(st::setBleedBox, { figure(rules::bleedMm) }), group.pages);
+            break;
+        case K::BleedBoxShort:
+            if (first.found)
                 add(texts::fill(st::widenBleedBox, { figure(rules::bleedMm), side, figure(*first.found) }),
-                    kind.pages);
-            else if (pattern == texts::shortBleed)
-                add(texts::fill(st::extendBackground, { figure(rules::bleedMm), side }), kind.pages);
+                    group.pages);
             break;
-        case rules::unprintableBands:
-            add(texts::fill(st::clearBand, { side }), kind.pages);
+        case K::ArtworkShort:
+            add(texts::fill(st::extendBackground, { figure(rules::bleedMm), side }), group.pages);
             break;
-        case rules::printableField:
+        case K::InkInBand:
+            add(texts::fill(st::clearBand, { side }), group.pages);
+            break;
+        case K::InkWidth:
+        case K::InkHeight:
             if (first.found && first.required)
-                add(texts::fill(first.text == texts::inkWidth ? st::narrowPrinted : st::lowerPrinted,
+                add(texts::fill(first.kind == K::InkWidth ? st::narrowPrinted : st::lowerPrinted,
                                 { figure(*first.required), figure(*first.found) }),
-                    kind.pages);
+                    group.pages);
             break;
-        case rules::safeText: {
-            const Finding *near = nearest(kind);
+        case K::TextNearTrim: {
+            const Finding *near = nearest(group);
             if (!near)
                 break;
-            int items = 0;
-            for (const Finding *f : kind.items)
-                items += itemsOf(*f);
+            const int items = itemCount(group);
             const std::string required = figure(near->required.value_or(rules::safeTextMm));
             // A negative distance is text past the trim line: said as how far.
             const bool past = *near->found < 0;
             const std::string distance = figure(past ? -*near->found : *near->found);
             if (items == 1)
                 add(texts::fill(past ? st::moveTextPast : st::moveText,
-                                { quotedText(near->text), lineOf(kind.side), required, distance }),
-                    kind.pages);
+                                { near->subject, lineOf(first.side), required, distance }),
+                    group.pages);
             else
                 add(texts::fill(past ? st::moveTextsPast : st::moveTexts,
-                                { lineOf(kind.side), required, counted(items, st::places), distance }),
-                    kind.pages);
+                                { lineOf(first.side), required, counted(items, st::places), distance }),
+                    group.pages);
             break;
         }
-        case rules::cropMarks:
-            if (pattern == texts::markMissing)
-                add(st::placeMarks, kind.pages);
-            else if (pattern == texts::markTouches)
-                add(texts::fill(st::moveMarks, { figure(rules::kMarkGap) }), kind.pages);
+        case K::MarkMissing:
+            add(st::placeMarks, group.pages);
+            break;
+        case K::MarkTooClose:
+            add(texts::fill(st::moveMarks, { figure(rules::kMarkGap) }), group.pages);
             break;
         default:
             break;
@@ -367,29 +329,40 @@ void actionsOf(const Report &report, const RuleResult &r, const layout_rules::Co
     }
 }
 
-// The corner of "Нет метки реза у угла сверху слева (горизонтальная).".
-std::string cornerOf(const std::string &text)
+// The plural of what RGB is used for, in a row that names them together.
+const char *rgbName(ObjectKind object)
 {
-    return text.substr(0, text.find(" ("));
+    switch (object) {
+    case ObjectKind::Image:
+    case ObjectKind::InlineImage:
+        return st::rgbImages;
+    case ObjectKind::Fill:
+        return st::rgbFills;
+    case ObjectKind::Stroke:
+        return st::rgbStrokes;
+    case ObjectKind::Shading:
+        return st::rgbShadings;
+    case ObjectKind::Pattern:
+        return st::rgbPatterns;
+    case ObjectKind::TransparencyGroup:
+        return st::rgbGroups;
+    case ObjectKind::None:
+        break;
+    }
+    return st::otherRgb;
 }
 
 std::string rgbKinds(const std::vector<const Finding *> &items)
 {
-    std::vector<std::string> names;
+    std::vector<const char *> names;
     for (const Finding *f : items) {
-        const std::string use = f->text.substr(std::min(f->text.size(), std::string("RGB: ").size()));
-        const char *name = st::otherRgb;
-        for (const st::RgbKind &kind : st::rgbKinds)
-            if (use.rfind(kind.starts, 0) == 0) {
-                name = kind.name;
-                break;
-            }
+        const char *name = rgbName(f->object);
         if (std::find(names.begin(), names.end(), name) == names.end())
             names.push_back(name);
     }
     std::string out;
-    for (const std::string &name : names)
-        out += (out.empty() ? "" : ", ") + name;
+    for (const char *name : names)
+        out += (out.empty() ? "" : ", ") + std::string(name);
     return out;
 }
 
@@ -405,185 +378,216 @@ std::string rowText(const std::string &what, int count, const st::Noun *noun, co
     return what;
 }
 
-void faultRows(const Report &report, const RuleResult &r, std::vector<Row> &out)
+// The row's pages with the page of its place first.
+void placeFirst(Row &row, int page)
 {
-    for (const Kind &kind : kindsOf(r, true, textOf)) {
-        const Finding &first = *kind.items.front();
-        const std::string pattern = patternOf(first);
-        const std::string side = sideWord(kind.side);
+    row.pages.erase(std::remove(row.pages.begin(), row.pages.end(), page), row.pages.end());
+    row.pages.insert(row.pages.begin(), page);
+    std::sort(row.pages.begin() + 1, row.pages.end());
+}
+
+void faultRows(const RuleResult &r, std::vector<Row> &out)
+{
+    for (const Group &group : groupsOf(r, true)) {
+        const Finding &first = group.first();
+        const std::string side = sideWord(first.side);
         Row row;
         row.severity = Severity::Fault;
         row.rule = r.number;
-        row.pages = kind.pages;
+        row.kind = first.kind;
+        row.pages = group.pages;
         row.explanation = explanationOf(r.number);
-        const st::Noun *noun = nullptr;
+        const st::Noun *noun = itemNoun(first.kind);
         std::string what;
         const Finding *shown = &first;
-        if (pattern == texts::inkInBand) {
+        switch (first.kind) {
+        case FindingKind::InkInBand:
             what = texts::fill(st::inkInBand, { side });
-            noun = &st::areas;
-        } else if (pattern == texts::shortBleed) {
+            break;
+        case FindingKind::ArtworkShort:
             what = texts::fill(st::shortBleed, { side });
-            noun = &st::places;
-            shown = nearest(kind) ? nearest(kind) : &first;
-        } else if (pattern == texts::textTooClose) {
+            break;
+        case FindingKind::TextNearTrim:
             what = texts::fill(st::textTooClose, { figure(rules::safeTextMm), side });
-            noun = &st::places;
-            shown = nearest(kind) ? nearest(kind) : &first;
-        } else if (pattern == texts::markMissing || pattern == texts::markTouches) {
-            what = pattern == texts::markMissing ? st::marksMissing : st::marksTooClose;
-            noun = &st::corners;
-            shown = nearest(kind) ? nearest(kind) : &first;
-        } else {
-            what = withoutStop(first.text);
+            break;
+        case FindingKind::MarkMissing:
+            what = st::marksMissing;
+            break;
+        case FindingKind::MarkTooClose:
+            what = st::marksTooClose;
+            break;
+        default:
+            what = withoutStop(sentence(first));
             if (!side.empty())
                 what += " " + side;
+            break;
         }
-        // Items: the corners of marks counted once a page, the rest as the
-        // rules found them.
-        if (noun == &st::corners) {
-            std::set<std::pair<int, std::string>> corners;
-            for (const Finding *f : kind.items)
-                corners.insert({ f->page, cornerOf(f->text) });
-            row.count = int(corners.size());
-        } else {
-            for (const Finding *f : kind.items)
-                row.count += itemsOf(*f);
-        }
+        if (noun && noun != &st::areas && nearest(group))
+            shown = nearest(group);
+        row.count = noun ? itemCount(group) : int(group.items.size());
         if (shown->found) {
             row.found = withUnit(*shown->found, shown->unit);
             row.required = requiredText(*shown);
+            row.measure = format::measure(*shown);
         }
-        for (const Finding *f : kind.items)
+        row.ruleName = r.name;
+        row.what = what;
+        for (const Finding *f : group.items)
             if (f->where) {
                 row.where = f->where;
-                row.pages.erase(std::remove(row.pages.begin(), row.pages.end(), f->page), row.pages.end());
-                row.pages.insert(row.pages.begin(), f->page); // the place is on pages.front()
-                std::sort(row.pages.begin() + 1, row.pages.end());
+                placeFirst(row, f->page);
                 break;
             }
-        row.text = rowText(what, row.count, noun, kind.pages);
+        row.text = rowText(what, row.count, noun, group.pages);
         out.push_back(std::move(row));
-        (void)report;
     }
 }
 
-Row toldRow(Severity severity, int rule, const std::string &what, const Kind &kind)
+Row toldRow(Severity severity, const RuleResult &r, const std::string &what, const Group &group)
 {
     Row row;
     row.severity = severity;
-    row.rule = rule;
-    row.pages = kind.pages;
-    row.count = int(kind.items.size());
-    row.text = rowText(what, 0, nullptr, kind.pages);
-    const Finding &first = *kind.items.front();
+    row.rule = r.number;
+    row.kind = group.first().kind;
+    row.pages = group.pages;
+    row.count = int(group.items.size());
+    row.what = what;
+    row.ruleName = r.name;
+    row.text = rowText(what, 0, nullptr, group.pages);
+    const Finding &first = group.first();
     if (first.found) {
         row.found = withUnit(*first.found, first.unit);
         row.required = requiredText(first);
+        row.measure = format::measure(first);
     }
     if (first.where)
         row.where = first.where;
     return row;
 }
 
+void resolutionRows(const Report &report, const RuleResult &r, const Group &group, std::vector<Row> &advice,
+                    std::vector<Row> &information)
+{
+    // One row per image below the reference, by its size and place, the
+    // same image on several pages once; one row for the rest.
+    struct Image {
+        const Finding *finding;
+        std::vector<int> pages;
+    };
+    std::vector<Image> low;
+    Group good, unmeasured; // unmeasured: drawn at a scale that gives no figure
+    for (const Finding *f : group.items) {
+        if (!f->found) {
+            unmeasured.items.push_back(f);
+            addPage(unmeasured.pages, f->page);
+            continue;
+        }
+        const bool below = f->required && format::rounded(*f->found, f->unit) < *f->required;
+        if (!below) {
+            good.items.push_back(f);
+            addPage(good.pages, f->page);
+            continue;
+        }
+        const std::string found = withUnit(*f->found, f->unit);
+        auto it = std::find_if(low.begin(), low.end(), [&](const Image &i) {
+            return i.finding->subject == f->subject && withUnit(*i.finding->found, i.finding->unit) == found;
+        });
+        if (it == low.end())
+            low.push_back({ f, { f->page } });
+        else
+            addPage(it->pages, f->page);
+    }
+    (void)report;
+    for (const Image &image : low) {
+        const Group one { { image.finding }, image.pages };
+        Row row = toldRow(Severity::Advice, r, texts::fill(st::lowResolution, { image.finding->subject }), one);
+        row.where = image.finding->where;
+        advice.push_back(std::move(row));
+    }
+    for (const auto &[kindOf, text] :
+         { std::pair { &unmeasured, st::unmeasuredResolution }, std::pair { &good, st::goodResolution } }) {
+        if (kindOf->items.empty())
+            continue;
+        Row row = toldRow(Severity::Information, r, text, *kindOf);
+        row.found.clear();
+        row.required.clear();
+        row.measure.clear();
+        row.where.reset();
+        information.push_back(std::move(row));
+    }
+}
+
 void adviceRows(const Report &report, const RuleResult &r, std::vector<Row> &advice, std::vector<Row> &information)
 {
-    const std::vector<Kind> kinds = kindsOf(r, false, textOf);
-    for (const Kind &kind : kinds) {
-        const Finding &first = *kind.items.front();
-        const std::string pattern = patternOf(first);
-        if (pattern == texts::rgbUsed)
-            continue; // one row for all of them, below
-        if (pattern == texts::imageResolutionMagazine || pattern == texts::imageResolutionNewspaper) {
-            // One row per image below the reference, by its size and place,
-            // the same image on several pages once; one row for the rest.
-            struct Image {
-                std::string name;
-                const Finding *finding;
-                std::vector<int> pages;
-            };
-            std::vector<Image> low;
-            Kind good { pattern, kind.side, {}, {} };
-            // Drawn at a scale that gives no figure: neither below nor above.
-            Kind unmeasured { pattern, kind.side, {}, {} };
-            for (const Finding *f : kind.items) {
-                if (!f->found) {
-                    unmeasured.items.push_back(f);
-                    addPage(unmeasured.pages, f->page);
-                    continue;
-                }
-                const bool below = f->required && format::rounded(*f->found, f->unit) < *f->required;
-                if (!below) {
-                    good.items.push_back(f);
-                    addPage(good.pages, f->page);
-                    continue;
-                }
-                const std::string name = f->where ? objectName(*f->where, trimOf(report, f->page))
-                                                  : std::string(texts::resolutionName);
-                const std::string found = withUnit(*f->found, f->unit);
-                auto it = std::find_if(low.begin(), low.end(), [&](const Image &i) {
-                    return i.name == name && withUnit(*i.finding->found, i.finding->unit) == found;
-                });
-                if (it == low.end())
-                    low.push_back({ name, f, { f->page } });
-                else
-                    addPage(it->pages, f->page);
-            }
-            for (const Image &image : low) {
-                Kind one { pattern, kind.side, { image.finding }, image.pages };
-                Row row = toldRow(Severity::Advice, r.number, texts::fill(st::lowResolution, { image.name }), one);
-                row.where = image.finding->where;
-                advice.push_back(std::move(row));
-            }
-            for (const auto &[kindOf, text] : { std::pair { &unmeasured, st::unmeasuredResolution },
-                                                std::pair { &good, st::goodResolution } }) {
-                if (kindOf->items.empty())
-                    continue;
-                Row row = toldRow(Severity::Information, r.number, text, *kindOf);
-                row.found.clear();
-                row.required.clear();
-                row.where.reset();
-                information.push_back(std::move(row));
-            }
-            continue;
+    const std::vector<Group> groups = groupsOf(r, false);
+    for (const Group &group : groups) {
+        const Finding &first = group.first();
+        switch (first.kind) {
+        case FindingKind::RgbUsed: {
+            // One row for every use of RGB, by what it is used for.
+            Row row = toldRow(Severity::Advice, r, texts::fill(st::rgbRow, { rgbKinds(group.items) }), group);
+            row.found.clear();
+            row.required.clear();
+            row.measure.clear();
+            advice.push_back(std::move(row));
+            break;
         }
-        if (pattern == texts::fontNotEmbedded) {
-            advice.push_back(toldRow(Severity::Advice, r.number, withoutStop(first.text), kind));
-            continue;
-        }
-        if (first.bound == Bound::Reference && first.unit == Unit::Percent) {
-            // The total of inks: the pages past the reference as one row
-            // with the largest found.
+        case FindingKind::ImageResolution:
+            resolutionRows(report, r, group, advice, information);
+            break;
+        case FindingKind::FontNotEmbedded:
+            advice.push_back(toldRow(Severity::Advice, r, withoutStop(sentence(first)), group));
+            break;
+        case FindingKind::TotalInk: {
+            // The pages past the reference as one row with the largest found.
             const Finding *largest = &first;
-            for (const Finding *f : kind.items)
+            for (const Finding *f : group.items)
                 if (f->found && (!largest->found || *f->found > *largest->found))
                     largest = f;
-            Kind one = kind;
+            Group one = group;
             one.items.insert(one.items.begin(), largest);
-            const std::string what = withoutStop(first.text.substr(0, first.text.find(';')));
+            std::string what = withoutStop(sentence(first));
+            what = what.substr(0, what.find(';'));
             const bool past = largest->found && largest->required && *largest->found > *largest->required;
-            Row row = toldRow(past ? Severity::Advice : Severity::Information, r.number, what, one);
-            row.pages.erase(std::remove(row.pages.begin(), row.pages.end(), largest->page), row.pages.end());
-            row.pages.insert(row.pages.begin(), largest->page);
-            std::sort(row.pages.begin() + 1, row.pages.end());
+            Row row = toldRow(past ? Severity::Advice : Severity::Information, r, what, one);
+            placeFirst(row, largest->page);
             (past ? advice : information).push_back(std::move(row));
-            continue;
+            break;
         }
-        if (first.text.empty())
-            continue;
-        information.push_back(toldRow(Severity::Information, r.number, withoutStop(first.text), kind));
+        default:
+            information.push_back(toldRow(Severity::Information, r, withoutStop(sentence(first)), group));
+            break;
+        }
     }
-    std::vector<const Finding *> rgb;
-    Kind rgbKind;
-    for (const Kind &kind : kinds)
-        if (patternOf(*kind.items.front()) == texts::rgbUsed)
-            for (const Finding *f : kind.items) {
-                rgb.push_back(f);
-                addPage(rgbKind.pages, f->page);
-            }
-    if (!rgb.empty()) {
-        rgbKind.items = rgb;
-        advice.push_back(toldRow(Severity::Advice, r.number, texts::fill(st::rgbRow, { rgbKinds(rgb) }), rgbKind));
+}
+
+// Notes of the file and of its pages, each with its pages: told as they are.
+void noteRows(const Report &report, std::vector<Row> &information)
+{
+    std::vector<std::pair<std::string, std::vector<int>>> notes;
+    auto note = [&](const std::string &text, int page) {
+        auto it = std::find_if(notes.begin(), notes.end(), [&](const auto &n) { return n.first == text; });
+        if (it == notes.end()) {
+            notes.push_back({ text, {} });
+            it = notes.end() - 1;
+        }
+        addPage(it->second, page);
+    };
+    for (const std::string &text : report.notes)
+        note(text, 0);
+    for (std::size_t i = 0; i < report.pages.size(); ++i)
+        for (const std::string &text : report.pages[i].notes)
+            note(text, int(i) + 1);
+    for (const auto &[text, pages] : notes) {
+        if (text.empty())
+            continue;
+        Row row;
+        row.severity = Severity::Information;
+        row.pages = pages;
+        row.count = 1;
+        row.what = withoutStop(text);
+        row.text = rowText(row.what, 0, nullptr, pages);
+        information.push_back(std::move(row));
     }
 }
 
@@ -645,7 +649,7 @@ int adviceCount(const Report &report)
         if (r.number != 0 || r.verdict != Verdict::Advice)
             continue;
         const bool asks = std::any_of(r.findings.begin(), r.findings.end(), [](const Finding &f) {
-            if (matches(texts::fontNotEmbedded, f.text) || matches(texts::rgbUsed, f.text))
+            if (isAny(f.kind, { FindingKind::FontNotEmbedded, FindingKind::RgbUsed }))
                 return true;
             if (f.bound != Bound::Reference || !f.found || !f.required)
                 return false;
@@ -672,7 +676,7 @@ std::string verdictLine(const Report &report)
                                     : texts::fill(st::failedAndAdvice, { failed, advice });
 }
 
-std::vector<Action> whatToDo(const Report &report, const layout_rules::Conditions *conditions)
+std::vector<Action> whatToDo(const Report &report, const layout_rules::Conditions &conditions)
 {
     std::vector<Action> actions;
     if (!report.checked)
@@ -695,29 +699,13 @@ std::vector<Row> rows(const Report &report)
         return {};
     for (const RuleResult &r : report.rules) {
         if (r.number > 0 && r.verdict == Verdict::Failed)
-            faultRows(report, r, faults);
+            faultRows(r, faults);
         if (r.number > 0 && r.verdict == Verdict::Passed)
             held.held.push_back(r.name);
         if (r.verdict != Verdict::NotApplicable)
             adviceRows(report, r, advice, information);
     }
-    // Notes of the file and of its pages, each with its pages.
-    RuleResult notes;
-    for (const std::string &text : report.notes) {
-        Finding f;
-        f.text = text;
-        f.fault = false;
-        notes.findings.push_back(f);
-    }
-    for (std::size_t i = 0; i < report.pages.size(); ++i)
-        for (const std::string &text : report.pages[i].notes) {
-            Finding f;
-            f.page = int(i) + 1;
-            f.text = text;
-            f.fault = false;
-            notes.findings.push_back(f);
-        }
-    adviceRows(report, notes, advice, information);
+    noteRows(report, information);
 
     std::vector<Row> out = std::move(faults);
     out.insert(out.end(), advice.begin(), advice.end());
@@ -730,18 +718,23 @@ std::vector<Row> rows(const Report &report)
     return out;
 }
 
+std::vector<Row> rowsOnPage(const Report &report, int page)
+{
+    Report one = report;
+    one.notes.clear();
+    for (std::size_t i = 0; i < one.pages.size(); ++i)
+        if (int(i) + 1 != page)
+            one.pages[i].notes.clear();
+    for (RuleResult &r : one.rules)
+        std::erase_if(r.findings, [page](const Finding &f) { return f.page != page; });
+    std::vector<Row> out = rows(one);
+    std::erase_if(out, [](const Row &row) { return row.severity == Severity::Holds; });
+    return out;
+}
+
 std::string objectName(const RectMm &box, const RectMm &page)
 {
-    const double x = (box.left + box.right) / 2, y = (box.bottom + box.top) / 2;
-    const double w = std::max(page.width(), 1e-9), h = std::max(page.height(), 1e-9);
-    const int column = std::clamp(int((x - page.left) / w * 3), 0, 2);
-    const int row = std::clamp(int((page.top - y) / h * 3), 0, 2);
-    const char *rows[] = { st::upper, st::middle, st::lower };
-    const char *columns[] = { st::atLeft, st::atCentre, st::atRight };
-    const std::string place = row == 1 && column == 1 ? std::string(st::centre)
-                                                      : std::string(rows[row]) + " " + columns[column];
-    auto whole = [](double v) { return std::to_string(long(std::lround(v))); };
-    return texts::fill(st::image, { whole(box.width()), whole(box.height()), place });
+    return pdf_check::objectName(ObjectKind::Image, box, page);
 }
 
 } // namespace pdf_check::summary

@@ -47,15 +47,19 @@ struct Action {
     Explanation explanation = Explanation::None;
 };
 // For each failed condition, what to do, in the customer's words: one
-// sentence per kind of fault and side. The trim format to set comes from
-// the selection's conditions where given, else from the trim size rule.
-std::vector<Action> whatToDo(const Report &report, const layout_rules::Conditions *conditions = nullptr);
+// sentence per kind of fault and side, none twice. The trim format to set
+// is the house's for the selection, as its template has it.
+std::vector<Action> whatToDo(const Report &report, const layout_rules::Conditions &conditions);
 
 enum class Severity { Fault, Advice, Information, Holds };
 
 struct Row {
     Severity severity = Severity::Information;
     int rule = 0;
+    std::optional<FindingKind> kind; // its findings'; none for a note
+    std::string what; // "Краска в незапечатываемом поле сверху": the text without its count and pages
+    std::string ruleName; // the rule's, or the information's or advice's; empty for a note
+    std::string measure; // "найдено 2,0 мм, нужно не менее 5,0 мм", of the finding shown
     std::string text; // "Краска в незапечатываемом поле сверху — 27 участков, стр. 3, 11, 20"
     std::string found; // "2 мм"; empty without a figure
     std::string required; // "не менее 5 мм"
@@ -68,6 +72,9 @@ struct Row {
 // Failed conditions first, then advice, then information, then one row of
 // the conditions that hold.
 std::vector<Row> rows(const Report &report);
+// The rows of one page's findings and notes, without the conditions that
+// hold: a page's sheet of the saved report.
+std::vector<Row> rowsOnPage(const Report &report, int page);
 
 // "изображение 96 × 64 мм вверху слева": an object by its size and its
 // place on the page.

@@ -144,6 +144,7 @@ inline constexpr char bleedBoxInherited[]
 inline constexpr char bleedBoxInvalid[] = "BleedBox — не прямоугольник.";
 inline constexpr char bleedBox[] = "BleedBox за линией реза.";
 inline constexpr char shortBleed[] = "Заливка у линии реза не продолжается за неё на длине {} мм.";
+inline constexpr char moreShortBleed[] = "И ещё мест, где заливка не продолжается за линию реза: {}.";
 
 // Rule 7.
 inline constexpr char inkInBand[] = "Краска в незапечатываемом поле, площадь {} мм².";
@@ -152,7 +153,6 @@ inline constexpr char moreInBand[] = "И ещё участков с краско
 // Rule 8.
 inline constexpr char inkWidth[] = "Ширина запечатанной области внутри обрезного формата.";
 inline constexpr char inkHeight[] = "Высота запечатанной области внутри обрезного формата.";
-inline constexpr char noInk[] = "Внутри обрезного формата нет краски.";
 
 // Rule 9.
 inline constexpr char textTooClose[] = "Текст «{}» ближе 5 мм к линии реза.";
@@ -181,8 +181,27 @@ inline constexpr char noRgb[] = "RGB не используется.";
 inline constexpr char maxInkNewsprint[]
     = "Наибольшее суммарное покрытие красок; ориентир для газетной бумаги по ISO 12647-3.";
 inline constexpr char maxInkMagazine[] = "Наибольшее суммарное покрытие красок; ориентир для журнальной бумаги.";
-inline constexpr char imageResolutionNewspaper[] = "Эффективное разрешение изображения {}; ориентир для газеты.";
-inline constexpr char imageResolutionMagazine[] = "Эффективное разрешение изображения {}; ориентир для журнала.";
+inline constexpr char imageResolutionNewspaper[] = "Эффективное разрешение: {}; ориентир для газеты.";
+inline constexpr char imageResolutionMagazine[] = "Эффективное разрешение: {}; ориентир для журнала.";
+
+// Objects, by kind, size and place.
+inline constexpr char imageObject[] = "изображение";
+inline constexpr char inlineImageObject[] = "встроенное изображение";
+inline constexpr char fillObject[] = "заливка";
+inline constexpr char strokeObject[] = "обводка";
+inline constexpr char shadingObject[] = "градиент";
+inline constexpr char patternObject[] = "узор";
+inline constexpr char groupObject[] = "группа прозрачности";
+inline constexpr char sizedObject[] = "{} {} × {} мм {}"; // kind, width, height, place
+
+// An object's place on the page, by thirds.
+inline constexpr char upper[] = "вверху";
+inline constexpr char middle[] = "посередине";
+inline constexpr char lower[] = "внизу";
+inline constexpr char atLeft[] = "слева";
+inline constexpr char atCentre[] = "по центру";
+inline constexpr char atRight[] = "справа";
+inline constexpr char centre[] = "в центре";
 inline constexpr char noImages[] = "Изображений нет.";
 inline constexpr char pageEmpty[] = "Страница пуста.";
 
@@ -398,18 +417,8 @@ inline constexpr char lowResolution[] = "Разрешение ниже орие�
 inline constexpr char goodResolution[] = "Разрешение изображений не ниже ориентира";
 inline constexpr char unmeasuredResolution[] = "Разрешение изображений не измерено";
 inline constexpr char rgbRow[] = "Цвет в RGB: {}";
-inline constexpr char image[] = "изображение {} × {} мм {}";
 inline constexpr char atLeast[] = "не менее {}";
 inline constexpr char atMost[] = "не более {}";
-
-// An object's place on the page, by thirds.
-inline constexpr char upper[] = "вверху";
-inline constexpr char middle[] = "посередине";
-inline constexpr char lower[] = "внизу";
-inline constexpr char atLeft[] = "слева";
-inline constexpr char atCentre[] = "по центру";
-inline constexpr char atRight[] = "справа";
-inline constexpr char centre[] = "в центре";
 
 // Counted nouns: one, two to four, five and more.
 struct Noun {
@@ -422,22 +431,13 @@ inline constexpr Noun images { "изображение", "изображения
 inline constexpr Noun uses { "раз", "раза", "раз" };
 inline constexpr Noun corners { "угол", "угла", "углов" };
 
-// What an RGB use is, by the first word of its phrase.
-struct RgbKind {
-    const char *starts; // the phrase's beginning
-    const char *name;
-};
-// clang-format off
-inline constexpr RgbKind rgbKinds[] = {
-    { "встроенное изображение", "изображения" },
-    { "изображение",            "изображения" },
-    { "заливка",                "заливки" },
-    { "обводка",                "обводки" },
-    { "градиент",               "градиенты" },
-    { "узор",                   "узоры" },
-    { "группа прозрачности",    "прозрачность" },
-};
-// clang-format on
+// What RGB is used for, in a row that names them together.
+inline constexpr char rgbImages[] = "изображения";
+inline constexpr char rgbFills[] = "заливки";
+inline constexpr char rgbStrokes[] = "обводки";
+inline constexpr char rgbShadings[] = "градиенты";
+inline constexpr char rgbPatterns[] = "узоры";
+inline constexpr char rgbGroups[] = "прозрачность";
 inline constexpr char otherRgb[] = "прочее";
 
 } // namespace pdf_check::texts::summary

@@ -52,7 +52,8 @@ int fixFiles(const Invocation &invocation, const pdf_check::CheckOptions &option
         }
         if (!first)
             out.put(invocation.json ? ",\n" : "\n");
-        out.put(invocation.json ? pdf_check::toJson(shown) : pdf_check::toText(shown));
+        out.put(invocation.json ? pdf_check::toJson(shown)
+                                : pdf_check::toText(shown, layout_rules::conditionsOf(selection)));
         if (out.failed())
             return out.refusal();
         first = false;

@@ -109,7 +109,8 @@ int check(const prepress_check::Invocation &invocation)
             std::fputs("\r\033[K", stderr);
         if (!first)
             out.put(invocation.json ? ",\n" : "\n");
-        out.put(invocation.json ? pdf_check::toJson(report) : pdf_check::toText(report));
+        out.put(invocation.json ? pdf_check::toJson(report)
+                                : pdf_check::toText(report, layout_rules::conditionsOf(selection)));
         if (out.failed())
             return out.refusal();
         first = false;

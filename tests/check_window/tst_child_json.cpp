@@ -48,7 +48,8 @@ Report richReport()
                 Finding f;
                 f.page = int(side) % 3;
                 f.side = side;
-                f.text = "Заливка в поле \\ «" + std::to_string(int(unit)) + "»";
+                f.kind = pdf_check::FindingKind::FontNotEmbedded;
+                f.subject = "Заливка в поле \\ «" + std::to_string(int(unit)) + "»";
                 f.fault = side != Side::Top;
                 f.unit = unit;
                 f.bound = Bound(int(side) % 4);

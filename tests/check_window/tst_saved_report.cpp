@@ -46,7 +46,7 @@ Finding inkOnTop(int page, double left)
     Finding f;
     f.page = page;
     f.side = pdf_check::Side::Top;
-    f.text = "Краска в незапечатываемом поле сверху";
+    f.kind = pdf_check::FindingKind::InkInBand;
     f.where = pdf_check::RectMm { left, 590, left + 12, 596 };
     f.areaMm2 = 72;
     return f;
@@ -65,21 +65,25 @@ Report failing()
     Finding margin;
     margin.page = 6;
     margin.side = pdf_check::Side::Left;
-    margin.text = "Поле PDF слева меньше нужного";
+    margin.kind = pdf_check::FindingKind::PdfMargin;
     margin.found = 3;
     margin.required = 5;
     margin.bound = pdf_check::Bound::AtLeast;
     Finding rgb;
     rgb.page = 2;
     rgb.fault = false;
-    rgb.text = "Изображение в RGB";
+    rgb.kind = pdf_check::FindingKind::RgbUsed;
+    rgb.object = pdf_check::ObjectKind::Image;
+    rgb.subject = "изображение 96 × 64 мм внизу слева";
     rgb.where = pdf_check::RectMm { 40, 40, 136, 104 };
     std::vector<Finding> marks;
     for (int page = 1; page <= 8; ++page) {
         Finding m;
         m.page = page;
         m.fault = false;
-        m.text = "Метки реза найдены";
+        m.kind = pdf_check::FindingKind::MarksFound;
+        m.count = 8;
+        m.length = 3;
         marks.push_back(m);
     }
     r.rules = {
@@ -96,19 +100,16 @@ Report failing()
     return r;
 }
 
-// Sixty faults of sixty kinds on page 1: more than a sheet's list holds.
+// One fault and sixty notes on page 1: more than a sheet's list holds.
 Report crowded()
 {
     Report r = failing();
     r.rules[1].findings.clear();
     r.rules[1].pages.clear();
     r.rules[2].pages = { 1 };
-    r.rules[2].findings.clear();
-    for (int i = 1; i <= 60; ++i) {
-        Finding f = inkOnTop(1, 10 + 6 * i);
-        f.text = "Краска в незапечатываемом поле сверху, участок " + std::to_string(i);
-        r.rules[2].findings.push_back(f);
-    }
+    r.rules[2].findings = { inkOnTop(1, 16) };
+    for (int i = 1; i <= 60; ++i)
+        r.pages[0].notes.push_back("Примечание " + std::to_string(i) + ".");
     r.rules[1].verdict = Verdict::Passed;
     return r;
 }

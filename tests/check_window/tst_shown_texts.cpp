@@ -36,7 +36,8 @@ Report carrying(const std::string &text, bool checked)
     rule.verdict = pdf_check::Verdict::Advice;
     rule.kind = pdf_check::Kind::Advice;
     Finding f;
-    f.text = "Шрифт " + text + " не внедрён.";
+    f.kind = pdf_check::FindingKind::FontNotEmbedded;
+    f.subject = text;
     f.fault = false;
     rule.findings = { f };
     if (checked)
@@ -106,8 +107,9 @@ private slots:
         QVERIFY(checkedIn(window, report));
         // The window adds the count of advice to the verdict the text report says.
         const QString verdict = QString::fromStdString(pdf_check::format::verdict(report));
-        const QStringList lines
-            = QString::fromStdString(pdf_check::toText(report)).split(u'\n', Qt::SkipEmptyParts);
+        const QStringList lines = QString::fromStdString(
+                                      pdf_check::toText(report, layout_rules::conditionsOf(uniSetA3)))
+                                      .split(u'\n', Qt::SkipEmptyParts);
         QVERIFY(lines.contains(verdict));
         QVERIFY2(labelStarting(window, verdict.section(u' ', 0, 1)).startsWith(verdict), qPrintable(verdict));
     }

@@ -47,7 +47,7 @@ Report pages(int count)
     r.pages.assign(std::size_t(count), page(309, 440));
     pdf_check::Finding margin;
     margin.page = 1;
-    margin.text = "Поле PDF-файла за линией реза.";
+    margin.kind = pdf_check::FindingKind::PdfMargin;
     r.rules = { { 3, "Размер PDF-файла", Verdict::Failed, { 1 }, { margin } } };
     return r;
 }

@@ -410,11 +410,11 @@ pdf_check::PageContent contentOf(const Page &page)
         } else if (item.kind == Item::Image) {
             const double ppiX = item.pixelsWide / (item.rect.width() / 25.4);
             const double ppiY = item.pixelsHigh / (item.rect.height() / 25.4);
-            content.images.push_back({ r, ppiX, ppiY, "Im" + std::to_string(content.images.size() + 1) });
+            content.images.push_back({ r, ppiX, ppiY });
             if (item.rgbImage)
-                content.rgbUses.push_back("изображение DeviceRGB");
+                content.rgbUses.push_back({ pdf_check::ObjectKind::Image, r });
         } else if (item.kind == Item::RgbFill) {
-            content.rgbUses.push_back("заливка DeviceRGB");
+            content.rgbUses.push_back({ pdf_check::ObjectKind::Fill, std::nullopt });
         }
     }
     if (helvetica)

@@ -155,7 +155,8 @@ private slots:
         QVERIFY2(notes(report).contains(note) && notes(report).contains(QString::fromStdString(reason)),
                  qPrintable(notes(report)));
         QVERIFY(!report.passed());
-        const QString text = QString::fromStdString(pdf_check::toText(report));
+        const QString text = QString::fromStdString(
+            pdf_check::toText(report, layout_rules::conditionsOf(selection)));
         QVERIFY2(!text.contains("Все условия выполнены") && text.contains("не проверено"), qPrintable(text));
     }
 
@@ -214,7 +215,8 @@ private slots:
         options.render.pixelsPerMm = 2;
         const pdf_check::Report report = pdf_check::check(file, selection, options);
         QVERIFY2(report.checked, report.refusal.c_str());
-        const QString text = QString::fromStdString(pdf_check::toText(report));
+        const QString text = QString::fromStdString(
+            pdf_check::toText(report, layout_rules::conditionsOf(selection)));
         const qsizetype from = text.indexOf("\n" + head) + 1;
         QVERIFY2(from > 0, qPrintable(text));
         // The block ends where a line is indented no deeper than its head.
@@ -260,7 +262,8 @@ private slots:
         }
         const pdf_check::Report report = checked(one(page), stapled, rendered);
         QVERIFY2(report.checked, report.refusal.c_str());
-        const QString text = QString::fromStdString(pdf_check::toText(report));
+        const QString text = QString::fromStdString(
+            pdf_check::toText(report, layout_rules::conditionsOf(stapled)));
         const qsizetype from = text.indexOf(" 9. "), to = text.indexOf("10. ");
         QCOMPARE(text.mid(from, to - from),
                  QString(" 9. Значимые элементы текста: не выполнено\n"
@@ -277,7 +280,8 @@ private slots:
         d.pages[1].media.rect->left = 2;
         d.pages[1].items.push_back(text(40, 200, 10, "Safe"));
         const pdf_check::Report report = checked(d, stapled, false);
-        const QString text = QString::fromStdString(pdf_check::toText(report));
+        const QString text = QString::fromStdString(
+            pdf_check::toText(report, layout_rules::conditionsOf(stapled)));
         const QString expected
             = QString(
                   "Файл: %1\n"

@@ -7,6 +7,7 @@
 #include <QTest>
 
 #include "fixture.h"
+#include "pdf_check/findings.h"
 #include "pdf_check/rules.h"
 
 using namespace fixture;
@@ -157,7 +158,8 @@ private slots:
                                                      : rules::bleedBoxRule(boxes);
         QCOMPARE(faults(found), expected);
         if (!saying.isEmpty())
-            QVERIFY2(QString::fromStdString(found.front().text).contains(saying), found.front().text.c_str());
+            QVERIFY2(QString::fromStdString(sentence(found.front())).contains(saying),
+                     sentence(found.front()).c_str());
     }
 
     void cropBoxSmallerIsTold()
@@ -168,7 +170,7 @@ private slots:
         const std::vector<Finding> found = rules::pdfSizeRule(b, layout_rules::conditionsOf(stapled));
         QCOMPARE(found.size(), std::size_t(1));
         QVERIFY(!found[0].fault);
-        QVERIFY(QString::fromStdString(found[0].text).contains("CropBox меньше MediaBox"));
+        QVERIFY(QString::fromStdString(sentence(found[0])).contains("CropBox меньше MediaBox"));
     }
 
     void sameTrimOnEveryPage()
@@ -213,7 +215,7 @@ private slots:
         QCOMPARE(faults(found), QStringList());
         QString told;
         for (const Finding &f : found)
-            told += QString::fromStdString(f.text);
+            told += QString::fromStdString(sentence(f));
         QCOMPARE(told, expected);
     }
 
@@ -405,7 +407,7 @@ private slots:
         const rules::CropMarks marks = rules::cropMarksRule(boxesOf(page), inkOf(page, 5));
         QVERIFY(!marks.findings.empty());
         QVERIFY(!marks.findings.front().fault);
-        QCOMPARE(QString::fromStdString(marks.findings.front().text), summary);
+        QCOMPARE(QString::fromStdString(sentence(marks.findings.front())), summary);
     }
 
     void advice()
@@ -418,15 +420,15 @@ private slots:
         const PageContent content = contentOf(page);
         const std::vector<Finding> fonts = rules::fontAdvice(content);
         QCOMPARE(fonts.size(), std::size_t(1));
-        QVERIFY(QString::fromStdString(fonts[0].text).contains("Helvetica"));
+        QVERIFY(QString::fromStdString(sentence(fonts[0])).contains("Helvetica"));
         QVERIFY(!fonts[0].fault);
-        QCOMPARE(rules::colourAdvice(content).size(), std::size_t(1));
+        QCOMPARE(rules::colourAdvice(boxesOf(page), content).size(), std::size_t(1));
         // 200 × 300 pixels over an inch: the smaller resolution counts.
-        const std::vector<Finding> images = rules::resolutionAdvice(content, magazine);
+        const std::vector<Finding> images = rules::resolutionAdvice(boxesOf(page), content, magazine);
         QCOMPARE(images.size(), std::size_t(1));
         QCOMPARE(std::lround(*images[0].found), 200L);
         QCOMPARE(*images[0].required, 250.0);
-        QCOMPARE(*rules::resolutionAdvice(content, paper)[0].required, 150.0);
+        QCOMPARE(*rules::resolutionAdvice(boxesOf(page), content, paper)[0].required, 150.0);
     }
 
     void pinHoleInformation_data()
@@ -452,7 +454,7 @@ private slots:
                                                                      layout_rules::pressNames[selection.press]);
         QString told;
         for (const Finding &f : found)
-            told = QString::fromUtf8(pdf_check::nameOf(f.side).word) + ": " + QString::fromStdString(f.text);
+            told = QString::fromUtf8(pdf_check::nameOf(f.side).word) + ": " + QString::fromStdString(sentence(f));
         QCOMPARE(told, expected);
     }
 };

@@ -19,6 +19,7 @@
 #include <set>
 
 #include "fixture.h"
+#include "pdf_check/findings.h"
 #include "pdf_check/crop_marks.h"
 #include "pdf_check/fix.h"
 #include "pdf_check/rules.h"
@@ -196,7 +197,7 @@ private slots:
         const pdf_check::Report report = pdf_check::check(written(one(page)), stapled, pdf_check::CheckOptions {});
         QVERIFY2(report.checked, report.refusal.c_str());
         const pdf_check::RuleResult &marks = report.rules[pdf_check::rules::cropMarks - 1];
-        const QString told = QString::fromStdString(marks.findings.at(0).text);
+        const QString told = QString::fromStdString(pdf_check::sentence(marks.findings.at(0)));
         QVERIFY2(told.startsWith(summary), qPrintable(told));
         // Only the correct eight pass.
         QCOMPARE(marks.verdict,

@@ -21,6 +21,12 @@ namespace {
 constexpr double infinite = std::numeric_limits<double>::infinity();
 constexpr double notANumber = std::numeric_limits<double>::quiet_NaN();
 
+// The text report's what-to-do sentences read the selection's conditions.
+std::string toText(const pdf_check::Report &report)
+{
+    return pdf_check::toText(report, layout_rules::conditionsOf({ 0, 0, 2 }));
+}
+
 pdf_check::Report oneFinding(const Finding &finding)
 {
     pdf_check::Report report;
@@ -44,7 +50,8 @@ pdf_check::Report carrying(const std::string &text)
 {
     Finding f;
     f.page = 1;
-    f.text = "Шрифт " + text + " не внедрён.";
+    f.kind = pdf_check::FindingKind::FontNotEmbedded;
+    f.subject = text;
     pdf_check::Report report = oneFinding(f);
     report.file = text;
     report.notes = { text };
@@ -132,20 +139,27 @@ private slots:
         QFETCH(QString, line);
         Finding f;
         f.page = 1;
-        f.text = "Эффективное разрешение изображения.";
+        f.kind = pdf_check::FindingKind::ImageResolution;
+        f.subject = "изображение 25 × 25 мм в центре";
         f.fault = false;
         f.found = found;
         f.required = 150;
         f.bound = pdf_check::Bound::AtLeast;
         f.unit = Unit::Ppi;
-        const QString text = QString::fromStdString(pdf_check::toText(oneFinding(f)));
-        QVERIFY2(text.contains(u"стр. 1: Эффективное разрешение изображения "_qs + line), qPrintable(text));
+        const QString text = QString::fromStdString(toText(oneFinding(f)));
+        QVERIFY2(text.contains(
+                     u"стр. 1: Эффективное разрешение: изображение 25 × 25 мм в центре; ориентир для газеты "_qs
+                     + line),
+                 qPrintable(text));
         // The same finding on the next page joins its line, whatever its figure.
         pdf_check::Report two = oneFinding(f);
         f.page = 2;
         two.rules[0].findings.push_back(f);
-        const QString joined = QString::fromStdString(pdf_check::toText(two));
-        QVERIFY2(joined.contains(u"стр. 1, 2: Эффективное разрешение изображения "_qs + line), qPrintable(joined));
+        const QString joined = QString::fromStdString(toText(two));
+        QVERIFY2(joined.contains(
+                     u"стр. 1, 2: Эффективное разрешение: изображение 25 × 25 мм в центре; ориентир для газеты "_qs
+                     + line),
+                 qPrintable(joined));
     }
 
     // A text the file brought is shown on one line with its controls
@@ -173,8 +187,8 @@ private slots:
         QFETCH(std::string, text);
         QFETCH(std::string, shown);
         pdf_check::Report report = carrying(text);
-        const std::string plain = pdf_check::toText(carrying("x"));
-        const std::string out = pdf_check::toText(report);
+        const std::string plain = toText(carrying("x"));
+        const std::string out = toText(report);
         QCOMPARE(std::count(out.begin(), out.end(), '\n'), std::count(plain.begin(), plain.end(), '\n'));
         for (const unsigned char c : out)
             QVERIFY2(c >= 0x20 || c == '\n', qPrintable(QString::fromStdString(out)));
@@ -183,7 +197,7 @@ private slots:
             QVERIFY2(out.find(line + "\n") != std::string::npos, qPrintable(QString::fromStdString(out)));
         report.checked = false;
         report.refusal = text;
-        QCOMPARE(pdf_check::toText(report), "Файл: " + shown + "\nФайл не проверен: " + shown + "\n");
+        QCOMPARE(toText(report), "Файл: " + shown + "\nФайл не проверен: " + shown + "\n");
     }
 
     // Texts taken from a file reach the JSON whole: quotes, backslashes and

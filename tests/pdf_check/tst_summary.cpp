@@ -5,6 +5,7 @@
 #include <QTest>
 #include <functional>
 
+#include "pdf_check/findings.h"
 #include "pdf_check/rules.h"
 #include "pdf_check/summary.h"
 #include "pdf_check/texts.h"
@@ -13,6 +14,10 @@ using namespace pdf_check;
 namespace summary = pdf_check::summary;
 
 namespace {
+
+const layout_rules::Selection stapled { 0, 0, 3, layout_rules::MagazineType::WithoutPinHoles,
+                                        layout_rules::Binding::Staple };
+const layout_rules::Selection uniSetA3 { 0, 0, 2 };
 
 // A file of pages with a 210 × 297 mm trim, its rules as the check leaves
 // them: 1..10, then advice.
@@ -75,27 +80,30 @@ struct Made {
     }
 };
 
-Finding fault(const std::string &text, Side side = Side::None)
+using K = FindingKind;
+
+Finding fault(FindingKind kind, Side side = Side::None)
 {
     Finding f;
-    f.text = text;
+    f.kind = kind;
     f.side = side;
     return f;
 }
 
-Finding measured(const std::string &text, Side side, double found, double required, Bound bound)
+Finding measured(FindingKind kind, Side side, double found, double required, Bound bound)
 {
-    Finding f = fault(text, side);
+    Finding f = fault(kind, side);
     f.found = found;
     f.required = required;
     f.bound = bound;
     return f;
 }
 
-Finding told(const std::string &text)
+Finding told(FindingKind kind, std::string subject = {})
 {
     Finding f;
-    f.text = text;
+    f.kind = kind;
+    f.subject = std::move(subject);
     f.fault = false;
     return f;
 }
@@ -106,25 +114,79 @@ Finding placed(Finding f, RectMm where)
     return f;
 }
 
+// The items of a kind on a side past those listed one by one.
+Finding rest(FindingKind kind, Side side, int count)
+{
+    Finding f = fault(kind, side);
+    f.count = count;
+    f.rest = true;
+    return f;
+}
+
 Finding ink(double area, Side side)
 {
-    return placed(fault(texts::fill(texts::inkInBand, { rules::mm(area) }), side), { 10, 290, 12, 292 });
+    Finding f = placed(fault(K::InkInBand, side), { 10, 290, 12, 292 });
+    f.areaMm2 = area;
+    return f;
 }
 
 Finding text(const std::string &shown, Side side, double distance)
 {
-    return placed(measured(texts::fill(texts::textTooClose, { shown }), side, distance, 5, Bound::AtLeast),
-                  { 20, 280, 120, 295 });
+    Finding f = placed(measured(K::TextNearTrim, side, distance, 5, Bound::AtLeast), { 20, 280, 120, 295 });
+    f.subject = shown;
+    return f;
+}
+
+Finding shortBleed(double length, Side side, double found)
+{
+    Finding f = measured(K::ArtworkShort, side, found, 3, Bound::AtLeast);
+    f.length = length;
+    return f;
+}
+
+Finding mark(FindingKind kind, Side vertical, Side horizontal, bool horizontalMark)
+{
+    Finding f = fault(kind);
+    f.corner = Corner { vertical, horizontal, horizontalMark };
+    return f;
+}
+
+Finding marksFound(int count, double gap)
+{
+    Finding f = told(K::MarksFound);
+    f.count = count;
+    if (count > 0)
+        f.length = gap;
+    return f;
 }
 
 Finding image(double ppi, RectMm where)
 {
-    Finding f = told(texts::fill(texts::imageResolutionMagazine, { "R7" }));
+    Finding f = told(K::ImageResolution, pdf_check::objectName(ObjectKind::Image, where, { 0, 0, 210, 297 }));
+    f.magazine = true;
     f.found = ppi;
     f.required = 250;
     f.bound = Bound::Reference;
     f.unit = Unit::Ppi;
     f.where = where;
+    return f;
+}
+
+Finding rgb(ObjectKind object)
+{
+    Finding f = told(K::RgbUsed, pdf_check::objectWord(object));
+    f.object = object;
+    return f;
+}
+
+Finding totalInk(double percent)
+{
+    Finding f = told(K::TotalInk);
+    f.magazine = true;
+    f.found = percent;
+    f.required = 300;
+    f.bound = Bound::Reference;
+    f.unit = Unit::Percent;
     return f;
 }
 
@@ -195,7 +257,7 @@ void TestSummary::groupsFindingsIntoRows()
               Made m(24);
               for (int i = 0; i < 10; ++i)
                   m.add(rules::unprintableBands, 3, ink(2.6, Side::Top));
-              m.add(rules::unprintableBands, 3, fault(texts::fill(texts::moreInBand, { "15" }), Side::Top));
+              m.add(rules::unprintableBands, 3, rest(K::InkInBand, Side::Top, 15));
               m.add(rules::unprintableBands, 11, ink(1, Side::Top));
               m.add(rules::unprintableBands, 20, ink(1, Side::Top));
               return m.report;
@@ -230,11 +292,11 @@ void TestSummary::groupsFindingsIntoRows()
         { "missing marks are counted by corner",
           [] {
               Made m(1);
-              for (const char *v : { texts::top, texts::bottom })
-                  for (const char *h : { texts::left, texts::right })
-                      for (const char *o : { texts::horizontalMark, texts::verticalMark })
-                          m.add(rules::cropMarks, 1, fault(texts::fill(texts::markMissing, { v, h, o })));
-              m.add(rules::cropMarks, 1, told(texts::noMarksFound));
+              for (Side v : { Side::Top, Side::Bottom })
+                  for (Side h : { Side::Left, Side::Right })
+                      for (bool horizontal : { true, false })
+                          m.add(rules::cropMarks, 1, mark(K::MarkMissing, v, h, horizontal));
+              m.add(rules::cropMarks, 1, marksFound(0, 0));
               return m.report;
           },
           true,
@@ -244,8 +306,8 @@ void TestSummary::groupsFindingsIntoRows()
           [] {
               Made m(24);
               for (int page = 1; page <= 24; ++page)
-                  m.add(rules::cropMarks, page, told(texts::fill(texts::marksFound, { "8", "3,0" })));
-              m.add(rules::cropMarks, 7, told(texts::fill(texts::marksFound, { "6", "3,0" })));
+                  m.add(rules::cropMarks, page, marksFound(8, 3));
+              m.add(rules::cropMarks, 7, marksFound(6, 3));
               return m.report;
           },
           true,
@@ -255,9 +317,11 @@ void TestSummary::groupsFindingsIntoRows()
         { "faults, then advice, then information, then what holds",
           [] {
               Made m(2);
-              m.advice(texts::fontsName, 2, told(texts::fill(texts::fontNotEmbedded, { "Arial" })));
-              m.add(rules::file, 0, told(texts::fill(texts::pageCount, { "2" })));
-              m.add(rules::bleed, 2, fault(texts::bleedBoxMissing));
+              m.advice(texts::fontsName, 2, told(K::FontNotEmbedded, "Arial"));
+              Finding pages = told(K::PageCount);
+              pages.count = 2;
+              m.add(rules::file, 0, pages);
+              m.add(rules::bleed, 2, fault(K::BleedBoxMissing));
               m.notApplicable(rules::safeText);
               return m.report;
           },
@@ -267,7 +331,7 @@ void TestSummary::groupsFindingsIntoRows()
         { "a figure of the boxes keeps its side and unit",
           [] {
               Made m(1);
-              m.add(rules::pdfSize, 1, measured(texts::pdfMargin, Side::Right, 4, 10, Bound::About));
+              m.add(rules::pdfSize, 1, measured(K::PdfMargin, Side::Right, 4, 10, Bound::About));
               return m.report;
           },
           false,
@@ -300,11 +364,9 @@ void TestSummary::groupsFindingsIntoRows()
         { "RGB uses are one row by kind, without their resource names",
           [] {
               Made m(3);
-              m.advice(texts::colourSpaceName, 1,
-                       told(texts::fill(texts::rgbUsed, { "изображение R7 в DeviceRGB" })));
-              m.advice(texts::colourSpaceName, 3, told(texts::fill(texts::rgbUsed, { "заливка в DeviceRGB" })));
-              m.advice(texts::colourSpaceName, 3,
-                       told(texts::fill(texts::rgbUsed, { "изображение Im2 в DeviceRGB" })));
+              m.advice(texts::colourSpaceName, 1, rgb(ObjectKind::Image));
+              m.advice(texts::colourSpaceName, 3, rgb(ObjectKind::Fill));
+              m.advice(texts::colourSpaceName, 3, rgb(ObjectKind::InlineImage));
               return m.report;
           },
           false,
@@ -312,14 +374,8 @@ void TestSummary::groupsFindingsIntoRows()
         { "total ink past the reference: one row with the largest",
           [] {
               Made m(5);
-              for (auto [page, percent] : { std::pair { 2, 310 }, { 3, 320 }, { 4, 305 } }) {
-                  Finding f = told(texts::maxInkMagazine);
-                  f.found = percent;
-                  f.required = 300;
-                  f.bound = Bound::Reference;
-                  f.unit = Unit::Percent;
-                  m.advice(texts::totalInkName, page, f);
-              }
+              for (auto [page, percent] : { std::pair { 2, 310 }, { 3, 320 }, { 4, 305 } })
+                  m.advice(texts::totalInkName, page, totalInk(percent));
               return m.report;
           },
           false,
@@ -341,11 +397,8 @@ void TestSummary::placesARowOnItsFirstItem()
     // The drawing opens the row on pages.front() at where: the page of the
     // first placed item, even when an item without a place comes first.
     Made m(5);
-    m.add(rules::bleed, 2,
-          measured(texts::fill(texts::shortBleed, { "10,0" }), Side::Right, 0, 3, Bound::AtLeast));
-    m.add(rules::bleed, 4,
-          placed(measured(texts::fill(texts::shortBleed, { "20,0" }), Side::Right, 1, 3, Bound::AtLeast),
-                 { 205, 100, 213, 120 }));
+    m.add(rules::bleed, 2, shortBleed(10, Side::Right, 0));
+    m.add(rules::bleed, 4, placed(shortBleed(20, Side::Right, 1), { 205, 100, 213, 120 }));
     const std::vector<summary::Row> rows = summary::rows(m.report);
     QVERIFY(!rows.empty());
     QCOMPARE(rows.front().pages, (std::vector<int> { 4, 2 }));
@@ -357,9 +410,7 @@ void TestSummary::placesARowOnItsFirstItem()
 
 void TestSummary::saysWhatToDoPerRule()
 {
-    layout_rules::Conditions magazine;
-    magazine.widthFigure = 203;
-    magazine.heightFigure = 272;
+    const layout_rules::Conditions magazine = layout_rules::conditionsOf(stapled);
     struct Case {
         const char *name;
         std::function<Report()> make;
@@ -368,17 +419,17 @@ void TestSummary::saysWhatToDoPerRule()
     };
     const Case cases[] = {
         { "print forbidden",
-          [] { return Made(1).add(rules::file, 0, fault(texts::printForbidden)).report; },
+          [] { return Made(1).add(rules::file, 0, fault(K::PrintForbidden)).report; },
           { "Сохраните PDF-файл заново без запрета печати." },
           summary::Explanation::None },
         { "trim not set",
-          [] { return Made(1).add(rules::trimDefined, 1, fault(texts::trimMissing)).report; },
+          [] { return Made(1).add(rules::trimDefined, 1, fault(K::TrimMissing)).report; },
           { "Задайте в программе вёрстки обрезной формат 203 × 272 мм (TrimBox)." },
           summary::Explanation::TrimFormat },
         { "PDF margin",
           [] {
               return Made(1)
-                  .add(rules::pdfSize, 1, measured(texts::pdfMargin, Side::Right, 4, 10, Bound::About))
+                  .add(rules::pdfSize, 1, measured(K::PdfMargin, Side::Right, 4, 10, Bound::About))
                   .report;
           },
           { "Сделайте поле PDF-файла за линией реза справа 10 мм (сейчас 4 мм): задайте размер страницы PDF в "
@@ -386,11 +437,11 @@ void TestSummary::saysWhatToDoPerRule()
           summary::Explanation::PdfSize },
         { "boxes not nested: one sentence for the pair, its sides together",
           [] {
-              const std::string text = texts::fill(texts::notInside, { "TrimBox", "BleedBox" });
-              return Made(1)
-                  .add(rules::pageBoxes, 1, measured(text, Side::Left, -1, 0, Bound::AtLeast))
-                  .add(rules::pageBoxes, 1, measured(text, Side::Top, -1, 0, Bound::AtLeast))
-                  .report;
+              Finding left = measured(K::BoxNotInside, Side::Left, -1, 0, Bound::AtLeast);
+              left.boxes = std::pair { BoxName::Trim, BoxName::Bleed };
+              Finding top = left;
+              top.side = Side::Top;
+              return Made(1).add(rules::pageBoxes, 1, left).add(rules::pageBoxes, 1, top).report;
           },
           { "Сохраните PDF-файл заново так, чтобы TrimBox не выходил за BleedBox (слева, сверху)." },
           summary::Explanation::PdfSize },
@@ -399,8 +450,8 @@ void TestSummary::saysWhatToDoPerRule()
               Made m(4);
               m.report.pages[1].trim.right = 200;
               m.report.pages[2].trim.right = 200;
-              m.add(rules::trimSize, 2, measured(texts::trimWidth, Side::None, 200, 203, Bound::About));
-              m.add(rules::trimSize, 3, measured(texts::trimWidth, Side::None, 200, 203, Bound::About));
+              m.add(rules::trimSize, 2, measured(K::TrimWidth, Side::None, 200, 203, Bound::About));
+              m.add(rules::trimSize, 3, measured(K::TrimWidth, Side::None, 200, 203, Bound::About));
               return m.report;
           },
           { "Задайте обрезной формат 203 × 272 мм (сейчас 200 × 297 мм) (стр. 2, 3)." },
@@ -408,11 +459,9 @@ void TestSummary::saysWhatToDoPerRule()
         { "background short of the bleed, and the bleed box missing",
           [] {
               return Made(1)
-                  .add(rules::bleed, 1, fault(texts::bleedBoxMissing))
-                  .add(rules::bleed, 1,
-                       measured(texts::fill(texts::shortBleed, { "40,0" }), Side::Right, 0, 3, Bound::AtLeast))
-                  .add(rules::bleed, 1,
-                       measured(texts::fill(texts::shortBleed, { "5,0" }), Side::Right, 1, 3, Bound::AtLeast))
+                  .add(rules::bleed, 1, fault(K::BleedBoxMissing))
+                  .add(rules::bleed, 1, shortBleed(40, Side::Right, 0))
+                  .add(rules::bleed, 1, shortBleed(5, Side::Right, 1))
                   .report;
           },
           { "Задайте в настройках экспорта PDF вылет 3 мм за линию реза с каждой стороны (BleedBox).",
@@ -432,7 +481,7 @@ void TestSummary::saysWhatToDoPerRule()
         { "printed area too wide",
           [] {
               return Made(1)
-                  .add(rules::printableField, 1, measured(texts::inkWidth, Side::None, 290, 280, Bound::AtMost))
+                  .add(rules::printableField, 1, measured(K::InkWidth, Side::None, 290, 280, Bound::AtMost))
                   .report;
           },
           { "Уменьшите запечатанную область по ширине до 280 мм (сейчас 290 мм): элементы выходят за "
@@ -464,11 +513,15 @@ void TestSummary::saysWhatToDoPerRule()
         { "crop marks missing and too close",
           [] {
               return Made(1)
+                  .add(rules::cropMarks, 1, mark(K::MarkMissing, Side::Top, Side::Left, false))
                   .add(rules::cropMarks, 1,
-                       fault(texts::fill(texts::markMissing, { texts::top, texts::left, texts::verticalMark })))
-                  .add(rules::cropMarks, 1,
-                       measured(texts::fill(texts::markTouches, { texts::top, texts::right, texts::verticalMark }),
-                                Side::None, 0.5, 1.5, Bound::AtLeast))
+                       [] {
+                           Finding f = mark(K::MarkTooClose, Side::Top, Side::Right, false);
+                           f.found = 0.5;
+                           f.required = 1.5;
+                           f.bound = Bound::AtLeast;
+                           return f;
+                       }())
                   .report;
           },
           { "Поставьте метки реза у каждого угла обрезного формата, на продолжении линий реза.",
@@ -478,7 +531,7 @@ void TestSummary::saysWhatToDoPerRule()
     for (const Case &c : cases) {
         const Report report = c.make();
         std::vector<std::string> sentences;
-        for (const summary::Action &a : summary::whatToDo(report, &magazine)) {
+        for (const summary::Action &a : summary::whatToDo(report, magazine)) {
             sentences.push_back(a.sentence);
             QCOMPARE(int(a.explanation), int(c.explanation));
         }
@@ -488,26 +541,20 @@ void TestSummary::saysWhatToDoPerRule()
             return;
         }
     }
-    // Without the selection, the trim format comes from the trim size rule.
+    // A newspaper's trim is the house's, its template's: А3 is 289 mm wide,
+    // the drawing's 269 mm and the bands beside it.
     Made m(1);
-    m.add(rules::trimDefined, 1, fault(texts::trimIsMedia));
-    m.add(rules::trimSize, 1, measured(texts::trimWidth, Side::None, 230, 203, Bound::About));
-    m.add(rules::trimSize, 1, measured(texts::trimHeight, Side::None, 317, 272, Bound::About));
-    SAME(summary::whatToDo(m.report).front().sentence,
-         std::string("Задайте в программе вёрстки обрезной формат 203 × 272 мм (TrimBox)."));
+    m.add(rules::trimDefined, 1, fault(K::TrimMissing));
+    SAME(summary::whatToDo(m.report, layout_rules::conditionsOf(uniSetA3)).front().sentence,
+         std::string("Задайте в программе вёрстки обрезной формат 289 × 420 мм (TrimBox)."));
     SAME(std::string(summary::helpButton(summary::Explanation::Bleed)), std::string("XpB11"));
     SAME(std::string(summary::helpButton(summary::Explanation::None)), std::string());
 }
 
 void TestSummary::countsInTheVerdictLine()
 {
-    Finding ink = told(texts::maxInkMagazine);
-    ink.found = 320;
-    ink.required = 300;
-    ink.bound = Bound::Reference;
-    ink.unit = Unit::Percent;
-    Finding inkWithin = ink;
-    inkWithin.found = 280;
+    const Finding ink = totalInk(320);
+    const Finding inkWithin = totalInk(280);
     struct Case {
         Report report;
         std::string line;
@@ -515,30 +562,30 @@ void TestSummary::countsInTheVerdictLine()
     const Case cases[] = {
         { Made(1).report, "Все условия выполнены" },
         { Made(1)
-              .advice(texts::fontsName, 1, told(texts::fontsEmbedded))
+              .advice(texts::fontsName, 1, told(K::FontsEmbedded))
               .advice(texts::totalInkName, 1, inkWithin)
               .report,
           "Все условия выполнены" },
         { Made(1).advice(texts::totalInkName, 1, ink).report, "Все условия выполнены, советов: 1" },
-        { Made(1).add(rules::bleed, 1, fault(texts::bleedBoxMissing)).report, "Не выполнено условий: 1" },
+        { Made(1).add(rules::bleed, 1, fault(K::BleedBoxMissing)).report, "Не выполнено условий: 1" },
         { Made(2)
-              .add(rules::bleed, 1, fault(texts::bleedBoxMissing))
-              .add(rules::bleed, 2, fault(texts::bleedBoxMissing))
+              .add(rules::bleed, 1, fault(K::BleedBoxMissing))
+              .add(rules::bleed, 2, fault(K::BleedBoxMissing))
               .add(rules::safeText, 1, text("A", Side::Top, 1))
-              .advice(texts::fontsName, 1, told(texts::fill(texts::fontNotEmbedded, { "Arial" })))
-              .advice(texts::fontsName, 2, told(texts::fill(texts::fontNotEmbedded, { "Times" })))
-              .advice(texts::colourSpaceName, 1, told(texts::fill(texts::rgbUsed, { "заливка в DeviceRGB" })))
+              .advice(texts::fontsName, 1, told(K::FontNotEmbedded, "Arial"))
+              .advice(texts::fontsName, 2, told(K::FontNotEmbedded, "Times"))
+              .advice(texts::colourSpaceName, 1, rgb(ObjectKind::Fill))
               .advice(texts::totalInkName, 1, ink)
               .report,
           "Не выполнено условий: 2, советов: 3" },
         // Only conditions are counted: advice not judged decides nothing.
         { Made(1)
-              .advice(texts::fontsName, 1, told(texts::fontsEmbedded))
+              .advice(texts::fontsName, 1, told(K::FontsEmbedded))
               .notJudged(rules::safeText)
               .notJudged(0, texts::fontsName)
               .report,
           "Не проверено условий: 1" },
-        { Made(1).advice(texts::fontsName, 1, told(texts::fontsEmbedded)).notJudged(0, texts::fontsName).report,
+        { Made(1).advice(texts::fontsName, 1, told(K::FontsEmbedded)).notJudged(0, texts::fontsName).report,
           "Все условия выполнены" },
     };
     for (const Case &c : cases)

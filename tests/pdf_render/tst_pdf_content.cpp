@@ -7,6 +7,7 @@
 #include <QtTest>
 
 #include "pdf_check/content.h"
+#include "pdf_check/findings.h"
 #include "pdf_fixture.h"
 
 using namespace pdf_check;
@@ -437,27 +438,25 @@ void TestPdfContent::rgbUses_data()
     };
     const std::string box = fixture::rect(10, 10, 10, 10);
     row("CMYK and gray only", "0 0 0 1 k 0.5 g 1 G 0 0 1 0 K " + box + " B", {});
-    row("rg", "1 0 0 rg " + box + " f", { "заливка в DeviceRGB (оператор rg)" });
-    row("RG", "0 1 0 RG " + box + " S", { "обводка в DeviceRGB (оператор RG)" });
-    row("cs DeviceRGB", "/DeviceRGB cs 1 0 0 sc " + box + " f", { "заливка в DeviceRGB (оператор cs)" });
-    row("CS by name", "/Cal CS 1 0 0 SC " + box + " S", { "обводка в CalRGB (оператор CS)" });
-    row("ICC, 3 components", "/Icc3 cs 1 0 0 scn " + box + " f",
-        { "заливка в ICCBased с 3 компонентами (оператор cs)" });
+    row("rg", "1 0 0 rg " + box + " f", { "fill" });
+    row("RG", "0 1 0 RG " + box + " S", { "stroke" });
+    row("cs DeviceRGB", "/DeviceRGB cs 1 0 0 sc " + box + " f", { "fill" });
+    row("CS by name", "/Cal CS 1 0 0 SC " + box + " S", { "stroke" });
+    row("ICC, 3 components", "/Icc3 cs 1 0 0 scn " + box + " f", { "fill" });
     row("ICC, 4 components", "/Icc4 cs 0 0 0 1 scn " + box + " f", {});
-    row("RGB image", "q 100 0 0 100 0 0 cm /ImRgb Do Q", { "изображение ImRgb в DeviceRGB" });
-    row("indexed image", "q 100 0 0 100 0 0 cm /ImIdx Do Q",
-        { "изображение ImIdx в Indexed на основе DeviceRGB" });
+    row("RGB image", "q 100 0 0 100 0 0 cm /ImRgb Do Q", { "image" });
+    row("indexed image", "q 100 0 0 100 0 0 cm /ImIdx Do Q", { "image" });
     row("CMYK image", "q 100 0 0 100 0 0 cm /ImCmyk Do Q", {});
     row("inline RGB image", "q 100 0 0 100 0 0 cm BI /W 1 /H 1 /CS /RGB /BPC 8 ID\n\xff\x01\x01\nEI Q",
-        { "встроенное изображение в DeviceRGB" });
-    row("shading", "/ShRgb sh", { "градиент ShRgb в DeviceRGB" });
-    row("shading pattern", "/Pattern cs /P1 scn " + box + " f", { "узор P1 в DeviceRGB" });
-    row("tiling pattern", "/Pattern cs /T1 scn " + box + " f", { "заливка в DeviceRGB (оператор rg)" });
-    row("page group", "", { "группа прозрачности страницы в DeviceRGB" }, "<< /S /Transparency /CS /DeviceRGB >>");
+        { "inline-image" });
+    row("shading", "/ShRgb sh", { "shading" });
+    row("shading pattern", "/Pattern cs /P1 scn " + box + " f", { "pattern" });
+    row("tiling pattern", "/Pattern cs /T1 scn " + box + " f", { "fill" });
+    row("page group", "", { "transparency-group" }, "<< /S /Transparency /CS /DeviceRGB >>");
     row("page group in CMYK", "", {}, "<< /S /Transparency /CS /DeviceCMYK >>");
-    row("form group", "/FmRgb Do", { "группа прозрачности (форма FmRgb) в DeviceRGB" });
+    row("form group", "/FmRgb Do", { "transparency-group" });
     row("in a layer off", "/OC /Off BDC 1 0 0 rg " + box + " f EMC", {});
-    row("repeated", "1 0 0 rg " + box + " f 0 1 0 rg " + box + " f", { "заливка в DeviceRGB (оператор rg)" });
+    row("repeated", "1 0 0 rg " + box + " f 0 1 0 rg " + box + " f", { "fill" });
 }
 
 void TestPdfContent::rgbUses()
@@ -505,8 +504,8 @@ void TestPdfContent::rgbUses()
 
     const std::vector<PageContent> pages = readPages(path);
     QStringList found;
-    for (const std::string &use : pages.at(0).rgbUses)
-        found << QString::fromStdString(use);
+    for (const pdf_check::RgbUse &use : pages.at(0).rgbUses)
+        found << QString::fromUtf8(pdf_check::keyOf(use.object));
     QCOMPARE(found, uses);
 }
 
