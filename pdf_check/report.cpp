@@ -49,13 +49,14 @@ constexpr Row<Bound> kBounds[] = {
     { Bound::AtMost,    { "at-most",   texts::requiredAtMost } },
     { Bound::Reference, { "reference", texts::reference } },
 };
-// The JSON has always carried the side as its Russian word.
+// The JSON has always carried the side as its Russian word; the key stays
+// when the wording changes.
 constexpr Row<Side> kSides[] = {
-    { Side::None,   { "",           "" } },
-    { Side::Left,   { texts::left,   texts::left } },
-    { Side::Right,  { texts::right,  texts::right } },
-    { Side::Top,    { texts::top,    texts::top } },
-    { Side::Bottom, { texts::bottom, texts::bottom } },
+    { Side::None,   { "",       "" } },
+    { Side::Left,   { "слева",  texts::left } },
+    { Side::Right,  { "справа", texts::right } },
+    { Side::Top,    { "сверху", texts::top } },
+    { Side::Bottom, { "снизу",  texts::bottom } },
 };
 constexpr Row<BoxSource> kBoxSources[] = {
     { BoxSource::Own,       { "own",       texts::boxOwn } },

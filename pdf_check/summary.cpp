@@ -211,12 +211,19 @@ void actionsOf(const Report &report, const RuleResult &r, const layout_rules::Co
                std::vector<Action> &out)
 {
     const Explanation explanation = explanationOf(r.number);
+    // A sentence said for several groups is said once, with all their pages.
     auto add = [&](std::string sentence, const std::vector<int> &pages) {
-        sentence = onPages(sentence, pages, report.pageCount);
-        for (const Action &a : out)
-            if (a.sentence == sentence)
-                return;
-        out.push_back({ r.number, std::move(sentence), explanation });
+        auto same = std::find_if(out.begin(), out.end(), [&](const Action &a) { return a.sentence == sentence; });
+        if (same == out.end()) {
+            out.push_back({ r.number, std::move(sentence), explanation, pages });
+            return;
+        }
+        if (same->pages.empty() || pages.empty()) {
+            same->pages.clear();
+            return;
+        }
+        for (int page : pages)
+            addPage(same->pages, page);
     };
     // The house's trim for the selection, as the template has it.
     const TrimSize trim = proposedTrim(conditions);
@@ -686,7 +693,7 @@ std::vector<Action> whatToDo(const Report &report, const layout_rules::Condition
             actionsOf(report, r, conditions, actions);
     // They quote the file's own text, which every reader shows as it is.
     for (Action &action : actions)
-        action.sentence = format::oneLine(action.sentence);
+        action.sentence = format::oneLine(onPages(action.sentence, action.pages, report.pageCount));
     return actions;
 }
 

@@ -43,8 +43,9 @@ int adviceCount(const Report &report);
 
 struct Action {
     int rule = 0;
-    std::string sentence;
+    std::string sentence; // with the pages it concerns, where not all
     Explanation explanation = Explanation::None;
+    std::vector<int> pages; // empty for the whole file
 };
 // For each failed condition, what to do, in the customer's words: one
 // sentence per kind of fault and side, none twice. The trim format to set
