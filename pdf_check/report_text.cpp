@@ -1,6 +1,6 @@
 // The readable report: one block per file, the rules in their order with
-// the verdict on the name's line, the findings below, pages that share a
-// finding on one line. Every text a file brought is shown through
+// the verdict on the name's line, below it the rows the window and the saved
+// report show, and the same what-to-do sentences. Every text a file brought is shown through
 // format::oneLine, so that none can forge a line or reach the terminal.
 
 #include <algorithm>
@@ -33,18 +33,27 @@ std::string placeOf(const std::vector<int> &pages, Side side)
     return where.empty() ? where : where + ": ";
 }
 
-std::string findingLine(const Finding &f, const std::vector<int> &pages)
+// "стр. 3, 11, 20: Краска в незапечатываемом поле сверху — 27 участков —
+// найдено …, нужно …": a row as the window shows it, its pages first.
+std::string rowLine(const summary::Row &row)
 {
-    std::string line = placeOf(pages, f.side) + format::oneLine(sentence(f));
-    if (f.found) {
-        if (!line.empty() && line.back() == '.')
-            line.pop_back();
-        line += " — " + format::measure(f) + ".";
-    }
-    return line;
+    std::vector<int> pages = row.pages;
+    std::sort(pages.begin(), pages.end());
+    std::string line = placeOf(pages, Side::None) + format::oneLine(row.what);
+    if (!row.counted.empty())
+        line += " — " + row.counted;
+    std::string quoted;
+    for (const std::string &subject : row.subjects)
+        quoted += (quoted.empty() ? "" : ", ") + std::string(texts::openQuote) + format::oneLine(subject)
+            + texts::closeQuote;
+    if (!quoted.empty())
+        line += ": " + quoted;
+    if (!row.measure.empty())
+        line += " — " + row.measure;
+    return line + ".";
 }
 
-void ruleBlock(std::string &out, const RuleResult &r, const char *indent)
+void ruleBlock(std::string &out, const RuleResult &r, const std::vector<summary::Row> &rows, const char *indent)
 {
     out += indent;
     if (r.number > 0) {
@@ -58,8 +67,9 @@ void ruleBlock(std::string &out, const RuleResult &r, const char *indent)
     if (!word.empty())
         out += ": " + word;
     out += "\n";
-    for (const format::Group &g : format::groupByPage(r.findings))
-        out += std::string(indent) + "      " + findingLine(*g.finding, g.pages) + "\n";
+    for (const summary::Row &row : rows)
+        if (row.severity != summary::Severity::Holds && row.rule == r.number && row.ruleName == r.name)
+            out += std::string(indent) + "      " + rowLine(row) + "\n";
 }
 
 } // namespace
@@ -100,6 +110,8 @@ std::string toText(const Report &report, const layout_rules::Conditions &conditi
             out += "      " + placeOf(pages, Side::None) + format::oneLine(text) + "\n";
     }
 
+    // Under each rule, the rows the window and the saved report show.
+    const std::vector<summary::Row> rows = summary::rows(report);
     bool information = false, advice = false;
     for (const RuleResult &r : report.rules) {
         if (r.kind == Kind::Information && !information) {
@@ -110,7 +122,7 @@ std::string toText(const Report &report, const layout_rules::Conditions &conditi
             out += std::string(texts::reportAdvice) + "\n";
             advice = true;
         }
-        ruleBlock(out, r, r.kind == Kind::Rule ? "" : "    ");
+        ruleBlock(out, r, rows, r.kind == Kind::Rule ? "" : "    ");
     }
     out += format::verdict(report) + "\n";
     // A file with faults may also have pages not judged: both are said.

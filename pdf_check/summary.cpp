@@ -445,6 +445,13 @@ void faultRows(const RuleResult &r, std::vector<Row> &out)
                 placeFirst(row, f->page);
                 break;
             }
+        if (noun && row.count > 0)
+            row.counted = counted(row.count, *noun);
+        if (first.kind == FindingKind::TextNearTrim)
+            for (const Finding *f : group.items)
+                if (!f->rest
+                    && std::find(row.subjects.begin(), row.subjects.end(), f->subject) == row.subjects.end())
+                    row.subjects.push_back(f->subject);
         row.text = rowText(what, row.count, noun, group.pages);
         out.push_back(std::move(row));
     }
@@ -484,7 +491,7 @@ void resolutionRows(const Report &report, const RuleResult &r, const Group &grou
     std::vector<Image> low;
     Group good, unmeasured; // unmeasured: drawn at a scale that gives no figure
     for (const Finding *f : group.items) {
-        if (!f->found) {
+        if (!f->found || !std::isfinite(*f->found)) {
             unmeasured.items.push_back(f);
             addPage(unmeasured.pages, f->page);
             continue;
@@ -553,8 +560,7 @@ void adviceRows(const Report &report, const RuleResult &r, std::vector<Row> &adv
                     largest = f;
             Group one = group;
             one.items.insert(one.items.begin(), largest);
-            std::string what = withoutStop(sentence(first));
-            what = what.substr(0, what.find(';'));
+            const std::string what = st::totalInkRow;
             const bool past = largest->found && largest->required && *largest->found > *largest->required;
             Row row = toldRow(past ? Severity::Advice : Severity::Information, r, what, one);
             placeFirst(row, largest->page);

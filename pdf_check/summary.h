@@ -60,6 +60,8 @@ struct Row {
     std::optional<FindingKind> kind; // its findings'; none for a note
     std::string what; // "Краска в незапечатываемом поле сверху": the text without its count and pages
     std::string ruleName; // the rule's, or the information's or advice's; empty for a note
+    std::string counted; // "27 участков": the items a fault stands for; empty where they are not counted
+    std::vector<std::string> subjects; // the texts a row of texts stands for, each once, as the file has them
     std::string measure; // "найдено 2,0 мм, нужно не менее 5,0 мм", of the finding shown
     std::string text; // "Краска в незапечатываемом поле сверху — 27 участков, стр. 3, 11, 20"
     std::string found; // "2 мм"; empty without a figure

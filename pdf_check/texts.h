@@ -213,6 +213,8 @@ inline constexpr char reportNotes[] = "Примечания:";
 inline constexpr char reportInformation[] = "Сведения:";
 inline constexpr char reportAdvice[] = "Советы:";
 inline constexpr char pageAbbreviation[] = "стр.";
+inline constexpr char openQuote[] = "«";
+inline constexpr char closeQuote[] = "»";
 inline constexpr char foundWord[] = "найдено";
 inline constexpr char requiredAbout[] = "нужно";
 inline constexpr char requiredAtLeast[] = "нужно не менее";
@@ -417,6 +419,7 @@ inline constexpr char lowResolution[] = "Разрешение ниже орие�
 inline constexpr char goodResolution[] = "Разрешение изображений не ниже ориентира";
 inline constexpr char unmeasuredResolution[] = "Разрешение изображений не измерено";
 inline constexpr char rgbRow[] = "Цвет в RGB: {}";
+inline constexpr char totalInkRow[] = "Наибольшее суммарное покрытие красок";
 inline constexpr char atLeast[] = "не менее {}";
 inline constexpr char atMost[] = "не более {}";
 

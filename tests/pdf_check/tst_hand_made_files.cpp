@@ -222,7 +222,7 @@ void HandMadeFiles::faultReported_data()
     QTest::newRow("an unused font with a huge CID") << unusedFontWithHugeCid() << textFails << true;
     QTest::newRow("/Rotate 90") << onePage(cropMarks() + textInBand(), "/Rotate 90") << textFails << true;
     QTest::newRow("/Rotate 90.0") << onePage(cropMarks() + textInBand(), "/Rotate 90.0")
-                                  << "стр. 1, сверху: Текст «Band»" << true;
+                                  << "стр. 1: Текст ближе 5 мм к линии реза сверху — 1 место: «Band»" << true;
     QTest::newRow("a page node with /Kids") << pageWithKids() << "Страниц: 2" << true;
     QTest::newRow("a PostScript program before the header")
         << postScriptFirst() << "Найдено меток реза: 8 из 8" << false;

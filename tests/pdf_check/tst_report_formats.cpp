@@ -52,6 +52,7 @@ pdf_check::Report carrying(const std::string &text)
     f.page = 1;
     f.kind = pdf_check::FindingKind::FontNotEmbedded;
     f.subject = text;
+    f.fault = false;
     pdf_check::Report report = oneFinding(f);
     report.file = text;
     report.notes = { text };
@@ -124,14 +125,18 @@ private slots:
         QCOMPARE(text.size(), 309 + std::string(",0 мм").size()); // DBL_MAX has 309 digits
     }
 
-    // The text report says the same figures as the formatter.
+    // The text report says the same figures as the formatter, and an image
+    // drawn at a scale that gives no figure as not measured.
     void textReportFigures_data()
     {
         QTest::addColumn<double>("found");
         QTest::addColumn<QString>("line");
-        QTest::newRow("measured") << 113.6 << u"— найдено 114 ppi, нужно не менее 150 ppi."_qs;
-        QTest::newRow("drawn at a scale of 1e-321") << infinite << u"— найдено —, нужно не менее 150 ppi."_qs;
-        QTest::newRow("not a number") << notANumber << u"— найдено —, нужно не менее 150 ppi."_qs;
+        QTest::newRow("measured")
+            << 113.6
+            << u"Разрешение ниже ориентира: изображение 25 × 25 мм в центре — найдено 114 ppi, "
+               "принято 150 ppi."_qs;
+        QTest::newRow("drawn at a scale of 1e-321") << infinite << u"Разрешение изображений не измерено."_qs;
+        QTest::newRow("not a number") << notANumber << u"Разрешение изображений не измерено."_qs;
     }
     void textReportFigures()
     {
@@ -144,22 +149,16 @@ private slots:
         f.fault = false;
         f.found = found;
         f.required = 150;
-        f.bound = pdf_check::Bound::AtLeast;
+        f.bound = pdf_check::Bound::Reference;
         f.unit = Unit::Ppi;
         const QString text = QString::fromStdString(toText(oneFinding(f)));
-        QVERIFY2(text.contains(
-                     u"стр. 1: Эффективное разрешение: изображение 25 × 25 мм в центре; ориентир для газеты "_qs
-                     + line),
-                 qPrintable(text));
-        // The same finding on the next page joins its line, whatever its figure.
+        QVERIFY2(text.contains(u"      стр. 1: "_qs + line + u"\n"_qs), qPrintable(text));
+        // The same finding on the next page joins its line.
         pdf_check::Report two = oneFinding(f);
         f.page = 2;
         two.rules[0].findings.push_back(f);
         const QString joined = QString::fromStdString(toText(two));
-        QVERIFY2(joined.contains(
-                     u"стр. 1, 2: Эффективное разрешение: изображение 25 × 25 мм в центре; ориентир для газеты "_qs
-                     + line),
-                 qPrintable(joined));
+        QVERIFY2(joined.contains(u"      стр. 1, 2: "_qs + line + u"\n"_qs), qPrintable(joined));
     }
 
     // A text the file brought is shown on one line with its controls

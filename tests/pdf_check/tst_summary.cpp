@@ -265,6 +265,25 @@ void TestSummary::groupsFindingsIntoRows()
           false,
           { "fault: Краска в незапечатываемом поле сверху — 27 участков, стр. 3, 11, 20",
             "holds: Выполнено: 9 условий" } },
+        { "thirty lines by the left trim, twenty listed: one row of thirty",
+          [] {
+              Made m(1);
+              for (int i = 0; i < 20; ++i)
+                  m.add(rules::safeText, 1, text("Строка", Side::Left, 2 + 0.1 * i));
+              m.add(rules::safeText, 1, rest(K::TextNearTrim, Side::Left, 10));
+              return m.report;
+          },
+          false,
+          { "fault: Текст ближе 5 мм к линии реза слева — 30 мест, стр. 1 | 2,0 мм | не менее 5,0 мм",
+            "holds: Выполнено: 9 условий" } },
+        { "a font named like another finding's sentence stays advice on fonts",
+          [] {
+              Made m(1);
+              m.advice(texts::fontsName, 1, told(K::FontNotEmbedded, "Times выходит за поля"));
+              return m.report;
+          },
+          false,
+          { "advice: Шрифт Times выходит за поля не внедрён — стр. 1", "holds: Выполнено: 10 условий" } },
         { "each side is a row of its own",
           [] {
               Made m(2);
@@ -426,6 +445,26 @@ void TestSummary::saysWhatToDoPerRule()
           [] { return Made(1).add(rules::trimDefined, 1, fault(K::TrimMissing)).report; },
           { "Задайте в программе вёрстки обрезной формат 203 × 272 мм (TrimBox)." },
           summary::Explanation::TrimFormat },
+        { "thirty lines by the left trim: the count of all of them",
+          [] {
+              Made m(1);
+              for (int i = 0; i < 20; ++i)
+                  m.add(rules::safeText, 1, text("Строка", Side::Left, 2.5));
+              m.add(rules::safeText, 1, rest(K::TextNearTrim, Side::Left, 10));
+              return m.report;
+          },
+          { "Отодвиньте текст от левой линии реза не меньше чем на 5 мм: 30 мест, ближе всего 2,5 мм." },
+          summary::Explanation::SignificantText },
+        { "the trim missing one way on some pages and another on others: one sentence",
+          [] {
+              Made m(4);
+              m.add(rules::trimDefined, 1, fault(K::TrimMissing));
+              m.add(rules::trimDefined, 2, fault(K::TrimIsMedia));
+              m.add(rules::trimDefined, 3, fault(K::TrimInherited));
+              return m.report;
+          },
+          { "Задайте в программе вёрстки обрезной формат 203 × 272 мм (TrimBox) (стр. 1–3)." },
+          summary::Explanation::TrimFormat },
         { "PDF margin",
           [] {
               return Made(1)
@@ -578,6 +617,8 @@ void TestSummary::countsInTheVerdictLine()
               .advice(texts::totalInkName, 1, ink)
               .report,
           "Не выполнено условий: 2, советов: 3" },
+        { Made(1).advice(texts::fontsName, 1, told(K::FontNotEmbedded, "Times выходит за поля")).report,
+          "Все условия выполнены, советов: 1" },
         // Only conditions are counted: advice not judged decides nothing.
         { Made(1)
               .advice(texts::fontsName, 1, told(K::FontsEmbedded))
