@@ -99,15 +99,21 @@ constexpr Keyed kBoxes[] = {
     { "CropBox",  "CropBox" },
     { "MediaBox", "MediaBox" },
 };
-constexpr Keyed kObjects[] = {
-    { "",                   "" },
-    { "image",              texts::imageObject },
-    { "inline-image",       texts::inlineImageObject },
-    { "fill",               texts::fillObject },
-    { "stroke",             texts::strokeObject },
-    { "shading",            texts::shadingObject },
-    { "pattern",            texts::patternObject },
-    { "transparency-group", texts::groupObject },
+// What RGB is used for is also said of several at once, in the plural.
+struct Object {
+    const char *key;
+    const char *word;
+    const char *plural;
+};
+constexpr Object kObjects[] = {
+    { "",                   "",                       texts::summary::otherRgb },
+    { "image",              texts::imageObject,       texts::summary::rgbImages },
+    { "inline-image",       texts::inlineImageObject, texts::summary::rgbImages },
+    { "fill",               texts::fillObject,        texts::summary::rgbFills },
+    { "stroke",             texts::strokeObject,      texts::summary::rgbStrokes },
+    { "shading",            texts::shadingObject,     texts::summary::rgbShadings },
+    { "pattern",            texts::patternObject,     texts::summary::rgbPatterns },
+    { "transparency-group", texts::groupObject,       texts::summary::rgbGroups },
 };
 // clang-format on
 
@@ -126,7 +132,8 @@ static_assert(kindsInOrder() && std::size(kKinds) == std::size_t(K::NoImages) + 
 static_assert(std::size(kBoxes) == std::size_t(BoxName::Media) + 1);
 static_assert(std::size(kObjects) == std::size_t(ObjectKind::TransparencyGroup) + 1);
 
-template<typename Enum, std::size_t N> std::optional<Enum> byKey(const Keyed (&rows)[N], std::string_view key)
+template<typename Enum, typename Row, std::size_t N>
+std::optional<Enum> byKey(const Row (&rows)[N], std::string_view key)
 {
     for (std::size_t i = 0; i < N; ++i)
         if (key == rows[i].key)
@@ -173,6 +180,11 @@ std::optional<ObjectKind> objectKindOf(std::string_view key)
 const char *objectWord(ObjectKind object)
 {
     return kObjects[std::size_t(object)].word;
+}
+
+const char *objectPlural(ObjectKind object)
+{
+    return kObjects[std::size_t(object)].plural;
 }
 
 std::string sentence(const Finding &f)

@@ -33,5 +33,7 @@ bool sameStatement(const Finding &a, const Finding &b);
 std::string objectName(ObjectKind object, const RectMm &box, const RectMm &page);
 // "изображение", "заливка": the object by its kind alone.
 const char *objectWord(ObjectKind object);
+// "изображения", "заливки": objects of the kind, in a row that names them together.
+const char *objectPlural(ObjectKind object);
 
 } // namespace pdf_check

@@ -336,34 +336,11 @@ void actionsOf(const Report &report, const RuleResult &r, const layout_rules::Co
     }
 }
 
-// The plural of what RGB is used for, in a row that names them together.
-const char *rgbName(ObjectKind object)
-{
-    switch (object) {
-    case ObjectKind::Image:
-    case ObjectKind::InlineImage:
-        return st::rgbImages;
-    case ObjectKind::Fill:
-        return st::rgbFills;
-    case ObjectKind::Stroke:
-        return st::rgbStrokes;
-    case ObjectKind::Shading:
-        return st::rgbShadings;
-    case ObjectKind::Pattern:
-        return st::rgbPatterns;
-    case ObjectKind::TransparencyGroup:
-        return st::rgbGroups;
-    case ObjectKind::None:
-        break;
-    }
-    return st::otherRgb;
-}
-
 std::string rgbKinds(const std::vector<const Finding *> &items)
 {
     std::vector<const char *> names;
     for (const Finding *f : items) {
-        const char *name = rgbName(f->object);
+        const char *name = objectPlural(f->object);
         if (std::find(names.begin(), names.end(), name) == names.end())
             names.push_back(name);
     }

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "made_report.h"
 #include "pdf_check/findings.h"
 #include "pdf_check/rules.h"
 #include "pdf_check/summary.h"
@@ -26,45 +27,12 @@ const layout_rules::Selection stapled { 0, 0, 3, layout_rules::MagazineType::Wit
                                         layout_rules::Binding::Staple };
 const layout_rules::Selection uniSetA3 { 0, 0, 2 };
 
-struct Made {
-    Report report;
+using made::Made;
 
-    explicit Made(int pageCount)
-    {
-        report.checked = true;
-        report.pageCount = pageCount;
-        for (int i = 0; i < pageCount; ++i) {
-            PageBoxes b;
-            b.media = { -10, -10, 220, 307 };
-            b.crop = b.media;
-            b.bleed = { -3, -3, 213, 300 };
-            b.trim = { 0, 0, 210, 297 };
-            report.pages.push_back(b);
-        }
-        for (int n = 1; n <= rules::count; ++n)
-            report.rules.push_back({ n, texts::ruleNames[n - 1], Verdict::Passed, {}, {} });
-        for (const char *name : { texts::pinHoleFieldName, texts::emptyPagesName })
-            report.rules.push_back({ 0, name, Verdict::Info, {}, {}, Kind::Information });
-        for (const char *name : { texts::fontsName, texts::colourSpaceName, texts::totalInkName, texts::resolutionName })
-            report.rules.push_back({ 0, name, Verdict::Advice, {}, {}, Kind::Advice });
-    }
-    Made &add(int rule, int page, Finding f)
-    {
-        f.page = page;
-        RuleResult &r = report.rules[std::size_t(rule) - 1];
-        r.findings.push_back(f);
-        if (f.fault && r.number > 0) {
-            r.verdict = Verdict::Failed;
-            if (std::find(r.pages.begin(), r.pages.end(), page) == r.pages.end())
-                r.pages.push_back(page);
-        }
-        return *this;
-    }
-};
-
-// The rows after the rules: information, then advice.
-constexpr int pinHoles = rules::count + 1, emptyPages = rules::count + 2, fonts = rules::count + 3,
-              colours = rules::count + 4, totalInk = rules::count + 5, resolution = rules::count + 6;
+// The rows after the rules, by their names: information, then advice.
+const char *const pinHoles = texts::pinHoleFieldName, *const emptyPages = texts::emptyPagesName,
+                  *const fonts = texts::fontsName, *const colours = texts::colourSpaceName,
+                  *const totalInk = texts::totalInkName, *const resolution = texts::resolutionName;
 
 Finding of(K kind, Side side = Side::None, bool fault = true)
 {
@@ -179,36 +147,38 @@ Report everyKind()
     Finding holes = of(K::PinHoles, Side::Right, false);
     holes.subject = "UniSet-70";
     holes.range = std::pair { 5.0, 15.0 };
-    m.add(pinHoles, 0, holes).add(emptyPages, 4, of(K::PageEmpty, Side::None, false));
+    m.advice(pinHoles, 0, holes).advice(emptyPages, 4, of(K::PageEmpty, Side::None, false));
     // A font whose name reads as another finding's sentence.
     for (const char *font : { "Times выходит за поля", "Arial", "Times выходит за поля" }) {
         Finding f = of(K::FontNotEmbedded, Side::None, false);
         f.subject = font;
-        m.add(fonts, 1, f);
+        m.advice(fonts, 1, f);
     }
-    m.add(fonts, 0, of(K::FontsEmbedded, Side::None, false)).add(fonts, 0, of(K::NoFonts, Side::None, false));
-    for (ObjectKind object : { ObjectKind::Image, ObjectKind::Fill, ObjectKind::InlineImage, ObjectKind::Shading }) {
+    m.advice(fonts, 0, of(K::FontsEmbedded, Side::None, false))
+        .advice(fonts, 0, of(K::NoFonts, Side::None, false));
+    for (ObjectKind object :
+         { ObjectKind::Image, ObjectKind::Fill, ObjectKind::InlineImage, ObjectKind::Shading }) {
         Finding f = of(K::RgbUsed, Side::None, false);
         f.object = object;
         f.subject = objectWord(object);
-        m.add(colours, 1 + int(object) % 4, f);
+        m.advice(colours, 1 + int(object) % 4, f);
     }
-    m.add(colours, 0, of(K::NoRgb, Side::None, false));
+    m.advice(colours, 0, of(K::NoRgb, Side::None, false));
     for (auto [page, percent] : { std::pair { 1, 310.0 }, { 2, 250.0 }, { 3, 330.0 } }) {
         Finding f = figured(of(K::TotalInk, Side::None, false), percent, 300, Bound::Reference, Unit::Percent);
         f.magazine = true;
-        m.add(totalInk, page, f);
+        m.advice(totalInk, page, f);
     }
     for (auto [page, ppi] : { std::pair { 1, 113.0 }, { 2, 113.0 }, { 3, 300.0 } }) {
         const RectMm where { 10, 220, 106, 284 };
         Finding f = figured(of(K::ImageResolution, Side::None, false), ppi, 250, Bound::Reference, Unit::Ppi);
         f.subject = objectName(ObjectKind::Image, where, { 0, 0, 210, 297 });
         f.where = where;
-        m.add(resolution, page, f);
+        m.advice(resolution, page, f);
     }
     Finding unmeasured = of(K::ImageResolution, Side::None, false);
     unmeasured.required = 250;
-    m.add(resolution, 4, unmeasured).add(resolution, 0, of(K::NoImages, Side::None, false));
+    m.advice(resolution, 4, unmeasured).advice(resolution, 0, of(K::NoImages, Side::None, false));
     m.report.notes = { texts::repaired };
     m.report.pages[1].notes = { texts::fill(texts::userUnit, { "2" }) };
     return m.report;
@@ -244,8 +214,8 @@ void digest(const Report &report, const layout_rules::Conditions &conditions, bo
             std::printf("action rule %d explains %d\n", action.rule, int(action.explanation));
     }
     if (!texts)
-        std::printf("failed %d not judged %d advice %d passed %d\n", report.failedCount(),
-                    report.notJudgedCount(), summary::adviceCount(report), report.passed());
+        std::printf("failed %d not judged %d advice %d passed %d\n", report.failedCount(), report.notJudgedCount(),
+                    summary::adviceCount(report), report.passed());
 }
 
 } // namespace
