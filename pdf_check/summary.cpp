@@ -134,9 +134,24 @@ struct Group {
     const Finding &first() const { return *items.front(); }
 };
 
+bool isAny(FindingKind kind, std::initializer_list<FindingKind> kinds)
+{
+    return std::find(kinds.begin(), kinds.end(), kind) != kinds.end();
+}
+
+// Faults of one kind on several sides that are one fault of the page: its
+// margin, its bleed, its boxes. Ink in a band or text by a trim line stays
+// with its side: each is a place of its own.
+bool mergesSides(FindingKind kind)
+{
+    return isAny(kind,
+                 { FindingKind::PdfMargin, FindingKind::BleedBoxShort, FindingKind::ArtworkShort,
+                   FindingKind::BoxNotInside });
+}
+
 bool sameGroup(const Finding &a, const Finding &b)
 {
-    if (a.kind != b.kind || a.side != b.side || a.boxes != b.boxes)
+    if (a.kind != b.kind || (a.side != b.side && !mergesSides(a.kind)) || a.boxes != b.boxes)
         return false;
     if (itemNoun(a.kind) || a.fault)
         return true;
@@ -202,9 +217,69 @@ RectMm trimOf(const Report &report, int page)
     return report.pages.empty() ? RectMm {} : report.pages.front().trim;
 }
 
-bool isAny(FindingKind kind, std::initializer_list<FindingKind> kinds)
+// Each side of a group with its finding furthest from the requirement, in
+// the order left, right, top, bottom; only those that need required, when
+// it is given.
+using SideFigures = std::vector<std::pair<Side, const Finding *>>;
+SideFigures worstBySide(const Group &group, std::optional<double> required = std::nullopt)
 {
-    return std::find(kinds.begin(), kinds.end(), kind) != kinds.end();
+    SideFigures out;
+    for (Side side : { Side::Left, Side::Right, Side::Top, Side::Bottom }) {
+        const Finding *worst = nullptr;
+        for (const Finding *f : group.items) {
+            if (f->side != side || (required && f->required != required))
+                continue;
+            auto off = [](const Finding *x) {
+                return x->found && x->required ? std::abs(*x->found - *x->required) : 0;
+            };
+            if (!worst || off(f) > off(worst))
+                worst = f;
+        }
+        if (worst)
+            out.push_back({ side, worst });
+    }
+    return out;
+}
+
+// The requirements of a group, each once, as said.
+std::vector<double> requiredOf(const Group &group)
+{
+    std::vector<double> out;
+    for (const Finding *f : group.items)
+        if (f->required
+            && std::none_of(out.begin(), out.end(), [&](double r) { return figure(r) == figure(*f->required); }))
+            out.push_back(*f->required);
+    return out;
+}
+
+// "с каждой стороны", "слева и справа", "слева, справа и сверху".
+std::string sidesPhrase(const SideFigures &sides)
+{
+    if (sides.size() == 4)
+        return st::everySide;
+    std::string out;
+    for (std::size_t i = 0; i < sides.size(); ++i) {
+        if (i > 0)
+            out += i + 1 == sides.size() ? st::andWord : ", ";
+        out += sideWord(sides[i].first);
+    }
+    return out;
+}
+
+// "3 мм" where every side reads the same, else "слева 3 мм, справа 5 мм";
+// as a row shows figures ("3,0 мм") or as a sentence says them ("3 мм").
+std::string foundPhrase(const SideFigures &sides, Unit unit, bool asRow)
+{
+    auto shown = [&](double v) { return asRow ? withUnit(v, unit) : figure(v) + " " + nameOf(unit).word; };
+    std::vector<std::string> each;
+    for (const auto &[side, f] : sides)
+        each.push_back(f->found ? shown(*f->found) : std::string(texts::noFigure));
+    if (std::all_of(each.begin(), each.end(), [&](const std::string &e) { return e == each.front(); }))
+        return each.empty() ? std::string() : each.front();
+    std::string out;
+    for (std::size_t i = 0; i < sides.size(); ++i)
+        out += (i ? ", " : "") + sideWord(sides[i].first) + " " + each[i];
+    return out;
 }
 
 void actionsOf(const Report &report, const RuleResult &r, const layout_rules::Conditions &conditions,
@@ -246,35 +321,30 @@ void actionsOf(const Report &report, const RuleResult &r, const layout_rules::Co
                 group.pages);
             break;
         case K::PdfMargin:
-            if (first.found && first.required)
-                add(texts::fill(st::setPdfMargin, { side, figure(*first.required), figure(*first.found) }),
-                    group.pages);
+            // One sentence for the sides that need one margin.
+            for (const double required : requiredOf(group))
+                if (const SideFigures sides = worstBySide(group, required); sides.size() == 4)
+                    add(texts::fill(st::setPdfMarginEverySide,
+                                    { figure(required), foundPhrase(sides, Unit::Mm, false) }),
+                        group.pages);
+                else if (!sides.empty())
+                    add(texts::fill(st::setPdfMargin,
+                                    { sidesPhrase(sides), figure(required), foundPhrase(sides, Unit::Mm, false) }),
+                        group.pages);
             break;
         case K::TrimDiffers: {
             const RectMm t = trimOf(report, 1);
             add(texts::fill(st::sameTrim, { figure(t.width()), figure(t.height()) }), group.pages);
             break;
         }
-        case K::BoxNotInside: {
-            // One sentence per pair of boxes, its sides together, told at the
-            // pair's first side.
-            const auto firstOfPair = std::find_if(groups.begin(), groups.end(), [&](const Group &other) {
-                return other.first().kind == K::BoxNotInside && other.first().boxes == first.boxes;
-            });
-            if (&*firstOfPair != &group || !first.boxes)
-                break;
-            std::string sides;
-            std::vector<int> pages;
-            for (const Group &other : groups)
-                if (other.first().kind == K::BoxNotInside && other.first().boxes == first.boxes) {
-                    sides += (sides.empty() ? "" : ", ") + sideWord(other.first().side);
-                    for (int page : other.pages)
-                        addPage(pages, page);
-                }
-            add(texts::fill(st::nestBoxes, { keyOf(first.boxes->first), keyOf(first.boxes->second), sides }),
-                pages);
+        case K::BoxNotInside:
+            // One sentence per pair of boxes, its sides together.
+            if (first.boxes)
+                add(texts::fill(st::nestBoxes,
+                                { keyOf(first.boxes->first), keyOf(first.boxes->second),
+                                  sidesPhrase(worstBySide(group)) }),
+                    group.pages);
             break;
-        }
         case K::TrimWidth:
         case K::TrimHeight: {
             const RectMm t = trimOf(report, group.pages.empty() ? 1 : group.pages.front());
@@ -288,12 +358,15 @@ void actionsOf(const Report &report, const RuleResult &r, const layout_rules::Co
             add(texts::fill(st::setBleedBox, { figure(rules::bleedMm) }), group.pages);
             break;
         case K::BleedBoxShort:
-            if (first.found)
-                add(texts::fill(st::widenBleedBox, { figure(rules::bleedMm), side, figure(*first.found) }),
+            if (const SideFigures sides = worstBySide(group); !sides.empty())
+                add(texts::fill(
+                        st::widenBleedBox,
+                        { figure(rules::bleedMm), sidesPhrase(sides), foundPhrase(sides, Unit::Mm, false) }),
                     group.pages);
             break;
         case K::ArtworkShort:
-            add(texts::fill(st::extendBackground, { figure(rules::bleedMm), side }), group.pages);
+            add(texts::fill(st::extendBackground, { figure(rules::bleedMm), sidesPhrase(worstBySide(group)) }),
+                group.pages);
             break;
         case K::InkInBand:
             add(texts::fill(st::clearBand, { side }), group.pages);
@@ -374,7 +447,8 @@ void faultRows(const RuleResult &r, std::vector<Row> &out)
 {
     for (const Group &group : groupsOf(r, true)) {
         const Finding &first = group.first();
-        const std::string side = sideWord(first.side);
+        const SideFigures sides = worstBySide(group);
+        const std::string side = mergesSides(first.kind) ? sidesPhrase(sides) : sideWord(first.side);
         Row row;
         row.severity = Severity::Fault;
         row.rule = r.number;
@@ -409,7 +483,16 @@ void faultRows(const RuleResult &r, std::vector<Row> &out)
         if (noun && noun != &st::areas && nearest(group))
             shown = nearest(group);
         row.count = noun ? itemCount(group) : int(group.items.size());
-        if (shown->found) {
+        if (mergesSides(first.kind) && sides.size() > 1 && sides.front().second->found) {
+            // The figures of each side, or one for all where they read the same.
+            shown = sides.front().second;
+            row.found = foundPhrase(sides, shown->unit, true);
+            row.required = requiredText(*shown);
+            row.measure = std::string(texts::foundWord) + " " + row.found;
+            if (shown->required)
+                row.measure += std::string(", ") + nameOf(shown->bound).word + " "
+                    + withUnit(*shown->required, shown->unit);
+        } else if (shown->found) {
             row.found = withUnit(*shown->found, shown->unit);
             row.required = requiredText(*shown);
             row.measure = format::measure(*shown);

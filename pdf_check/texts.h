@@ -372,7 +372,10 @@ inline constexpr char allowPrint[] = "Сохраните PDF-файл занов
 inline constexpr char setTrim[] = "Задайте в программе вёрстки обрезной формат {} × {} мм (TrimBox).";
 inline constexpr char setTrimUnknown[] = "Задайте в программе вёрстки обрезной формат изделия (TrimBox).";
 inline constexpr char setPdfMargin[]
-    = "Сделайте поле PDF-файла за линией реза {} {} мм (сейчас {} мм): задайте размер страницы PDF "
+    = "Сделайте поле PDF-файла за линией реза {} {} мм (сейчас {}): задайте размер страницы PDF "
+      "в настройках экспорта.";
+inline constexpr char setPdfMarginEverySide[]
+    = "Сделайте поле PDF-файла за линией реза {} мм с каждой стороны (сейчас {}): задайте размер страницы PDF "
       "в настройках экспорта.";
 inline constexpr char nestBoxes[] = "Сохраните PDF-файл заново так, чтобы {} не выходил за {} ({}).";
 inline constexpr char sameTrim[] = "Сделайте все страницы одного обрезного формата, как первая: {} × {} мм.";
@@ -380,7 +383,7 @@ inline constexpr char fixTrimSize[] = "Задайте обрезной форм�
 inline constexpr char setBleedBox[]
     = "Задайте в настройках экспорта PDF вылет {} мм за линию реза с каждой стороны (BleedBox).";
 inline constexpr char widenBleedBox[]
-    = "Задайте в настройках экспорта PDF вылет {} мм за линию реза {} (сейчас {} мм).";
+    = "Задайте в настройках экспорта PDF вылет {} мм за линию реза {} (сейчас {}).";
 inline constexpr char extendBackground[] = "Продлите фон на {} мм за линию реза {}.";
 inline constexpr char clearBand[] = "Уберите краску из незапечатываемого поля {}: эта полоса не запечатывается.";
 inline constexpr char narrowPrinted[]
@@ -400,6 +403,8 @@ inline constexpr char placeMarks[]
     = "Поставьте метки реза у каждого угла обрезного формата, на продолжении линий реза.";
 inline constexpr char moveMarks[] = "Отодвиньте метки реза от линии реза не меньше чем на {} мм.";
 inline constexpr char onPages[] = "{} (стр. {})"; // a sentence without its full stop, the pages
+inline constexpr char everySide[] = "с каждой стороны";
+inline constexpr char andWord[] = " и ";
 
 // The trim line of a side, in "от верхней линии реза".
 inline constexpr char leftLine[] = "левой";

@@ -3,6 +3,7 @@
 // per kind of fault, side and rule, with their pages and counts.
 
 #include <QTest>
+#include <array>
 #include <functional>
 
 #include "made_report.h"
@@ -121,6 +122,18 @@ Finding rgb(ObjectKind object)
     return f;
 }
 
+// A page whose margin is short by these figures left, right, top, bottom; 0
+// for a side that holds.
+Made marginAll(std::array<double, 4> found)
+{
+    Made m(1);
+    const Side sides[] = { Side::Left, Side::Right, Side::Top, Side::Bottom };
+    for (std::size_t i = 0; i < 4; ++i)
+        if (found[i] > 0)
+            m.add(rules::pdfSize, 1, measured(K::PdfMargin, sides[i], found[i], 10, Bound::About));
+    return m;
+}
+
 Finding totalInk(double percent)
 {
     Finding f = told(K::TotalInk);
@@ -226,6 +239,17 @@ void TestSummary::groupsFindingsIntoRows()
           },
           false,
           { "advice: Шрифт Times выходит за поля не внедрён — стр. 1", "holds: Выполнено: 10 условий" } },
+        { "a margin short on every side is one row; different figures name their sides",
+          [] {
+              Report r = marginAll({ 3, 3, 3, 3 }).report;
+              r.rules[rules::pageBoxes - 1] = marginAll({ 3, 5, 0, 0 }).report.rules[rules::pdfSize - 1];
+              r.rules[rules::pageBoxes - 1].number = rules::pageBoxes;
+              return r;
+          },
+          false,
+          { "fault: Поле PDF-файла за линией реза с каждой стороны — стр. 1 | 3,0 мм | 10,0 мм",
+            "fault: Поле PDF-файла за линией реза слева и справа — стр. 1 | слева 3,0 мм, справа 5,0 мм | 10,0 мм",
+            "holds: Выполнено: 8 условий" } },
         { "each side is a row of its own",
           [] {
               Made m(2);
@@ -416,6 +440,29 @@ void TestSummary::saysWhatToDoPerRule()
           { "Сделайте поле PDF-файла за линией реза справа 10 мм (сейчас 4 мм): задайте размер страницы PDF в "
             "настройках экспорта." },
           summary::Explanation::PdfSize },
+        { "the same margin on every side: one sentence",
+          [] {
+              return marginAll({ 3, 3, 3, 3 }).report;
+          },
+          { "Сделайте поле PDF-файла за линией реза 10 мм с каждой стороны (сейчас 3 мм): задайте размер "
+            "страницы PDF в настройках экспорта." },
+          summary::Explanation::PdfSize },
+        { "different margins: the sides in one sentence, each with its figure",
+          [] {
+              return marginAll({ 3, 5, 0, 0 }).report;
+          },
+          { "Сделайте поле PDF-файла за линией реза слева и справа 10 мм (сейчас слева 3 мм, справа 5 мм): "
+            "задайте размер страницы PDF в настройках экспорта." },
+          summary::Explanation::PdfSize },
+        { "the bleed box short on every side: one sentence",
+          [] {
+              Made m(1);
+              for (Side side : { Side::Left, Side::Right, Side::Top, Side::Bottom })
+                  m.add(rules::bleed, 1, measured(K::BleedBoxShort, side, 0, 3, Bound::AtLeast));
+              return m.report;
+          },
+          { "Задайте в настройках экспорта PDF вылет 3 мм за линию реза с каждой стороны (сейчас 0 мм)." },
+          summary::Explanation::Bleed },
         { "boxes not nested: one sentence for the pair, its sides together",
           [] {
               Finding left = measured(K::BoxNotInside, Side::Left, -1, 0, Bound::AtLeast);
@@ -424,7 +471,7 @@ void TestSummary::saysWhatToDoPerRule()
               top.side = Side::Top;
               return Made(1).add(rules::pageBoxes, 1, left).add(rules::pageBoxes, 1, top).report;
           },
-          { "Сохраните PDF-файл заново так, чтобы TrimBox не выходил за BleedBox (слева, сверху)." },
+          { "Сохраните PDF-файл заново так, чтобы TrimBox не выходил за BleedBox (слева и сверху)." },
           summary::Explanation::PdfSize },
         { "trim size, on two pages of four",
           [] {
