@@ -464,38 +464,32 @@ private:
         return dict.isDictionary() ? dict.getKey(name) : QPDFObjectHandle::newNull();
     }
 
-    // "DeviceRGB", "ICCBased с 3 компонентами", ... or empty when the colour
-    // space is not RGB.
-    std::string rgbKind(QPDFObjectHandle space, int depth = 0)
+    // DeviceRGB, CalRGB, an ICC profile of three components, or an indexed
+    // or pattern space on one of them.
+    bool isRgb(QPDFObjectHandle space, int depth = 0)
     {
         if (depth > 4)
-            return {};
+            return false;
         if (space.isName()) {
             const std::string n = space.getName();
             if (n == "/DeviceRGB" || n == "/RGB")
-                return "DeviceRGB";
+                return true;
             if (n == "/DeviceCMYK" || n == "/DeviceGray" || n == "/CMYK" || n == "/G" || n == "/Pattern")
-                return {};
-            return rgbKind(resource("/ColorSpace", n), depth + 1);
+                return false;
+            return isRgb(resource("/ColorSpace", n), depth + 1);
         }
         if (!space.isArray() || space.getArrayNItems() == 0)
-            return {};
+            return false;
         const std::string family = nameOf(space.getArrayItem(0));
         if (family == "/CalRGB")
-            return "CalRGB";
+            return true;
         if (family == "/ICCBased") {
             QPDFObjectHandle profile = space.getArrayItem(1);
-            if (profile.isStream() && number(profile.getDict().getKey("/N")) == 3)
-                return "ICCBased с 3 компонентами";
-            return {};
+            return profile.isStream() && number(profile.getDict().getKey("/N")) == 3;
         }
-        if (family == "/Indexed" || family == "/I") {
-            const std::string base = rgbKind(space.getArrayItem(1), depth + 1);
-            return base.empty() ? base : "Indexed на основе " + base;
-        }
-        if (family == "/Pattern" && space.getArrayNItems() > 1)
-            return rgbKind(space.getArrayItem(1), depth + 1);
-        return {};
+        if (family == "/Indexed" || family == "/I" || (family == "/Pattern" && space.getArrayNItems() > 1))
+            return isRgb(space.getArrayItem(1), depth + 1);
+        return false;
     }
 
     void noteRgb(ObjectKind object, std::optional<RectMm> where = std::nullopt)
@@ -522,9 +516,9 @@ private:
             return;
         QPDFObjectHandle previous = m_resources;
         m_resources = resources;
-        const std::string kind = rgbKind(group.getKey("/CS"));
+        const bool rgb = isRgb(group.getKey("/CS"));
         m_resources = previous;
-        if (!kind.empty())
+        if (rgb)
             noteRgb(ObjectKind::TransparencyGroup);
     }
 
@@ -674,8 +668,7 @@ private:
             const bool mask = dict.getKey("/ImageMask").isBool() && dict.getKey("/ImageMask").getBoolValue();
             const std::size_t before = m_out->images.size();
             image(false, number(dict.getKey("/Width")), number(dict.getKey("/Height")), mask);
-            const std::string kind = mask ? std::string() : rgbKind(dict.getKey("/ColorSpace"));
-            if (!kind.empty())
+            if (!mask && isRgb(dict.getKey("/ColorSpace")))
                 noteRgb(ObjectKind::Image, lastImage(before));
         } else if (subtype == "/Form") {
             form(x, m_gs.ctm);
@@ -719,16 +712,14 @@ private:
         }
         const std::size_t before = m_out->images.size();
         image(true, width, height, mask);
-        const std::string kind = mask ? std::string() : rgbKind(space);
-        if (!kind.empty())
+        if (!mask && isRgb(space))
             noteRgb(ObjectKind::InlineImage, lastImage(before));
     }
 
     void colourSpace(QPDFObjectHandle space, bool fill)
     {
         (fill ? m_gs.fillPattern : m_gs.strokePattern) = isPatternSpace(space);
-        const std::string kind = rgbKind(space);
-        if (!kind.empty())
+        if (isRgb(space))
             noteRgb(fill ? ObjectKind::Fill : ObjectKind::Stroke);
     }
 
@@ -738,8 +729,7 @@ private:
         QPDFObjectHandle dict = sh.isStream() ? sh.getDict() : sh;
         if (!dict.isDictionary())
             return;
-        const std::string kind = rgbKind(dict.getKey("/ColorSpace"));
-        if (!kind.empty())
+        if (isRgb(dict.getKey("/ColorSpace")))
             noteRgb(ObjectKind::Shading);
     }
 
@@ -752,8 +742,7 @@ private:
         if (number(dict.getKey("/PatternType")) == 2) {
             QPDFObjectHandle sh = dict.getKey("/Shading");
             QPDFObjectHandle shDict = sh.isStream() ? sh.getDict() : sh;
-            const std::string kind = shDict.isDictionary() ? rgbKind(shDict.getKey("/ColorSpace")) : std::string();
-            if (!kind.empty())
+            if (shDict.isDictionary() && isRgb(shDict.getKey("/ColorSpace")))
                 noteRgb(ObjectKind::Pattern);
         } else if (p.isStream() && !m_active.count(p.getObjGen())) {
             // A tiling pattern's cells are placed in the pattern's own space,
