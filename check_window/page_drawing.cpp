@@ -61,7 +61,7 @@ void shadeZones(QPainter &p, const PageMapping &m, const PageScene &scene)
 // One dimension row: a line with end ticks across what was measured, and
 // the found figure against the required one beside it.
 void dimensionRow(QPainter &p, const PageMapping &m, const PageScene &scene, const Finding &f, int row,
-                  double penScale, std::vector<QRectF> &taken)
+                  double penScale, bool labelled, std::vector<QRectF> &taken)
 {
     const Side side = f.side;
     if (side == Side::None || !f.found || !f.required)
@@ -107,6 +107,8 @@ void dimensionRow(QPainter &p, const PageMapping &m, const PageScene &scene, con
     p.drawLine(a, b);
     p.drawLine(a - normal, a + normal);
     p.drawLine(b - normal, b + normal);
+    if (!labelled)
+        return;
 
     const QString text = foundAgainstRequired(f);
     const QFontMetricsF metrics(p.font());
@@ -234,13 +236,17 @@ void paintPage(QPainter &p, const PageScene &scene, double pixelsPerMm, double p
             drawFinding(i);
     if (chosen && scene.findings[std::size_t(scene.currentFinding)].where)
         drawFinding(std::size_t(scene.currentFinding));
-    // Dimension rows, one row after another on each side
+    // Dimension rows, one row after another on each side: across what was
+    // measured where it has no outline, and for the chosen finding. Its
+    // figures are labelled only where asked: thirty labels over the artwork
+    // cover it and each other, and the list beside the drawing has them.
     std::map<Side, int> rows;
     std::vector<QRectF> labels;
     for (std::size_t i = 0; i < scene.findings.size(); ++i) {
         const Finding &f = scene.findings[i];
-        if (f.found && f.required && f.side != Side::None)
-            dimensionRow(p, m, scene, f, rows[f.side]++, penScale, labels);
+        const bool current = int(i) == scene.currentFinding;
+        if (f.found && f.required && f.side != Side::None && (!f.where || current))
+            dimensionRow(p, m, scene, f, rows[f.side]++, penScale, current && scene.figuresOfChosen, labels);
     }
     if (labelPlaces)
         *labelPlaces = labels;

@@ -13,7 +13,8 @@ namespace check_window {
 
 // One checked page as the window and the saved report draw it: the page as
 // printed, its MediaBox, BleedBox and TrimBox, the selection's zones, every
-// finding in red and the found figures per side on dimension rows.
+// finding in red, and a dimension row across what was measured where a
+// finding has no outline of its own.
 struct PageScene {
     int page = 0;
     pdf_check::PageBoxes boxes;
@@ -21,6 +22,9 @@ struct PageScene {
     QImage rendered; // the whole MediaBox; null while it is not there
     std::vector<pdf_check::Finding> findings;
     int currentFinding = -1; // drawn heavier
+    // The chosen finding's figures beside it on the drawing, where the zoom
+    // leaves room; otherwise figures are only in the list beside it.
+    bool figuresOfChosen = false;
 };
 
 // The findings of a report on one page, in the report's order.

@@ -80,6 +80,8 @@ void PageView::redraw()
         m_canvas->resize(0, 0);
         return;
     }
+    // At 100 % there is room for the chosen finding's figures beside it.
+    m_scene.figuresOfChosen = !m_fit;
     m_image = drawPage(m_scene, pixelsPerMm());
     if (!m_note.isEmpty()) {
         QPainter painter(&m_image);

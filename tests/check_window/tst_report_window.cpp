@@ -447,23 +447,33 @@ private slots:
         QVERIFY(destroyed.wait(5000));
     }
 
-    // The figures' labels never lie over one another or over the outline
-    // they describe, however close the findings and small the drawing.
-    void labelsDoNotOverlap_data()
+    // Figures go on the artwork only beside the chosen finding, where the
+    // zoom leaves room, and never over its outline; else they are in the
+    // list, so that thirty findings do not bury the page in labels.
+    void figuresOnlyBesideTheChosen_data()
     {
         QTest::addColumn<double>("pixelsPerMm");
         QTest::addColumn<int>("findings");
-        QTest::newRow("fitted, five texts by the top") << 1.5 << 5;
-        QTest::newRow("small, eight texts by the top") << 0.76 << 8;
-        QTest::newRow("at 100 %, three") << 3.78 << 3;
+        QTest::addColumn<int>("chosen");
+        QTest::addColumn<bool>("room");
+        QTest::addColumn<int>("labels");
+        QTest::newRow("fitted, thirty texts, none chosen") << 1.5 << 30 << -1 << false << 0;
+        QTest::newRow("fitted, one chosen") << 0.76 << 8 << 3 << false << 0;
+        QTest::newRow("at 100 %, one chosen") << 3.78 << 30 << 5 << true << 1;
+        QTest::newRow("at 100 %, none chosen") << 3.78 << 3 << -1 << true << 0;
     }
-    void labelsDoNotOverlap()
+    void figuresOnlyBesideTheChosen()
     {
         QFETCH(double, pixelsPerMm);
         QFETCH(int, findings);
+        QFETCH(int, chosen);
+        QFETCH(bool, room);
+        QFETCH(int, labels);
         check_window::PageScene scene;
         scene.page = 1;
         scene.boxes = a3Page();
+        scene.currentFinding = chosen;
+        scene.figuresOfChosen = room;
         std::vector<QRectF> outlines;
         const check_window::PageMapping mapping { pixelsPerMm, scene.boxes.media };
         for (int i = 0; i < findings; ++i) {
@@ -475,21 +485,18 @@ private slots:
             f.found = 2 + 0.1 * i;
             f.required = 5;
             f.bound = pdf_check::Bound::AtLeast;
-            f.where = i % 2 ? pdf_check::RectMm { 40.0 + 12 * i, 422, 90.0 + 12 * i, 428 }
-                            : pdf_check::RectMm { 12, 300.0 - 10 * i, 40, 306.0 - 10 * i };
+            f.where = i % 2 ? pdf_check::RectMm { 14.0 + 9 * i, 422, 40.0 + 9 * i, 428 }
+                            : pdf_check::RectMm { 12, 400.0 - 12 * i, 40, 406.0 - 12 * i };
             outlines.push_back(mapping.toPixels(*f.where));
             scene.findings.push_back(f);
         }
         QImage image(check_window::pageSizePixels(scene.boxes, pixelsPerMm), QImage::Format_RGB32);
         QPainter painter(&image);
-        std::vector<QRectF> labels;
-        check_window::paintPage(painter, scene, pixelsPerMm, 1, &labels);
-        QCOMPARE(int(labels.size()), findings);
-        for (std::size_t i = 0; i < labels.size(); ++i) {
-            QVERIFY2(!labels[i].intersects(outlines[i]), qPrintable(QString::number(i)));
-            for (std::size_t j = i + 1; j < labels.size(); ++j)
-                QVERIFY2(!labels[i].intersects(labels[j]), qPrintable(QStringLiteral("%1 and %2").arg(i).arg(j)));
-        }
+        std::vector<QRectF> placed;
+        check_window::paintPage(painter, scene, pixelsPerMm, 1, &placed);
+        QCOMPARE(int(placed.size()), labels);
+        for (const QRectF &label : placed)
+            QVERIFY(!label.intersects(outlines[std::size_t(chosen)]));
     }
 
     // Only pages with a fault carry the badge; the report opens on the first.

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QProcess>
 #include <QProgressBar>
+#include <QRegularExpression>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -334,6 +335,56 @@ private slots:
             QCOMPARE(columns[columns.size() - 5], u"yes"_qs); // embedded
             QCOMPARE(columns[columns.size() - 4], u"yes"_qs); // subset
         }
+    }
+
+    // Thirty lines of text by the trim on one page: the sheet numbers each
+    // place once, its figures in the list beside the drawing, and no word
+    // of the sheet lies over another (as pdftotext reads their boxes back).
+    void thirtyTextsReadable()
+    {
+        QTemporaryDir folder;
+        const QString path = folder.filePath(u"Отчёт.pdf"_qs);
+        check_window::ReportContents contents;
+        contents.report = failing();
+        pdf_check::RuleResult text { 9, "Значимые элементы текста", Verdict::Failed, { 3 }, {} };
+        for (int i = 0; i < 30; ++i) {
+            Finding f;
+            f.page = 3;
+            f.side = pdf_check::Side::Left;
+            f.kind = pdf_check::FindingKind::TextNearTrim;
+            f.subject = "Строка " + std::to_string(i + 1);
+            f.found = 2.5;
+            f.required = 5;
+            f.bound = pdf_check::Bound::AtLeast;
+            f.where = pdf_check::RectMm { 12, 580.0 - 18 * i, 120, 585.0 - 18 * i };
+            text.findings.push_back(f);
+        }
+        contents.report.rules.insert(contents.report.rules.begin() + 3, text);
+        contents.conditions = layout_rules::conditionsOf(uniSetA2);
+        contents.rendered[3] = grainyPage(a2Page(), screenPixelsPerMm);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(check_window::writeReportPdf(file, contents));
+        file.close();
+
+        // The sheet of page 3 is the second.
+        const QString html = run(u"pdftotext"_qs,
+                                 { u"-bbox"_qs, u"-f"_qs, u"2"_qs, u"-l"_qs, u"2"_qs, path, u"-"_qs });
+        static const QRegularExpression word(
+            uR"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re"_qs);
+        std::vector<std::pair<QRectF, QString>> words;
+        for (const QRegularExpressionMatch &m : word.globalMatch(html))
+            words.push_back({ QRectF(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()),
+                                     QPointF(m.captured(3).toDouble(), m.captured(4).toDouble())),
+                              m.captured(5) });
+        QVERIFY(words.size() > 10);
+        QVERIFY2(std::count_if(words.begin(), words.end(), [](const auto &w) { return w.second == u"найдено"_qs; })
+                     == 1,
+                 qPrintable(html));
+        for (std::size_t i = 0; i < words.size(); ++i)
+            for (std::size_t j = i + 1; j < words.size(); ++j)
+                QVERIFY2(!words[i].first.adjusted(0.2, 0.2, -0.2, -0.2).intersects(words[j].first),
+                         qPrintable(words[i].second + u" over "_qs + words[j].second));
     }
 
     // While the pages are drawn the bar says so; closing the window then
