@@ -17,7 +17,8 @@
 #include <string>
 
 #include "layout_rules/conditions.h"
-#include "pdf_check/check.h"
+#include "pdf_check/check_values.h"
+#include "pdf_check/report.h"
 
 class QMimeData;
 class QWidget;

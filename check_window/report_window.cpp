@@ -32,7 +32,7 @@
 #include "check_window/thumbnails.h"
 #include "check_window/texts.h"
 #include "check_window/view_colors.h"
-#include "pdf_check/check.h"
+#include "pdf_check/check_values.h"
 #include "pdf_check/report_format.h"
 #include "pdf_check/texts.h"
 #include "platform/fonts.h"

@@ -12,6 +12,7 @@
 #include <functional>
 
 #include "layout_rules/conditions.h"
+#include "pdf_check/check_values.h"
 #include "pdf_check/render.h"
 #include "pdf_check/report.h"
 
@@ -30,16 +31,6 @@ struct CheckOptions {
     InkSource ink;
     ContentSource content;
 };
-
-// Called from any thread, one call at a time, with the pages done so far
-// and the page count.
-using Progress = std::function<void(int pagesDone, int pageCount)>;
-
-// "UniSet-70, 840, А4, без графеек, на скрепку"
-std::string describeSelection(const layout_rules::Selection &selection);
-
-// The sentence a refused selection gets; empty when the check can measure.
-std::string selectionRefusal(const layout_rules::Selection &selection);
 
 Report check(const std::filesystem::path &file, const layout_rules::Selection &selection,
              const CheckOptions &options, const Progress &progress = {},
