@@ -15,6 +15,7 @@
 #include "pdf_check/check_values.h"
 #include "pdf_check/render.h"
 #include "pdf_check/report.h"
+#include "pdf_check/report_read.h" // toJson, which used to live here
 
 namespace pdf_check {
 
@@ -40,8 +41,7 @@ Report check(const std::filesystem::path &file, const layout_rules::Selection &s
 // at once; the report holds rules 1 to 5 only.
 Report checkBoxes(const std::filesystem::path &file, const layout_rules::Selection &selection);
 
-// The readable Russian report and the machine-readable one.
+// The readable Russian report; the machine-readable one is report_read.h's.
 std::string toText(const Report &report);
-std::string toJson(const Report &report);
 
 } // namespace pdf_check

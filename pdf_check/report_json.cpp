@@ -7,8 +7,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "pdf_check/check.h"
 #include "pdf_check/report_format.h"
+#include "pdf_check/report_read.h"
 
 namespace pdf_check {
 
