@@ -20,6 +20,7 @@
 #include "pdf_check/check_values.h"
 #include "pdf_check/report.h"
 
+class QImage;
 class QMimeData;
 class QWidget;
 
@@ -44,6 +45,10 @@ struct Engine {
 const Engine &engine();
 // An empty member keeps the production one.
 void setEngine(Engine replacement);
+// The page drawn by render, as an image; null when none came, with the
+// reason in error when asked.
+QImage drawPage(const decltype(Engine::renderPage) &render, const std::filesystem::path &file, int page,
+                double pixelsPerMm, const std::atomic<bool> *cancel, std::string *error = nullptr);
 
 // Shows the refusal of a selection the rules refuse, as the rules show it,
 // and returns false; true for a selection that can be checked.
