@@ -9,7 +9,9 @@
 // its page drawings and the template are prepress-check's, run as a child
 // process (child_process.h) whose JSON is read back into the report: a
 // hostile file takes down that process, never the window, and the window's
-// process maps no qpdf. Only this folder shows widgets.
+// process maps no qpdf. What runs off the GUI thread is a job (jobs.h),
+// whose result comes back on it or not at all. Only this folder shows
+// widgets.
 
 #include <atomic>
 #include <filesystem>
