@@ -9,7 +9,9 @@
 // its page drawings and the template are prepress-check's, run as a child
 // process (child_process.h) whose JSON is read back into the report: a
 // hostile file takes down that process, never the window, and the window's
-// process maps no qpdf. Only this folder shows widgets.
+// process maps no qpdf. What runs off the GUI thread is a job (jobs.h),
+// whose result comes back on it or not at all. Only this folder shows
+// widgets.
 
 #include <atomic>
 #include <filesystem>
@@ -17,8 +19,10 @@
 #include <string>
 
 #include "layout_rules/conditions.h"
-#include "pdf_check/check.h"
+#include "pdf_check/check_values.h"
+#include "pdf_check/report.h"
 
+class QImage;
 class QMimeData;
 class QWidget;
 
@@ -43,6 +47,10 @@ struct Engine {
 const Engine &engine();
 // An empty member keeps the production one.
 void setEngine(Engine replacement);
+// The page drawn by render, as an image; null when none came, with the
+// reason in error when asked.
+QImage drawPage(const decltype(Engine::renderPage) &render, const std::filesystem::path &file, int page,
+                double pixelsPerMm, const std::atomic<bool> *cancel, std::string *error = nullptr);
 
 // Shows the refusal of a selection the rules refuse, as the rules show it,
 // and returns false; true for a selection that can be checked.

@@ -1,6 +1,7 @@
 #include "check_window/check_window.h"
 
 #include <QCoreApplication>
+#include <QImage>
 #include <QString>
 #include <QThread>
 
@@ -259,6 +260,16 @@ void setEngine(Engine replacement)
 {
     slot().check = replacement.check ? std::move(replacement.check) : runCheck;
     slot().renderPage = replacement.renderPage ? std::move(replacement.renderPage) : renderPage;
+}
+
+QImage drawPage(const decltype(Engine::renderPage) &render, const std::filesystem::path &file, int page,
+                double pixelsPerMm, const std::atomic<bool> *cancel, std::string *error)
+{
+    pdf_check::RgbImage rgb;
+    if (!render || !render(file, page, pixelsPerMm, &rgb, cancel, error) || rgb.width <= 0 || rgb.height <= 0
+        || rgb.rgb.size() < std::size_t(rgb.width) * rgb.height * 3)
+        return {};
+    return QImage(rgb.rgb.data(), rgb.width, rgb.height, rgb.width * 3, QImage::Format_RGB888).copy();
 }
 
 } // namespace check_window

@@ -6,7 +6,6 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QPushButton>
-#include <QThread>
 
 #include <algorithm>
 
@@ -143,36 +142,13 @@ FixAction::FixAction(ReportWindow *window, QBoxLayout *header, int at, QBoxLayou
 
 FixAction::~FixAction()
 {
-    // The threads post to this object; they must end before it does.
-    for (const std::shared_ptr<Job> &job : m_jobs)
-        job->cancel = true;
-    for (const QPointer<QThread> &thread : m_threads)
-        if (thread) {
-            thread->wait();
-            delete thread.data();
-        }
-}
-
-std::shared_ptr<FixAction::Job> FixAction::run(std::function<void(Job &)> work)
-{
-    auto job = std::make_shared<Job>();
-    m_jobs.push_back(job);
-    QThread *thread = QThread::create([job, work = std::move(work)] { work(*job); });
-    m_threads.push_back(thread);
-    connect(thread, &QThread::finished, this, [this, thread, job] {
-        std::erase(m_threads, QPointer<QThread>(thread));
-        std::erase(m_jobs, job);
-        thread->deleteLater();
-    });
-    thread->start();
-    return job;
+    // No one waits for a plan or a copy once the window goes.
+    m_jobs.cancelAll();
 }
 
 void FixAction::checkStarted()
 {
-    ++m_generation;
-    if (m_planning && m_planJob)
-        m_planJob->cancel = true;
+    m_jobs.drop(m_planJob);
     m_planning = false;
     m_plan = FixPlanned();
     m_fixButton->hide();
@@ -185,6 +161,9 @@ void FixAction::checkStarted()
 void FixAction::reportShown(const std::filesystem::path &file, const layout_rules::Selection &selection,
                             const pdf_check::Report &report)
 {
+    // A plan for the report shown before is never shown for this one.
+    m_jobs.drop(m_planJob);
+    m_planning = false;
     m_file = file;
     m_selection = selection;
 
@@ -213,19 +192,13 @@ void FixAction::reportShown(const std::filesystem::path &file, const layout_rule
     if (!report.checked || report.failedCount() == 0)
         return;
     m_planning = true;
-    const int generation = m_generation;
-    m_planJob = run([this, generation, file, selection](Job &job) {
-        FixPlanned plan = planFromTool(file, selection, &job.cancel);
-        QMetaObject::invokeMethod(
-            this, [this, generation, plan = std::move(plan)]() mutable { onPlanned(generation, std::move(plan)); },
-            Qt::QueuedConnection);
-    });
+    m_planJob = m_jobs.run(
+        [file, selection](const JobControl &job) { return planFromTool(file, selection, job.cancel); },
+        [this](FixPlanned plan) { onPlanned(std::move(plan)); });
 }
 
-void FixAction::onPlanned(int generation, FixPlanned plan)
+void FixAction::onPlanned(FixPlanned plan)
 {
-    if (generation != m_generation)
-        return;
     m_planning = false;
     m_plan = std::move(plan);
     m_fixButton->setVisible(m_plan.canFix());
@@ -272,11 +245,11 @@ void FixAction::fixTo(const std::filesystem::path &target, bool mirrorBleed, boo
     m_checkForButton->setEnabled(false);
     m_fixedLabel->setText(tr8(texts::fixing));
     m_fixedLabel->show();
-    run([this, file = m_file, target, selection = m_selection, mirrorBleed, overwrite](Job &job) {
-        FixDone done = fixWithTool(file, target, selection, mirrorBleed, overwrite, &job.cancel);
-        QMetaObject::invokeMethod(
-            this, [this, done = std::move(done)]() mutable { onFixed(std::move(done)); }, Qt::QueuedConnection);
-    });
+    m_jobs.run(
+        [file = m_file, target, selection = m_selection, mirrorBleed, overwrite](const JobControl &job) {
+            return fixWithTool(file, target, selection, mirrorBleed, overwrite, job.cancel);
+        },
+        [this](FixDone done) { onFixed(std::move(done)); });
 }
 
 void FixAction::onFixed(FixDone done)

@@ -7,21 +7,17 @@
 
 #include <QDialog>
 #include <QObject>
-#include <QPointer>
-#include <atomic>
 #include <filesystem>
-#include <memory>
 #include <optional>
-#include <vector>
 
 #include "check_window/check_window.h"
 #include "check_window/fix_calls.h"
+#include "check_window/jobs.h"
 
 class QBoxLayout;
 class QCheckBox;
 class QLabel;
 class QPushButton;
-class QThread;
 
 namespace check_window {
 
@@ -78,11 +74,7 @@ signals:
     void fixed(bool written);
 
 private:
-    struct Job {
-        std::atomic<bool> cancel { false };
-    };
-    std::shared_ptr<Job> run(std::function<void(Job &)> work);
-    void onPlanned(int generation, FixPlanned plan);
+    void onPlanned(FixPlanned plan);
     void onFixed(FixDone done);
 
     ReportWindow *m_window;
@@ -92,10 +84,8 @@ private:
     std::optional<layout_rules::Selection> m_fitting;
     bool m_planning = false;
     bool m_fixing = false;
-    int m_generation = 0;
-    std::shared_ptr<Job> m_planJob;
-    std::vector<std::shared_ptr<Job>> m_jobs;
-    std::vector<QPointer<QThread>> m_threads;
+    Jobs m_jobs;
+    Jobs::Id m_planJob = 0;
 
     QLabel *m_fitsLabel = nullptr;
     QLabel *m_fixedLabel = nullptr;

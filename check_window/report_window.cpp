@@ -18,10 +18,9 @@
 #include <QPushButton>
 #include <QSplitter>
 #include <QStyledItemDelegate>
-#include <QThread>
+#include <QThreadPool>
 #include <QTreeWidget>
 #include <QVBoxLayout>
-#include <thread>
 
 #include "check_window/figures.h"
 #include "check_window/fix_action.h"
@@ -32,7 +31,7 @@
 #include "check_window/thumbnails.h"
 #include "check_window/texts.h"
 #include "check_window/view_colors.h"
-#include "pdf_check/check.h"
+#include "pdf_check/check_values.h"
 #include "pdf_check/report_format.h"
 #include "pdf_check/texts.h"
 #include "platform/fonts.h"
@@ -128,19 +127,17 @@ ReportWindow::ReportWindow(QWidget *owner, std::filesystem::path file, Selection
     setWindowTitle(tr8(texts::reportTitlePrefix) + displayName(m_file));
     buildControls();
     resize(1120, 740);
+    connect(&m_jobs, &Jobs::ended, this, [this] {
+        finishIfClosing();
+        renderNext();
+    });
 }
 
 ReportWindow::~ReportWindow()
 {
-    // The threads post to this window; they must end before it does.
-    for (const auto &job : { m_checkJob, m_renderJob })
-        if (job)
-            job->cancel = true;
-    for (const QPointer<QThread> &thread : m_threads)
-        if (thread) {
-            thread->wait();
-            delete thread.data();
-        }
+    // A save goes on to its end, as when the window is closed.
+    m_jobs.drop(m_checkJob);
+    m_jobs.drop(m_renderJob);
 }
 
 void ReportWindow::buildControls()
@@ -311,7 +308,8 @@ void ReportWindow::startCheck(const layout_rules::Selection &selection)
     if (isChecking())
         return;
     m_checking = true;
-    ++m_generation;
+    // Drawings of the last report are never shown for this one.
+    m_jobs.drop(m_renderJob);
     m_selection = selection;
     m_conditions = layout_rules::conditionsOf(selection);
     m_report = Report();
@@ -341,35 +339,19 @@ void ReportWindow::startCheck(const layout_rules::Selection &selection)
     m_fix->checkStarted();
     showHeader();
 
-    auto job = std::make_shared<Job>();
-    m_checkJob = job;
-    const auto check = engine().check;
-    QThread *thread = QThread::create([this, job, check, file = m_file, selection] {
-        auto progress = [this](int done, int count) {
-            QMetaObject::invokeMethod(
-                this, [this, done, count] { onProgress(done, count); }, Qt::QueuedConnection);
-        };
-        Report report = check(file, selection, progress, &job->cancel);
-        QMetaObject::invokeMethod(
-            this, [this, report = std::move(report)]() mutable { onFinished(std::move(report)); },
-            Qt::QueuedConnection);
-    });
-    m_checkThread = thread;
-    m_threads.push_back(thread);
-    connect(thread, &QThread::finished, this, [this, thread] {
-        if (m_checkThread == thread)
-            m_checkThread = nullptr;
-        forget(thread);
-        finishIfClosing();
-    });
-    thread->start();
+    m_checkJob = m_jobs.run(
+        [check = engine().check, file = m_file, selection](const JobControl &job) {
+            return check(file, selection, job.progress, job.cancel);
+        },
+        [this](Report report) { onFinished(std::move(report)); },
+        [this](int done, int count) { onProgress(done, count); });
 }
 
 void ReportWindow::cancelCheck()
 {
-    if (!m_checkJob || !isChecking())
+    if (!isChecking())
         return;
-    m_checkJob->cancel = true;
+    m_jobs.cancel(m_checkJob);
     m_cancelled = true;
     m_cancelButton->setEnabled(false);
 }
@@ -451,9 +433,7 @@ void ReportWindow::showReport(std::filesystem::path file, Report report)
     m_file = std::move(file);
     setWindowTitle(tr8(texts::reportTitlePrefix) + displayName(m_file));
     // Drawings of the other file are never shown for this one.
-    ++m_generation;
-    if (m_renderJob)
-        m_renderJob->cancel = true;
+    m_jobs.drop(m_renderJob);
     m_rendered.clear();
     m_renderErrors.clear();
     m_renderQueue.clear();
@@ -612,7 +592,7 @@ void ReportWindow::drawThumbnailsInView()
 
 void ReportWindow::holdThumbnails()
 {
-    m_thumbnails->setHeld(m_renderThread || !m_renderQueue.empty());
+    m_thumbnails->setHeld(m_jobs.isRunning(m_renderJob) || !m_renderQueue.empty());
 }
 
 void ReportWindow::onFindingChosen(QTreeWidgetItem *item)
@@ -683,7 +663,7 @@ void ReportWindow::requestRender(int page, bool first)
 
 void ReportWindow::renderNext()
 {
-    if (m_renderThread || m_closing)
+    if (m_jobs.isRunning(m_renderJob) || m_closing)
         return;
     while (!m_renderQueue.empty()
            && (m_rendered.count(m_renderQueue.front()) || m_renderErrors.count(m_renderQueue.front())))
@@ -694,41 +674,25 @@ void ReportWindow::renderNext()
     }
     const int page = m_renderQueue.front();
     m_renderQueue.pop_front();
-    auto job = std::make_shared<Job>();
-    m_renderJob = job;
-    const auto render = engine().renderPage;
-    const double pixelsPerMm = PageView::actualSizePixelsPerMm(this);
-    const int generation = m_generation;
-    QThread *thread = QThread::create([=, this, file = m_file] {
-        pdf_check::RgbImage rgb;
-        std::string error;
+    struct Drawn {
         QImage image;
-        if (render(file, page, pixelsPerMm, &rgb, &job->cancel, &error) && rgb.width > 0 && rgb.height > 0
-            && rgb.rgb.size() >= std::size_t(rgb.width) * rgb.height * 3)
-            image = QImage(rgb.rgb.data(), rgb.width, rgb.height, rgb.width * 3, QImage::Format_RGB888).copy();
-        QString note = shownText(error);
-        if (image.isNull() && note.isEmpty())
-            note = tr8(texts::unknownReason);
-        QMetaObject::invokeMethod(
-            this, [=, this] { onRendered(generation, page, image, note); }, Qt::QueuedConnection);
-    });
-    m_renderThread = thread;
+        QString error;
+    };
+    m_renderJob = m_jobs.run(
+        [render = engine().renderPage, file = m_file, page,
+         pixelsPerMm = PageView::actualSizePixelsPerMm(this)](const JobControl &job) {
+            std::string error;
+            Drawn drawn { drawPage(render, file, page, pixelsPerMm, job.cancel, &error), shownText(error) };
+            if (drawn.image.isNull() && drawn.error.isEmpty())
+                drawn.error = tr8(texts::unknownReason);
+            return drawn;
+        },
+        [this, page](Drawn drawn) { onRendered(page, drawn.image, drawn.error); });
     holdThumbnails();
-    m_threads.push_back(thread);
-    connect(thread, &QThread::finished, this, [this, thread] {
-        if (m_renderThread == thread)
-            m_renderThread = nullptr;
-        forget(thread);
-        finishIfClosing();
-        renderNext();
-    });
-    thread->start();
 }
 
-void ReportWindow::onRendered(int generation, int page, QImage image, QString error)
+void ReportWindow::onRendered(int page, QImage image, QString error)
 {
-    if (generation != m_generation)
-        return;
     if (image.isNull())
         m_renderErrors[page] = error;
     else
@@ -750,32 +714,26 @@ namespace {
 
 // The pages the window has not drawn, drawn for the report at its own
 // resolution, as many at once as there are rendering processes. A page
-// that cannot be drawn is left out: its sheet says so.
+// that cannot be drawn is left out: its sheet says so. They are drawn
+// inside the save's own job, so that a window destroyed meanwhile still
+// writes the report whole.
 void drawForReport(ReportContents &contents, const std::filesystem::path &file, const std::vector<int> &pages,
-                   const decltype(Engine::renderPage) &render, const std::atomic<bool> *cancel,
-                   const std::function<void()> &pageDone)
+                   const decltype(Engine::renderPage) &render, const JobControl &job)
 {
     std::vector<QImage> images(pages.size());
-    std::atomic<std::size_t> next { 0 };
-    auto work = [&] {
-        for (std::size_t i = next++; i < pages.size() && !cancel->load(); i = next++) {
+    std::atomic<int> drawn { 0 };
+    QThreadPool pool;
+    pool.setMaxThreadCount(ProcessSlots::shared().size());
+    for (std::size_t i = 0; i < pages.size(); ++i)
+        pool.start([&, i] {
+            if (job.cancel->load())
+                return;
             const int page = pages[i];
             const double pixelsPerMm = picturePixelsPerMm(contents.report.pages[std::size_t(page - 1)]);
-            pdf_check::RgbImage rgb;
-            if (render(file, page, pixelsPerMm, &rgb, cancel, nullptr) && rgb.width > 0 && rgb.height > 0
-                && rgb.rgb.size() >= std::size_t(rgb.width) * rgb.height * 3)
-                images[i]
-                    = QImage(rgb.rgb.data(), rgb.width, rgb.height, rgb.width * 3, QImage::Format_RGB888).copy();
-            pageDone();
-        }
-    };
-    const int workers = std::min<int>(int(pages.size()), ProcessSlots::shared().size());
-    std::vector<std::thread> threads;
-    for (int w = 1; w < workers; ++w)
-        threads.emplace_back(work);
-    work();
-    for (std::thread &t : threads)
-        t.join();
+            images[i] = drawPage(render, file, page, pixelsPerMm, job.cancel);
+            job.progress(++drawn, 0);
+        });
+    pool.waitForDone();
     for (std::size_t i = 0; i < pages.size(); ++i)
         if (!images[i].isNull())
             contents.rendered[pages[i]] = images[i];
@@ -805,32 +763,19 @@ void ReportWindow::saveReport(const QString &path)
     m_cancelButton->setEnabled(true);
     m_saveButton->setEnabled(false);
 
-    auto job = std::make_shared<Job>();
-    m_saveJob = job;
-    QThread *thread = QThread::create(
-        [this, job, path, missing, file = m_file, render = engine().renderPage, contents = std::move(contents)] {
-            auto progress = [this](int done, int count) {
-                QMetaObject::invokeMethod(
-                    this, [this, done, count] { showSaveProgress(done, count); }, Qt::QueuedConnection);
-            };
+    m_saveJob = m_jobs.run(
+        [path, missing, file = m_file, render = engine().renderPage,
+         contents = std::move(contents)](const JobControl &job) {
             ReportContents all = contents;
-            std::atomic<int> drawn { 0 };
-            drawForReport(all, file, missing, render, &job->cancel, [&] { progress(++drawn, 0); });
+            drawForReport(all, file, missing, render, job);
             WriteControl control;
-            control.cancel = &job->cancel;
-            control.progress = progress;
-            const SaveOutcome outcome = writeAtomically(
-                path, [&](QIODevice &device) { return writeReportPdf(device, all, control); }, &job->cancel);
-            QMetaObject::invokeMethod(
-                this, [this, outcome] { onSaved(outcome.saved, outcome.cancelled, outcome.failure); },
-                Qt::QueuedConnection);
-        });
-    m_threads.push_back(thread);
-    connect(thread, &QThread::finished, this, [this, thread] {
-        forget(thread);
-        finishIfClosing();
-    });
-    thread->start();
+            control.cancel = job.cancel;
+            control.progress = job.progress;
+            return writeAtomically(
+                path, [&](QIODevice &device) { return writeReportPdf(device, all, control); }, job.cancel);
+        },
+        [this](SaveOutcome outcome) { onSaved(outcome.saved, outcome.cancelled, outcome.failure); },
+        [this](int done, int count) { showSaveProgress(done, count); });
 }
 
 bool ReportWindow::isSaving() const
@@ -840,9 +785,9 @@ bool ReportWindow::isSaving() const
 
 void ReportWindow::cancelSave()
 {
-    if (!isSaving() || !m_saveJob)
+    if (!isSaving())
         return;
-    m_saveJob->cancel = true;
+    m_jobs.cancel(m_saveJob);
     m_cancelButton->setEnabled(false);
 }
 
@@ -864,7 +809,6 @@ void ReportWindow::showSaveProgress(int done, int count)
 void ReportWindow::onSaved(bool ok, bool cancelled, const QString &failure)
 {
     m_saving = false;
-    m_saveJob.reset();
     m_progress->setFormat(tr8(texts::progressFormat));
     m_progress->setAccessibleName(tr8(texts::progressName));
     if (!isChecking()) {
@@ -884,9 +828,8 @@ void ReportWindow::closeEvent(QCloseEvent *event)
 {
     m_closing = true;
     // A save goes on to its end: it draws its own pages.
-    for (const auto &job : { m_checkJob, m_renderJob })
-        if (job)
-            job->cancel = true;
+    m_jobs.drop(m_checkJob);
+    m_jobs.drop(m_renderJob);
     m_thumbnails->cancel();
     event->accept();
     hide();
@@ -929,15 +872,9 @@ void ReportWindow::placeBesideOwner()
         move(main.left() - size.width(), top);
 }
 
-void ReportWindow::forget(QThread *thread)
-{
-    std::erase_if(m_threads, [thread](const QPointer<QThread> &t) { return !t || t == thread; });
-    thread->deleteLater();
-}
-
 void ReportWindow::finishIfClosing()
 {
-    if (m_closing && !m_checkThread && !m_renderThread && !m_thumbnails->isBusy() && !isSaving())
+    if (m_closing && m_jobs.running() == 0 && !m_thumbnails->isBusy() && !isSaving())
         deleteLater();
 }
 

@@ -1,14 +1,12 @@
 #pragma once
 
-#include <QPointer>
 #include <QWidget>
-#include <atomic>
 #include <deque>
 #include <filesystem>
 #include <map>
-#include <memory>
 
 #include "check_window/check_window.h"
+#include "check_window/jobs.h"
 #include "pdf_check/summary.h"
 
 class QButtonGroup;
@@ -16,7 +14,6 @@ class QLabel;
 class QListWidget;
 class QProgressBar;
 class QPushButton;
-class QThread;
 class QTreeWidget;
 class QTreeWidgetItem;
 
@@ -66,10 +63,6 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    struct Job {
-        std::atomic<bool> cancel { false };
-    };
-
     void buildControls();
     void showHeader();
     void fillTable();
@@ -84,9 +77,8 @@ private:
     void onFindingChosen(QTreeWidgetItem *item);
     void requestRender(int page, bool first);
     void renderNext();
-    void onRendered(int generation, int page, QImage image, QString error);
+    void onRendered(int page, QImage image, QString error);
     void finishIfClosing();
-    void forget(QThread *thread);
     void showSaveProgress(int done, int count);
     void onSaved(bool ok, bool cancelled, const QString &failure);
 
@@ -100,21 +92,18 @@ private:
     bool m_checking = false;
     bool m_cancelled = false;
     bool m_closing = false;
-    int m_generation = 0;
     int m_page = 0;
     int m_currentFinding = -1;
 
-    std::shared_ptr<Job> m_checkJob;
-    QPointer<QThread> m_checkThread;
-    std::shared_ptr<Job> m_renderJob;
-    QPointer<QThread> m_renderThread;
-    std::vector<QPointer<QThread>> m_threads; // every one not yet ended
+    Jobs m_jobs;
+    Jobs::Id m_checkJob = 0;
+    Jobs::Id m_renderJob = 0;
     std::deque<int> m_renderQueue;
     std::map<int, QImage> m_rendered;
     std::map<int, QString> m_renderErrors;
     bool m_saving = false;
     int m_saveSteps = 0; // pages the save draws itself
-    std::shared_ptr<Job> m_saveJob;
+    Jobs::Id m_saveJob = 0;
     bool m_checkAfterSave = false;
 
     QLabel *m_fileLabel = nullptr;

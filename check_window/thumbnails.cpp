@@ -5,7 +5,6 @@
 #include <QListWidget>
 #include <QPainter>
 #include <QScrollBar>
-#include <QThread>
 #include <QTimer>
 #include <algorithm>
 
@@ -41,16 +40,14 @@ double thumbnailPixelsPerMm(QSizeF pageMm)
     return std::clamp(fit, kMinPixelsPerMm, kMaxPixelsPerMm);
 }
 
-Thumbnails::Thumbnails(QObject *parent) : QObject(parent), m_job(std::make_shared<Job>()) {}
+Thumbnails::Thumbnails(QObject *parent) : QObject(parent)
+{
+    connect(&m_jobs, &Jobs::ended, this, &Thumbnails::onEnded);
+}
 
 Thumbnails::~Thumbnails()
 {
-    m_job->cancel = true;
-    for (const QPointer<QThread> &thread : m_threads)
-        if (thread) {
-            thread->wait();
-            delete thread.data();
-        }
+    m_jobs.cancelAll();
 }
 
 int Thumbnails::atOnce()
@@ -61,9 +58,7 @@ int Thumbnails::atOnce()
 
 void Thumbnails::reset(std::filesystem::path file, std::vector<double> pixelsPerMm)
 {
-    m_job->cancel = true;
-    m_job = std::make_shared<Job>();
-    ++m_generation;
+    m_jobs.dropAll();
     m_file = std::move(file);
     m_pixelsPerMm = std::move(pixelsPerMm);
     m_queue.clear();
@@ -90,52 +85,38 @@ void Thumbnails::setHeld(bool held)
 void Thumbnails::cancel()
 {
     m_cancelled = true;
-    m_job->cancel = true;
+    m_jobs.dropAll();
     m_queue.clear();
 }
 
 void Thumbnails::startMore()
 {
-    // Threads of another generation still count: each holds a process.
-    while (!m_held && !m_cancelled && !m_queue.empty() && int(m_threads.size()) < atOnce()) {
+    // Dropped drawings still count until they end: each holds a process.
+    while (!m_held && !m_cancelled && !m_queue.empty() && m_jobs.running() < atOnce()) {
         const int page = m_queue.front();
         m_queue.pop_front();
         m_tried.insert(page);
-        const double pixelsPerMm = m_pixelsPerMm[std::size_t(page - 1)];
-        QThread *thread = QThread::create([this, page, pixelsPerMm, job = m_job, generation = m_generation,
-                                           file = m_file, render = engine().renderPage] {
-            pdf_check::RgbImage rgb;
-            QImage image;
-            if (render && render(file, page, pixelsPerMm, &rgb, &job->cancel, nullptr) && rgb.width > 0
-                && rgb.height > 0 && rgb.rgb.size() >= std::size_t(rgb.width) * rgb.height * 3)
-                image = QImage(rgb.rgb.data(), rgb.width, rgb.height, rgb.width * 3, QImage::Format_RGB888).copy();
-            QMetaObject::invokeMethod(
-                this, [=, this] { onResult(generation, page, image); }, Qt::QueuedConnection);
-        });
-        m_threads.push_back(thread);
-        connect(thread, &QThread::finished, this, [this, thread] {
-            std::erase_if(m_threads, [thread](const QPointer<QThread> &t) { return !t || t == thread; });
-            thread->deleteLater();
-            startMore();
-            if (m_threads.empty()) {
-                emit ended();
-                if (m_queue.empty())
-                    emit idle();
-            }
-        });
-        thread->start();
+        m_jobs.run([render = engine().renderPage, file = m_file, page,
+                    pixelsPerMm = m_pixelsPerMm[std::size_t(page - 1)]](
+                       const JobControl &job) { return drawPage(render, file, page, pixelsPerMm, job.cancel); },
+                   [this, page](QImage image) {
+                       if (image.isNull())
+                           emit failed(page);
+                       else
+                           emit drawn(page, image);
+                   });
         emit begun(page);
     }
 }
 
-void Thumbnails::onResult(int generation, int page, QImage image)
+void Thumbnails::onEnded()
 {
-    if (generation != m_generation || m_cancelled)
-        return;
-    if (image.isNull())
-        emit failed(page);
-    else
-        emit drawn(page, image);
+    startMore();
+    if (m_jobs.running() == 0) {
+        emit ended();
+        if (m_queue.empty())
+            emit idle();
+    }
 }
 
 void ThumbnailDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,

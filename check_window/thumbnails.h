@@ -2,19 +2,17 @@
 
 #include <QImage>
 #include <QObject>
-#include <QPointer>
 #include <QSizeF>
 #include <QStyledItemDelegate>
-#include <atomic>
 #include <deque>
 #include <filesystem>
 #include <functional>
-#include <memory>
 #include <set>
 #include <vector>
 
+#include "check_window/jobs.h"
+
 class QListWidget;
-class QThread;
 
 namespace check_window {
 
@@ -50,7 +48,7 @@ public:
     void setHeld(bool held);
     // For good: the window closes.
     void cancel();
-    bool isBusy() const { return !m_threads.empty(); }
+    bool isBusy() const { return m_jobs.running() > 0; }
     // How many drawings at once at most.
     static int atOnce();
 
@@ -64,20 +62,14 @@ signals:
     void ended();
 
 private:
-    struct Job {
-        std::atomic<bool> cancel { false };
-    };
-
     void startMore();
-    void onResult(int generation, int page, QImage image);
+    void onEnded();
 
     std::filesystem::path m_file;
     std::vector<double> m_pixelsPerMm;
     std::deque<int> m_queue;
     std::set<int> m_tried; // drawn, failed or under way
-    std::shared_ptr<Job> m_job;
-    std::vector<QPointer<QThread>> m_threads;
-    int m_generation = 0;
+    Jobs m_jobs;
     bool m_held = false;
     bool m_cancelled = false;
 };

@@ -12,8 +12,10 @@
 #include <functional>
 
 #include "layout_rules/conditions.h"
+#include "pdf_check/check_values.h"
 #include "pdf_check/render.h"
 #include "pdf_check/report.h"
+#include "pdf_check/report_read.h" // toJson, which used to live here
 
 namespace pdf_check {
 
@@ -31,16 +33,6 @@ struct CheckOptions {
     ContentSource content;
 };
 
-// Called from any thread, one call at a time, with the pages done so far
-// and the page count.
-using Progress = std::function<void(int pagesDone, int pageCount)>;
-
-// "UniSet-70, 840, А4, без графеек, на скрепку"
-std::string describeSelection(const layout_rules::Selection &selection);
-
-// The sentence a refused selection gets; empty when the check can measure.
-std::string selectionRefusal(const layout_rules::Selection &selection);
-
 Report check(const std::filesystem::path &file, const layout_rules::Selection &selection,
              const CheckOptions &options, const Progress &progress = {},
              const std::atomic<bool> *cancel = nullptr);
@@ -49,8 +41,7 @@ Report check(const std::filesystem::path &file, const layout_rules::Selection &s
 // at once; the report holds rules 1 to 5 only.
 Report checkBoxes(const std::filesystem::path &file, const layout_rules::Selection &selection);
 
-// The readable Russian report and the machine-readable one.
+// The readable Russian report; the machine-readable one is report_read.h's.
 std::string toText(const Report &report, const layout_rules::Conditions &conditions);
-std::string toJson(const Report &report);
 
 } // namespace pdf_check

@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "pdf_check/check_values.h"
 #include "pdf_check/content.h" // readContent, which used to live here
 #include "pdf_check/page_facts.h"
 #include "pdf_check/processors.h"
@@ -59,15 +60,8 @@ using InkCallback = std::function<void(int page, InkMap &&ink)>;
 bool renderInk(const std::filesystem::path &file, int pageCount, const RenderOptions &options,
                const InkCallback &onPage, const std::atomic<bool> *cancel, RenderError *error);
 
-// The page rendered as displayed on screen (RGB, 3 bytes a pixel, row 0 the
-// top), for the report window's drawing.
-struct RgbImage {
-    int width = 0;
-    int height = 0;
-    double pixelsPerMm = 0;
-    std::vector<std::uint8_t> rgb;
-};
-// The resolution is pixelsPerMm; of options, the niceness and the time limit.
+// The page as displayed on screen, into an RgbImage (check_values.h). The
+// resolution is pixelsPerMm; of options, the niceness and the time limit.
 bool renderRgb(const std::filesystem::path &file, int page, double pixelsPerMm, const RenderOptions &options,
                RgbImage *image, const std::atomic<bool> *cancel, RenderError *error);
 

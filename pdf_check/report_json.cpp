@@ -7,9 +7,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "pdf_check/check.h"
 #include "pdf_check/findings.h"
 #include "pdf_check/report_format.h"
+#include "pdf_check/report_read.h"
 
 namespace pdf_check {
 

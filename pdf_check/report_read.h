@@ -1,8 +1,8 @@
 #pragma once
 
-// Reads the JSON that prepress-check --json writes back into a Report, so
-// that the window can show a check run in another process. Free of qpdf:
-// the window links it.
+// The report as JSON: written by prepress-check --json, and read back into
+// a Report, so that the window can show a check run in another process.
+// Free of qpdf: the window links it.
 
 #include <optional>
 #include <string>
@@ -11,6 +11,9 @@
 #include "pdf_check/report.h"
 
 namespace pdf_check {
+
+// The machine-readable report.
+std::string toJson(const Report &report);
 
 // The first file's report of the array (or a lone object); nullopt, with
 // what was wrong in error, when the text is not such a report.

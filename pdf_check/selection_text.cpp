@@ -1,7 +1,7 @@
 // The selection in the report's words, which the window shows too: free
 // of qpdf.
 
-#include "pdf_check/check.h"
+#include "pdf_check/check_values.h"
 #include "pdf_check/texts.h"
 
 using layout_rules::Refusal;

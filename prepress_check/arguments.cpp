@@ -6,7 +6,7 @@
 #include <iterator>
 #include <optional>
 
-#include "pdf_check/check.h"
+#include "pdf_check/check_values.h"
 
 namespace prepress_check {
 
