@@ -151,6 +151,36 @@ void dimensionRow(QPainter &p, const PageMapping &m, const PageScene &scene, con
     p.drawText(label, Qt::AlignCenter, text);
 }
 
+// Each number in a ring beyond the top right corner of its place; a number
+// that would cover another is left out: its entry still names the place.
+void numberPlaces(QPainter &p, const PageMapping &m, const PageScene &scene, double penScale)
+{
+    if (scene.numbers.empty())
+        return;
+    const QRectF page = m.toPixels(scene.boxes.media);
+    QFont font = p.font();
+    font.setBold(true);
+    p.setFont(font);
+    const double size = QFontMetricsF(font).height() * 1.25;
+    p.setRenderHint(QPainter::Antialiasing, true);
+    std::vector<QRectF> marks;
+    for (const PageScene::Number &n : scene.numbers) {
+        const QRectF place = m.toPixels(n.where);
+        QRectF mark(0, 0, size, size);
+        // Off the outline, whose line must stay whole.
+        mark.moveBottomLeft(place.topRight() + QPointF(2 * penScale, -2 * penScale));
+        mark.moveLeft(std::clamp(mark.left(), page.left(), std::max(page.left(), page.right() - size)));
+        mark.moveTop(std::clamp(mark.top(), page.top(), std::max(page.top(), page.bottom() - size)));
+        if (std::any_of(marks.begin(), marks.end(), [&](const QRectF &other) { return other.intersects(mark); }))
+            continue;
+        marks.push_back(mark);
+        p.setPen(QPen(colour(colors::Ink), penScale));
+        p.setBrush(Qt::white);
+        p.drawEllipse(mark);
+        p.drawText(mark, Qt::AlignCenter, QString::number(n.number));
+    }
+}
+
 } // namespace
 
 QPointF PageMapping::toPixels(double x, double y) const
@@ -250,6 +280,7 @@ void paintPage(QPainter &p, const PageScene &scene, double pixelsPerMm, double p
     }
     if (labelPlaces)
         *labelPlaces = labels;
+    numberPlaces(p, m, scene, penScale);
     p.restore();
 }
 

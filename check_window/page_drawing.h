@@ -25,6 +25,12 @@ struct PageScene {
     // The chosen finding's figures beside it on the drawing, where the zoom
     // leaves room; otherwise figures are only in the list beside it.
     bool figuresOfChosen = false;
+    // Numbers at the places of a list's entries, to find each from the list.
+    struct Number {
+        pdf_check::RectMm where;
+        int number = 0;
+    };
+    std::vector<Number> numbers;
 };
 
 // The findings of a report on one page, in the report's order.

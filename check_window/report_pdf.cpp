@@ -275,31 +275,12 @@ void pageSheet(QPainter &p, const ReportContents &c, int page, const QRect &area
         drawnWidth = int(media.width() * pixelsPerMm);
         p.save();
         p.translate(drawingArea.topLeft());
-        p.setFont(reportFont(6));
-        paintPage(p, scene, pixelsPerMm, dpi / screenDpi);
+        p.setFont(reportFont(7));
         // Each entry's number at its first place, to find it from the list
-        const PageMapping mapping { pixelsPerMm, media };
-        p.setRenderHint(QPainter::Antialiasing, true);
-        p.setFont(reportFont(7, true));
-        // A number that would cover another is left out: its entry still
-        // names the place.
-        std::vector<QRectF> marks;
-        for (std::size_t i = 0; i < entries.size(); ++i) {
-            if (!entries[i].where)
-                continue;
-            const QRectF place = mapping.toPixels(*entries[i].where);
-            QRectF mark(0, 0, px(4), px(4));
-            mark.moveCenter(place.topRight() + QPointF(px(1.5), -px(1.5)));
-            mark.moveLeft(std::clamp(mark.left(), 0.0, std::max(0.0, drawnWidth - mark.width())));
-            mark.moveTop(std::max(mark.top(), 0.0));
-            if (std::any_of(marks.begin(), marks.end(), [&](const QRectF &m) { return m.intersects(mark); }))
-                continue;
-            marks.push_back(mark);
-            p.setPen(QPen(colour(colors::Ink), px(0.2)));
-            p.setBrush(Qt::white);
-            p.drawEllipse(mark);
-            p.drawText(mark, Qt::AlignCenter, QString::number(i + 1));
-        }
+        for (std::size_t i = 0; i < entries.size(); ++i)
+            if (entries[i].where)
+                scene.numbers.push_back({ *entries[i].where, int(i) + 1 });
+        paintPage(p, scene, pixelsPerMm, dpi / screenDpi);
         p.restore();
     }
 

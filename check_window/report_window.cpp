@@ -524,6 +524,14 @@ void ReportWindow::explain(summary::Explanation explanation)
         QMetaObject::invokeMethod(button, "Click");
 }
 
+int ReportWindow::placeNumber(std::size_t row) const
+{
+    int number = 0;
+    for (std::size_t i = 0; i <= row && i < m_rows.size(); ++i)
+        number += m_rows[i].where.has_value();
+    return number;
+}
+
 void ReportWindow::fillTable()
 {
     m_table->clear();
@@ -532,7 +540,9 @@ void ReportWindow::fillTable()
         const summary::Row &row = m_rows[i];
         const Mark mark = markOf(row.severity);
         auto *item = new QTreeWidgetItem(m_table);
-        const QString text = shownText(row.text);
+        // A row with a place has the number the drawing shows there.
+        const QString text = (row.where ? QString::number(placeNumber(i)) + QStringLiteral(". ") : QString())
+            + shownText(row.text);
         item->setText(RuleColumn, text);
         item->setToolTip(RuleColumn, text);
         item->setIcon(VerdictColumn, style->standardIcon(mark.icon));
@@ -636,6 +646,9 @@ void ReportWindow::showPage(int page)
     m_page = page;
     PageScene scene = sceneOf(m_report, page, m_conditions);
     scene.currentFinding = m_currentFinding;
+    for (std::size_t i = 0; i < m_rows.size(); ++i)
+        if (m_rows[i].where && !m_rows[i].pages.empty() && m_rows[i].pages.front() == page)
+            scene.numbers.push_back({ *m_rows[i].where, placeNumber(i) });
     if (const auto it = m_rendered.find(page); it != m_rendered.end())
         scene.rendered = it->second;
     const auto error = m_renderErrors.find(page);

@@ -66,6 +66,8 @@ private:
     void buildControls();
     void showHeader();
     void fillTable();
+    // The number of a row that has a place, counted over those rows.
+    int placeNumber(std::size_t row) const;
     void fillPageList();
     void drawThumbnailsInView();
     void holdThumbnails();
