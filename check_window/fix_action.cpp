@@ -30,11 +30,6 @@ SelectionSetter &setterSlot()
     return setter;
 }
 
-bool hasFixNote(const std::string &note)
-{
-    return note.starts_with(pdf_check::texts::fixedHeader) || note.starts_with(pdf_check::texts::notFixedHeader);
-}
-
 } // namespace
 
 void setSelectionSetter(SelectionSetter setter)
@@ -188,13 +183,12 @@ void FixAction::reportShown(const std::filesystem::path &file, const layout_rule
     m_file = file;
     m_selection = selection;
 
-    QStringList fixLines;
-    for (const std::string &note : report.notes)
-        if (hasFixNote(note))
-            fixLines << shownText(note);
+    QStringList lines;
+    for (const std::string &line : pdf_check::fixLines(report))
+        lines << shownText(line);
     if (!m_fixing) {
-        m_fixedLabel->setText(fixLines.join(QLatin1Char('\n')));
-        m_fixedLabel->setVisible(!fixLines.isEmpty());
+        m_fixedLabel->setText(lines.join(QLatin1Char('\n')));
+        m_fixedLabel->setVisible(!lines.isEmpty());
     }
 
     QStringList fits;

@@ -217,7 +217,8 @@ bool begin(Report &report, const std::filesystem::path &file, const Selection &s
     if (!readStructure(file, &structure, &report.refusal))
         return false;
     report.pageCount = int(structure.pages.size());
-    for (const Selection &fitting : fittingSelections(structure.pages.front()))
+    report.fitsSelections = fittingSelections(structure.pages.front());
+    for (const Selection &fitting : report.fitsSelections)
         report.fits.push_back(describeSelection(fitting));
     report.pages = structure.pages;
     report.notes = structure.notes;

@@ -68,31 +68,28 @@ RectMm withMargin(const RectMm &trim, const Conditions &c)
     return grown(trim, c.pdfMargin.left, c.pdfMargin.right, c.pdfMargin.top, c.pdfMargin.bottom);
 }
 
-// The trim the copy will have, and the sentence for how it was found.
+// The trim the copy will have, and how it was found.
 struct PlannedTrim {
     std::optional<RectMm> trim;
-    std::string fixed; // empty when the file's own trim stands
+    std::optional<FixKind> fixed; // unset when the file's own trim stands
 };
 
 PlannedTrim planTrim(const PageBoxes &b, const Conditions &c, const std::optional<RectMm> &marked)
 {
     if (b.trimSource == BoxSource::Own)
         return { b.trim, {} };
-    auto size = [](const char *text, const RectMm &r) {
-        return texts::fill(text, { rules::mm(r.width()), rules::mm(r.height()) });
-    };
     if (marked)
-        return { *marked, size(texts::fixedTrimFromMarks, *marked) };
+        return { *marked, FixKind::TrimFromMarks };
     const TrimSize wanted = proposedTrim(c);
     if (b.trimSource == BoxSource::Inherited && rules::sameSize(b.trim.width(), b.trim.height(), wanted))
-        return { b.trim, size(texts::fixedTrimFromInherited, b.trim) };
+        return { b.trim, FixKind::TrimFromInherited };
     const RectMm page = rules::pageArea(b);
     if (rules::sameSize(page.width(), page.height(), wanted))
-        return { page, size(texts::fixedTrimFromMedia, page) };
+        return { page, FixKind::TrimFromPage };
     const auto &m = c.pdfMargin;
     const RectMm less = grown(page, -m.left, -m.right, -m.top, -m.bottom);
     if (rules::sameSize(less.width(), less.height(), wanted))
-        return { less, size(texts::fixedTrimFromMargin, less) };
+        return { less, FixKind::TrimFromMargin };
     return {};
 }
 
@@ -443,27 +440,29 @@ bool planPages(const Prepared &prepared, const Conditions &c, bool mirrorBleed, 
         const PageBoxes &b = structure.pages[i];
         const InkFacts &f = facts[i];
         PagePlan &plan = plans[i];
-        auto done = [&](std::string text) {
-            fixed->push_back({ page, std::move(text) });
+        auto done = [&](FixKind kind, std::initializer_list<std::string_view> figures = {}) {
+            fixed->push_back(fixNote(page, kind, figures));
             anything = true;
         };
-        auto refused = [&](std::string text) { notFixed->push_back({ page, std::move(text) }); };
+        auto refused = [&](FixKind kind, std::initializer_list<std::string_view> figures = {}) {
+            notFixed->push_back(fixNote(page, kind, figures));
+        };
 
         const PlannedTrim trim = planTrim(b, c, f.marked);
-        if (!trim.fixed.empty()) {
+        if (trim.fixed) {
             plan.trim = trim.trim;
-            done(trim.fixed);
+            done(*trim.fixed, { rules::mm(trim.trim->width()), rules::mm(trim.trim->height()) });
         } else if (!trim.trim) {
             const TrimSize wanted = proposedTrim(c);
             const RectMm area = rules::pageArea(b);
-            refused(texts::fill(texts::notFixedTrim,
-                                { rules::mm(area.width()), rules::mm(area.height()), rules::mm(wanted.width),
-                                  rules::mm(wanted.height) }));
+            refused(FixKind::TrimUnknown,
+                    { rules::mm(area.width()), rules::mm(area.height()), rules::mm(wanted.width),
+                      rules::mm(wanted.height) });
         }
         RectMm media = b.media, crop = rules::pageArea(b), bleed = b.bleed;
         if (!trim.trim) {
             if (ruleFailsOn(report, rules::pdfSize, page))
-                refused(texts::notFixedPage);
+                refused(FixKind::PageNotResized);
             continue;
         }
         RectMm t = *trim.trim;
@@ -480,7 +479,7 @@ bool planPages(const Prepared &prepared, const Conditions &c, bool mirrorBleed, 
             media = crop = wantedPage;
             plan.media = media;
             plan.crop = crop;
-            done(texts::fixedPage);
+            done(FixKind::PageResized);
         }
 
         // The boxes nest: CropBox in MediaBox, BleedBox in it, TrimBox in that.
@@ -489,12 +488,12 @@ bool planPages(const Prepared &prepared, const Conditions &c, bool mirrorBleed, 
         if (!inside(crop, media, rules::kBoxEpsilon)) {
             crop = clipped(crop, media);
             plan.crop = crop;
-            done(texts::fixedCropClipped);
+            done(FixKind::CropClipped);
         }
         if (b.bleedSource == BoxSource::Own && !inside(bleed, crop, rules::kBoxEpsilon)) {
             bleed = clipped(bleed, crop);
             plan.bleed = bleed;
-            done(texts::fixedBleedClipped);
+            done(FixKind::BleedClipped);
         }
         // The bleed: a BleedBox the trim plus 3 mm also holds the trim.
         bool bleedSet = false;
@@ -505,25 +504,25 @@ bool planPages(const Prepared &prepared, const Conditions &c, bool mirrorBleed, 
             const bool mirror = !f.artworkBleeds && mirrorBleed && room;
             if (mirror) {
                 plan.mirror = true;
-                done(texts::fixedMirroredBleed);
+                done(FixKind::MirroredBleed);
             }
             if (short_ && !room) {
-                refused(texts::notFixedBleedRoom);
+                refused(FixKind::NoBleedRoom);
             } else if (short_ && (f.artworkBleeds || mirror)) {
                 plan.bleed = bleed = wantedBleed;
                 bleedSet = true;
-                done(texts::fixedBleedBox);
+                done(FixKind::BleedBoxSet);
             } else if (!f.artworkBleeds && !mirror) {
-                refused(short_ ? texts::notFixedBleedBox : texts::notFixedArtwork);
+                refused(short_ ? FixKind::BleedBoxNotSet : FixKind::ArtworkShort);
             }
         }
         if (!bleedSet && !inside(t, bleed, rules::kBoxEpsilon)) {
             if (inside(t, bleed, rules::kSizeAllowance)) {
                 t = clipped(t, bleed);
                 plan.trim = t;
-                done(texts::fixedTrimClipped);
+                done(FixKind::TrimClipped);
             } else {
-                refused(texts::notFixedNesting);
+                refused(FixKind::BoxesNotNested);
             }
         }
         plan.finalTrim = t;
@@ -533,11 +532,11 @@ bool planPages(const Prepared &prepared, const Conditions &c, bool mirrorBleed, 
             const double room = cropMarkGapMm + rules::kMarkGap;
             if (inside(grown(t, room), crop, rules::kBoxEpsilon)) {
                 plan.marks = true;
-                done(texts::fixedMarks);
+                done(FixKind::MarksAdded);
                 if (f.marksNear)
-                    refused(texts::marksLeft);
+                    refused(FixKind::MarksLeft);
             } else {
-                refused(texts::notFixedMarks);
+                refused(FixKind::NoMarksRoom);
             }
         }
     }
@@ -631,29 +630,15 @@ FixResult fix(const std::filesystem::path &file, const std::filesystem::path &ta
         return result;
     result.written = true;
 
-    // The copy's own check, with what was done in its notes.
+    // The copy's own check, with what was done and what was not.
     result.copy = check(target, selection, options, {}, cancel);
     for (const RuleResult &r : result.copy.rules)
         if (r.number >= rules::trimSize && r.verdict == Verdict::Failed && r.number != rules::bleed
             && r.number != rules::cropMarks)
-            result.notFixed.push_back({ 0, texts::fill(texts::notChanged, { r.name }) });
-    // The copy's report says what was done and what was not, before its
-    // own notes, in every form it is shown in.
-    std::vector<std::string> told;
-    for (const auto &[header, notes] : { std::pair { texts::fixedHeader, &result.fixed },
-                                         std::pair { texts::notFixedHeader, &result.notFixed } })
-        for (const FixNote &note : *notes)
-            told.push_back(noteOf(header, note));
-    result.copy.notes.insert(result.copy.notes.begin(), told.begin(), told.end());
+            result.notFixed.push_back(fixNote(0, FixKind::Design, { r.name }));
+    result.copy.fixed = result.fixed;
+    result.copy.notFixed = result.notFixed;
     return result;
-}
-
-std::string noteOf(const char *header, const FixNote &note)
-{
-    std::string line = std::string(header) + " ";
-    if (note.page > 0)
-        line += std::string(texts::pageAbbreviation) + " " + std::to_string(note.page) + ": ";
-    return line + note.text;
 }
 
 } // namespace pdf_check

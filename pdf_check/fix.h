@@ -24,11 +24,6 @@ struct FixOptions {
     bool overwrite = false; // replace a file already at the target
 };
 
-struct FixNote {
-    int page = 0; // 1-based; 0 for the whole file
-    std::string text; // one Russian sentence
-};
-
 struct FixResult {
     bool written = false;
     std::string refusal; // one sentence when no copy was written
@@ -58,9 +53,5 @@ std::filesystem::path fixedName(const std::filesystem::path &original, const std
 FixResult fix(const std::filesystem::path &file, const std::filesystem::path &target,
               const layout_rules::Selection &selection, const FixOptions &fixOptions,
               const CheckOptions &options = {}, const std::atomic<bool> *cancel = nullptr);
-
-// A note of a report on one fix: "Исправлено: стр. 1: …", or "Не
-// исправлено: …" without a page for the whole file.
-std::string noteOf(const char *header, const FixNote &note);
 
 } // namespace pdf_check

@@ -9,6 +9,7 @@
 
 #include "pdf_check/check.h"
 #include "pdf_check/report_format.h"
+#include "pdf_check/suggest.h"
 
 namespace pdf_check {
 
@@ -105,6 +106,40 @@ Json rule(const RuleResult &r)
     };
 }
 
+Json fixNotes(const std::vector<FixNote> &notes)
+{
+    Json array = Json::array();
+    for (const FixNote &note : notes)
+        array.push_back({ { "page", note.page }, { "kind", nameOf(note.kind).key }, { "text", text(note.text) } });
+    return array;
+}
+
+// The values are the arguments' own, so that a reader needs no second list.
+Json selections(const std::vector<layout_rules::Selection> &fitting)
+{
+    Json array = Json::array();
+    for (const layout_rules::Selection &s : fitting) {
+        const std::vector<std::string> words = selectionWords(s);
+        const bool magazine = layout_rules::conditionsOf(s).isMagazine();
+        array.push_back({ { "press", words[1] },
+                          { "roll", words[3] },
+                          { "format", words[5] },
+                          { "magazine", magazine ? Json(words[7]) : Json(nullptr) },
+                          { "binding", magazine ? Json(words[9]) : Json(nullptr) },
+                          { "arguments", words } });
+    }
+    return array;
+}
+
+Json copy(const std::optional<CopyMade> &made)
+{
+    if (!made)
+        return nullptr;
+    return { { "path", text(made->path) },
+             { "written", made->written },
+             { "refusal", made->written ? Json(nullptr) : text(made->refusal) } };
+}
+
 } // namespace
 
 std::string toJson(const Report &report)
@@ -121,9 +156,13 @@ std::string toJson(const Report &report)
         { "refusal", report.checked ? Json(nullptr) : text(report.refusal) },
         { "selection", text(report.selection) },
         { "fits", texts(report.fits) },
+        { "fitsSelections", selections(report.fitsSelections) },
         { "pageCount", report.pageCount },
         { "failed", report.failedCount() },
         { "notes", texts(report.notes) },
+        { "fixed", fixNotes(report.fixed) },
+        { "notFixed", fixNotes(report.notFixed) },
+        { "copy", copy(report.copy) },
         { "pages", std::move(pages) },
         { "rules", std::move(rules) },
     };

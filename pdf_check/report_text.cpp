@@ -79,6 +79,9 @@ std::string toText(const Report &report)
         f.text = text;
         notes.push_back(f);
     };
+    // A copy's fixes first, as the lines of its notes.
+    for (const std::string &text : fixLines(report))
+        note(0, text);
     for (const std::string &text : report.notes)
         note(0, text);
     for (std::size_t i = 0; i < report.pages.size(); ++i)

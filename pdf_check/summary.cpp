@@ -703,7 +703,9 @@ std::vector<Row> rows(const Report &report)
     }
     // Notes of the file and of its pages, each with its pages.
     RuleResult notes;
-    for (const std::string &text : report.notes) {
+    std::vector<std::string> told = fixLines(report);
+    told.insert(told.end(), report.notes.begin(), report.notes.end());
+    for (const std::string &text : told) {
         Finding f;
         f.text = text;
         f.fault = false;
