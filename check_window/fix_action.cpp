@@ -30,30 +30,21 @@ SelectionSetter &setterSlot()
     return setter;
 }
 
+// The same conditions: the magazine's kind and binding count for the
+// magazine alone, as the lists leave them set for a newspaper too.
+bool sameSelection(const layout_rules::Selection &a, const layout_rules::Selection &b)
+{
+    if (a.press != b.press || a.rollWidth != b.rollWidth || a.format != b.format)
+        return false;
+    return !layout_rules::conditionsOf(a).isMagazine()
+        || (a.magazineType == b.magazineType && a.binding == b.binding);
+}
+
 } // namespace
 
 void setSelectionSetter(SelectionSetter setter)
 {
     setterSlot() = std::move(setter);
-}
-
-std::optional<layout_rules::Selection> selectionNamed(const std::string &text)
-{
-    using layout_rules::Binding;
-    using layout_rules::MagazineType;
-    for (int press = 0; press < int(std::size(layout_rules::pressNames)); ++press)
-        for (int roll = 0; roll < layout_rules::rollWidthsOf(press).count; ++roll)
-            for (int format = 0; format < int(std::size(layout_rules::formatNames)); ++format)
-                for (int kind = 0; kind < 3; ++kind)
-                    for (int binding = 0; binding < 3; ++binding) {
-                        const layout_rules::Selection s { press, roll, format, MagazineType(kind),
-                                                          Binding(binding) };
-                        if (layout_rules::conditionsOf(s).refusal != layout_rules::Refusal::None)
-                            continue;
-                        if (pdf_check::describeSelection(s) == text)
-                            return s;
-                    }
-    return std::nullopt;
 }
 
 FixDialog::FixDialog(QWidget *owner, FixPlanned plan) : QDialog(owner), m_plan(std::move(plan))
@@ -196,12 +187,14 @@ void FixAction::reportShown(const std::filesystem::path &file, const layout_rule
         fits << shownText(fitting);
     m_fitsLabel->setText(filled(pdf_check::texts::reportFits, fits.join(QStringLiteral("; "))));
     m_fitsLabel->setVisible(!fits.isEmpty());
-    const std::string chosen = pdf_check::describeSelection(selection);
+    const std::vector<layout_rules::Selection> &fitting = report.fitsSelections;
     m_fitting.reset();
-    if (!report.fits.empty() && std::find(report.fits.begin(), report.fits.end(), chosen) == report.fits.end())
-        m_fitting = selectionNamed(report.fits.front());
+    if (!fitting.empty() && std::none_of(fitting.begin(), fitting.end(), [&](const layout_rules::Selection &s) {
+            return sameSelection(s, selection);
+        }))
+        m_fitting = fitting.front();
     if (m_fitting)
-        m_checkForButton->setText(tr8(texts::checkFor).arg(shownText(report.fits.front())));
+        m_checkForButton->setText(tr8(texts::checkFor).arg(shownText(pdf_check::describeSelection(*m_fitting))));
     m_checkForButton->setVisible(m_fitting.has_value());
 
     if (!report.checked || report.failedCount() == 0)

@@ -45,9 +45,6 @@ private:
     QPushButton *m_ok = nullptr;
 };
 
-// The selection that describeSelection() names text, when there is one.
-std::optional<layout_rules::Selection> selectionNamed(const std::string &text);
-
 class FixAction : public QObject {
     Q_OBJECT
 public:

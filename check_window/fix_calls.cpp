@@ -100,21 +100,21 @@ FixDone fixWithTool(const std::filesystem::path &file, const std::filesystem::pa
         done.refusal = pdf_check::texts::cancelled;
         return done;
     }
-    // The copy's report (or the original's) as the only element of a list.
-    std::string json = result.out;
-    const std::size_t open = json.find('['), close = json.rfind(']');
-    if (open != std::string::npos && close != std::string::npos && close > open)
-        json = json.substr(open + 1, close - open - 1);
+    // The copy's report, or the original's with why no copy was written.
     std::optional<pdf_check::Report> report;
     if (result.ending == ChildResult::Exited && result.code >= 0 && result.code <= 2)
-        report = pdf_check::reportFromJson(json);
-    const std::string written = pdf_check::texts::fill(pdf_check::texts::fixedCopy, { target.string() });
-    if (report && result.err.find(written) != std::string::npos) {
+        report = pdf_check::reportFromJson(result.out);
+    if (report && report->copy && report->copy->written) {
         done.written = true;
         done.copy = std::move(*report);
         done.copy.file = target.string();
         return done;
     }
+    if (report && report->copy) {
+        done.refusal = report->copy->refusal;
+        return done;
+    }
+    // No report: the tool refused the run itself.
     done.refusal = result.ending == ChildResult::Exited && !toolSentence(result.err, file).empty()
         ? toolSentence(result.err, file)
         : failureOf(result);

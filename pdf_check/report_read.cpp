@@ -138,6 +138,8 @@ CopyMade copyOf(const json &c)
     copy.written = c.at("written").get<bool>();
     if (!copy.written)
         copy.refusal = c.at("refusal").get<std::string>();
+    if (!copy.written && copy.refusal.empty())
+        throw std::runtime_error("a copy not written without its reason");
     return copy;
 }
 
