@@ -77,6 +77,30 @@ RectMm pageArea(const PageBoxes &b)
     return b.cropSource == BoxSource::Own || b.cropSource == BoxSource::Inherited ? b.crop : b.media;
 }
 
+bool nests(const RectMm &inner, const RectMm &outer)
+{
+    for (const SideOf &side : kSides)
+        if (!reaches(side.outward(inner, outer), 0))
+            return false;
+    return true;
+}
+
+bool bleedReaches(const RectMm &bleed, const RectMm &trim)
+{
+    for (const SideOf &side : kSides)
+        if (!reaches(side.outward(trim, bleed), bleedMm))
+            return false;
+    return true;
+}
+
+bool pageIsTrimPlusMargin(const RectMm &page, const RectMm &trim, const Conditions &c)
+{
+    for (const SideOf &side : kSides)
+        if (!sameFigure(side.outward(trim, page), c.pdfMargin.*side.figure))
+            return false;
+    return true;
+}
+
 std::vector<Finding> fileRule(int pageCount, bool printAllowed)
 {
     std::vector<Finding> findings { told(texts::fill(texts::pageCount, { whole(pageCount) })) };
@@ -109,7 +133,7 @@ std::vector<Finding> pdfSizeRule(const PageBoxes &b, const Conditions &c)
     for (const SideOf &side : kSides) {
         const double found = side.outward(b.trim, page);
         const double required = c.pdfMargin.*side.figure;
-        if (std::abs(found - required) > kSizeAllowance)
+        if (!sameFigure(found, required))
             findings.push_back(measured(side.name, texts::pdfMargin, found, required, Bound::About));
     }
     if (page.width() < b.media.width() - kBoxEpsilon || page.height() < b.media.height() - kBoxEpsilon)
@@ -127,7 +151,7 @@ std::vector<Finding> pageBoxesRule(const PageBoxes &b, const PageBoxes &first)
         const RectMm &inner = *chain[i].second, &outer = *chain[i + 1].second;
         for (const SideOf &side : kSides) {
             const double lead = side.outward(inner, outer);
-            if (lead < -kBoxTolerance) {
+            if (!reaches(lead, 0)) {
                 Finding f = measured(side.name,
                                      texts::fill(texts::notInside, { chain[i].first, chain[i + 1].first }), lead,
                                      0, Bound::AtLeast);
@@ -135,8 +159,7 @@ std::vector<Finding> pageBoxesRule(const PageBoxes &b, const PageBoxes &first)
             }
         }
     }
-    if (std::abs(b.trim.width() - first.trim.width()) > kSizeAllowance
-        || std::abs(b.trim.height() - first.trim.height()) > kSizeAllowance)
+    if (!sameFigure(b.trim.width(), first.trim.width()) || !sameFigure(b.trim.height(), first.trim.height()))
         findings.push_back(fault(texts::fill(texts::trimDiffers, { mm(b.trim.width()), mm(b.trim.height()) })));
     return findings;
 }
@@ -152,9 +175,9 @@ std::vector<Finding> trimSizeRule(const PageBoxes &b, const Conditions &c)
             { mm(b.trim.width()), mm(b.trim.height()), whole(c.widthFigure), whole(c.heightFigure) })) };
     }
     std::vector<Finding> findings;
-    if (std::abs(b.trim.width() - c.widthFigure) > kSizeAllowance)
+    if (!sameFigure(b.trim.width(), c.widthFigure))
         findings.push_back(measured(Side::None, texts::trimWidth, b.trim.width(), c.widthFigure, Bound::About));
-    if (std::abs(b.trim.height() - c.heightFigure) > kSizeAllowance)
+    if (!sameFigure(b.trim.height(), c.heightFigure))
         findings.push_back(measured(Side::None, texts::trimHeight, b.trim.height(), c.heightFigure, Bound::About));
     return findings;
 }
@@ -174,7 +197,7 @@ std::vector<Finding> bleedBoxRule(const PageBoxes &b)
     std::vector<Finding> findings;
     for (const SideOf &side : kSides) {
         const double found = side.outward(b.trim, b.bleed);
-        if (found < bleedMm - kBoxTolerance)
+        if (!reaches(found, bleedMm))
             findings.push_back(measured(side.name, texts::bleedBox, found, bleedMm, Bound::AtLeast));
     }
     return findings;

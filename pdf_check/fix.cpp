@@ -1,8 +1,9 @@
-// The fixes are planned from the original's check and from facts taken from
-// its ink while the check renders it (the marks' trim, whether the artwork
-// runs past the trim the copy will have), then made on the page
-// dictionaries with qpdf. Boxes are computed in page millimetres, as the
-// rules measure, and written back in each page's own user space.
+// The fixes are planned by their table (fix_table.cpp) from the original's
+// check and from facts taken from its ink while the check renders it (the
+// marks' trim, whether the artwork runs past the trim the copy will have),
+// then made on the page dictionaries with qpdf. Boxes are computed in page
+// millimetres, as the rules measure, and written back in each page's own
+// user space.
 
 #include "pdf_check/fix.h"
 
@@ -25,7 +26,7 @@
 #include <qpdf/QPDFPageObjectHelper.hh>
 #include <qpdf/QPDFWriter.hh>
 
-#include "pdf_check/crop_marks.h"
+#include "pdf_check/fixes.h"
 #include "pdf_check/rules.h"
 #include "pdf_check/structure.h"
 #include "pdf_check/template.h"
@@ -40,103 +41,6 @@ using layout_rules::Conditions;
 
 constexpr double kMarkWidthPt = 0.25;
 constexpr double kMmPerPoint = 25.4 / 72;
-
-RectMm grown(const RectMm &r, double left, double right, double top, double bottom)
-{
-    return { r.left - left, r.bottom - bottom, r.right + right, r.top + top };
-}
-
-RectMm grown(const RectMm &r, double by)
-{
-    return grown(r, by, by, by, by);
-}
-
-bool inside(const RectMm &inner, const RectMm &outer, double allowance)
-{
-    return inner.left >= outer.left - allowance && inner.bottom >= outer.bottom - allowance
-        && inner.right <= outer.right + allowance && inner.top <= outer.top + allowance;
-}
-
-RectMm clipped(const RectMm &r, const RectMm &to)
-{
-    return { std::max(r.left, to.left), std::max(r.bottom, to.bottom), std::min(r.right, to.right),
-             std::min(r.top, to.top) };
-}
-
-RectMm withMargin(const RectMm &trim, const Conditions &c)
-{
-    return grown(trim, c.pdfMargin.left, c.pdfMargin.right, c.pdfMargin.top, c.pdfMargin.bottom);
-}
-
-// The trim the copy will have, and how it was found.
-struct PlannedTrim {
-    std::optional<RectMm> trim;
-    std::optional<FixKind> fixed; // unset when the file's own trim stands
-};
-
-PlannedTrim planTrim(const PageBoxes &b, const Conditions &c, const std::optional<RectMm> &marked)
-{
-    if (b.trimSource == BoxSource::Own)
-        return { b.trim, {} };
-    if (marked)
-        return { *marked, FixKind::TrimFromMarks };
-    const TrimSize wanted = proposedTrim(c);
-    if (b.trimSource == BoxSource::Inherited && rules::sameSize(b.trim.width(), b.trim.height(), wanted))
-        return { b.trim, FixKind::TrimFromInherited };
-    const RectMm page = rules::pageArea(b);
-    if (rules::sameSize(page.width(), page.height(), wanted))
-        return { page, FixKind::TrimFromPage };
-    const auto &m = c.pdfMargin;
-    const RectMm less = grown(page, -m.left, -m.right, -m.top, -m.bottom);
-    if (rules::sameSize(less.width(), less.height(), wanted))
-        return { less, FixKind::TrimFromMargin };
-    return {};
-}
-
-// What the copy's trim makes of the original's ink.
-struct InkFacts {
-    std::optional<RectMm> marked;
-    bool seen = false;
-    bool artworkBleeds = false; // no stretch at the trim stops short of 3 mm past it
-    bool marksHold = false; // rule 10 has no fault against the copy's trim
-    bool marksNear = false; // some mark found too close to the trim
-};
-
-InkFacts inkFacts(const PageBoxes &b, const InkMap &ink, const Conditions &c)
-{
-    InkFacts facts;
-    facts.seen = true;
-    facts.marked = trimFromMarks(ink, rules::pageArea(b));
-    const PlannedTrim planned = planTrim(b, c, facts.marked);
-    if (!planned.trim)
-        return facts;
-    PageBoxes at = b;
-    at.trim = *planned.trim;
-    at.trimSource = BoxSource::Own;
-    facts.artworkBleeds = rules::bleedArtworkRule(at, ink).empty();
-    const rules::CropMarks marks = rules::cropMarksRule(at, ink);
-    facts.marksHold = std::none_of(marks.findings.begin(), marks.findings.end(),
-                                   [](const Finding &f) { return f.fault; });
-    facts.marksNear = std::any_of(marks.findings.begin(), marks.findings.end(),
-                                  [](const Finding &f) { return f.fault && f.found; });
-    return facts;
-}
-
-bool ruleFailsOn(const Report &report, int number, int page)
-{
-    for (const RuleResult &r : report.rules)
-        if (r.number == number)
-            return std::find(r.pages.begin(), r.pages.end(), page) != r.pages.end();
-    return false;
-}
-
-// One page's changes, in page millimetres.
-struct PagePlan {
-    std::optional<RectMm> media, crop, bleed, trim;
-    bool marks = false;
-    bool mirror = false;
-    RectMm finalTrim;
-};
 
 // From page millimetres to the page's default user space, undoing what the
 // structure's reading does: /Rotate about the MediaBox and /UserUnit.
@@ -240,7 +144,7 @@ QPDFObjectHandle subdictionary(QPDFObjectHandle resources, const char *key)
     return sub;
 }
 
-void applyPlan(QPDF &pdf, QPDFPageObjectHelper page, const PageBoxes &b, const PagePlan &plan)
+void applyPlan(QPDF &pdf, QPDFPageObjectHelper page, const PageBoxes &b, const fixes::PageChanges &plan)
 {
     QPDFObjectHandle dict = page.getObjectHandle();
     const QPDFObjectHandle::Rectangle media = page.getMediaBox().getArrayAsRectangle();
@@ -384,7 +288,7 @@ std::string writeCopy(QPDF &pdf, const std::filesystem::path &target, bool overw
 struct Prepared {
     Report original;
     FileStructure structure;
-    std::vector<InkFacts> facts;
+    std::vector<fixes::InkFacts> facts;
 };
 
 bool prepare(const std::filesystem::path &file, const layout_rules::Selection &selection,
@@ -394,8 +298,8 @@ bool prepare(const std::filesystem::path &file, const layout_rules::Selection &s
     FileStructure &structure = out->structure;
     std::string unread;
     const bool structured = readStructure(file, &structure, &unread);
-    std::vector<InkFacts> &facts = out->facts;
-    facts.assign(structured ? structure.pages.size() : 0, InkFacts());
+    std::vector<fixes::InkFacts> &facts = out->facts;
+    facts.assign(structured ? structure.pages.size() : 0, fixes::InkFacts());
     std::mutex factsLock;
     CheckOptions watched = options;
     const InkSource ink = options.ink ? options.ink : InkSource(renderInk);
@@ -405,7 +309,7 @@ bool prepare(const std::filesystem::path &file, const layout_rules::Selection &s
             f, pageCount, render,
             [&](int page, InkMap &&map) {
                 if (page >= 1 && std::size_t(page) <= facts.size()) {
-                    InkFacts found = inkFacts(structure.pages[std::size_t(page) - 1], map, c);
+                    fixes::InkFacts found = fixes::inkFacts(structure.pages[std::size_t(page) - 1], map, c);
                     std::lock_guard lock(factsLock);
                     facts[std::size_t(page) - 1] = std::move(found);
                 }
@@ -423,124 +327,6 @@ bool prepare(const std::filesystem::path &file, const layout_rules::Selection &s
         return false;
     }
     return true;
-}
-
-// The plan, page by page; false when there is nothing to fix.
-bool planPages(const Prepared &prepared, const Conditions &c, bool mirrorBleed, std::vector<PagePlan> *planned,
-               std::vector<FixNote> *fixed, std::vector<FixNote> *notFixed)
-{
-    const Report &report = prepared.original;
-    const FileStructure &structure = prepared.structure;
-    const std::vector<InkFacts> &facts = prepared.facts;
-    std::vector<PagePlan> &plans = *planned;
-    plans.assign(structure.pages.size(), PagePlan());
-    bool anything = false;
-    for (std::size_t i = 0; i < plans.size(); ++i) {
-        const int page = int(i) + 1;
-        const PageBoxes &b = structure.pages[i];
-        const InkFacts &f = facts[i];
-        PagePlan &plan = plans[i];
-        auto done = [&](FixKind kind, std::initializer_list<std::string_view> figures = {}) {
-            fixed->push_back(fixNote(page, kind, figures));
-            anything = true;
-        };
-        auto refused = [&](FixKind kind, std::initializer_list<std::string_view> figures = {}) {
-            notFixed->push_back(fixNote(page, kind, figures));
-        };
-
-        const PlannedTrim trim = planTrim(b, c, f.marked);
-        if (trim.fixed) {
-            plan.trim = trim.trim;
-            done(*trim.fixed, { rules::mm(trim.trim->width()), rules::mm(trim.trim->height()) });
-        } else if (!trim.trim) {
-            const TrimSize wanted = proposedTrim(c);
-            const RectMm area = rules::pageArea(b);
-            refused(FixKind::TrimUnknown,
-                    { rules::mm(area.width()), rules::mm(area.height()), rules::mm(wanted.width),
-                      rules::mm(wanted.height) });
-        }
-        RectMm media = b.media, crop = rules::pageArea(b), bleed = b.bleed;
-        if (!trim.trim) {
-            if (ruleFailsOn(report, rules::pdfSize, page))
-                refused(FixKind::PageNotResized);
-            continue;
-        }
-        RectMm t = *trim.trim;
-
-        // The page: the trim plus the margin.
-        const RectMm wantedPage = withMargin(t, c);
-        bool pageFits = true;
-        for (auto [found, wanted] : { std::pair { crop.left, wantedPage.left },
-                                      { crop.right, wantedPage.right },
-                                      { crop.top, wantedPage.top },
-                                      { crop.bottom, wantedPage.bottom } })
-            pageFits = pageFits && std::abs(found - wanted) <= rules::kSizeAllowance;
-        if (!pageFits) {
-            media = crop = wantedPage;
-            plan.media = media;
-            plan.crop = crop;
-            done(FixKind::PageResized);
-        }
-
-        // The boxes nest: CropBox in MediaBox, BleedBox in it, TrimBox in that.
-        if (b.bleedSource == BoxSource::Missing || b.bleedSource == BoxSource::Invalid)
-            bleed = crop;
-        if (!inside(crop, media, rules::kBoxEpsilon)) {
-            crop = clipped(crop, media);
-            plan.crop = crop;
-            done(FixKind::CropClipped);
-        }
-        if (b.bleedSource == BoxSource::Own && !inside(bleed, crop, rules::kBoxEpsilon)) {
-            bleed = clipped(bleed, crop);
-            plan.bleed = bleed;
-            done(FixKind::BleedClipped);
-        }
-        // The bleed: a BleedBox the trim plus 3 mm also holds the trim.
-        bool bleedSet = false;
-        if (rules::applies(rules::bleed, c)) {
-            const RectMm wantedBleed = grown(t, bleedMm);
-            const bool room = inside(wantedBleed, crop, rules::kBoxEpsilon);
-            const bool short_ = b.bleedSource != BoxSource::Own || !inside(wantedBleed, bleed, rules::kBoxEpsilon);
-            const bool mirror = !f.artworkBleeds && mirrorBleed && room;
-            if (mirror) {
-                plan.mirror = true;
-                done(FixKind::MirroredBleed);
-            }
-            if (short_ && !room) {
-                refused(FixKind::NoBleedRoom);
-            } else if (short_ && (f.artworkBleeds || mirror)) {
-                plan.bleed = bleed = wantedBleed;
-                bleedSet = true;
-                done(FixKind::BleedBoxSet);
-            } else if (!f.artworkBleeds && !mirror) {
-                refused(short_ ? FixKind::BleedBoxNotSet : FixKind::ArtworkShort);
-            }
-        }
-        if (!bleedSet && !inside(t, bleed, rules::kBoxEpsilon)) {
-            if (inside(t, bleed, rules::kSizeAllowance)) {
-                t = clipped(t, bleed);
-                plan.trim = t;
-                done(FixKind::TrimClipped);
-            } else {
-                refused(FixKind::BoxesNotNested);
-            }
-        }
-        plan.finalTrim = t;
-
-        // The marks.
-        if (f.seen && !f.marksHold) {
-            const double room = cropMarkGapMm + rules::kMarkGap;
-            if (inside(grown(t, room), crop, rules::kBoxEpsilon)) {
-                plan.marks = true;
-                done(FixKind::MarksAdded);
-                if (f.marksNear)
-                    refused(FixKind::MarksLeft);
-            } else {
-                refused(FixKind::NoMarksRoom);
-            }
-        }
-    }
-    return anything;
 }
 
 } // namespace
@@ -564,12 +350,13 @@ FixPlan planFixes(const std::filesystem::path &file, const layout_rules::Selecti
         plan.original = std::move(prepared.original);
         return plan;
     }
-    const Conditions c = layout_rules::conditionsOf(selection);
-    std::vector<PagePlan> plans;
-    const bool plain = planPages(prepared, c, false, &plans, &plan.fixed, &plan.notFixed);
-    const bool mirrored = planPages(prepared, c, true, &plans, &plan.mirroredFixed, &plan.mirroredNotFixed);
-    if (!plain && !mirrored)
-        plan.refusal = texts::nothingToFix;
+    const FixPlanNotes notes = fixes::planNotes(prepared.original, prepared.facts,
+                                                layout_rules::conditionsOf(selection));
+    plan.refusal = notes.refusal;
+    plan.fixed = notes.fixed;
+    plan.notFixed = notes.notFixed;
+    plan.mirroredFixed = notes.mirroredFixed;
+    plan.mirroredNotFixed = notes.mirroredNotFixed;
     plan.original = std::move(prepared.original);
     return plan;
 }
@@ -597,14 +384,18 @@ FixResult fix(const std::filesystem::path &file, const std::filesystem::path &ta
     const Conditions c = layout_rules::conditionsOf(selection);
     Prepared prepared;
     const bool ready = prepare(file, selection, options, cancel, &prepared, &result.refusal);
-    std::vector<PagePlan> plans;
-    const bool anything = ready
-        && planPages(prepared, c, fixOptions.mirrorBleed, &plans, &result.fixed, &result.notFixed);
+    fixes::FilePlan plan;
+    if (ready) {
+        plan = fixes::planFile(prepared.original, prepared.facts, c, fixOptions.mirrorBleed);
+        result.fixed = plan.fixed;
+        result.notFixed = plan.notFixed;
+    }
     result.original = std::move(prepared.original);
     if (!ready)
         return result;
     const FileStructure &structure = prepared.structure;
-    if (!anything) {
+    const std::vector<fixes::PageChanges> &plans = plan.pages;
+    if (result.fixed.empty()) {
         result.refusal = texts::nothingToFix;
         return result;
     }
@@ -633,8 +424,7 @@ FixResult fix(const std::filesystem::path &file, const std::filesystem::path &ta
     // The copy's own check, with what was done and what was not.
     result.copy = check(target, selection, options, {}, cancel);
     for (const RuleResult &r : result.copy.rules)
-        if (r.number >= rules::trimSize && r.verdict == Verdict::Failed && r.number != rules::bleed
-            && r.number != rules::cropMarks)
+        if (r.number > 0 && r.verdict == Verdict::Failed && rules::table()[std::size_t(r.number) - 1].design)
             result.notFixed.push_back(fixNote(0, FixKind::Design, { r.name }));
     result.copy.fixed = result.fixed;
     result.copy.notFixed = result.notFixed;
