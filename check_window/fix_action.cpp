@@ -85,19 +85,19 @@ QString FixDialog::listed() const
 void FixDialog::showList()
 {
     const bool mirror = m_mirror->isChecked() && !m_mirror->isHidden();
-    const std::vector<PlannedFix> &fixed = mirror ? m_plan.mirroredFixed : m_plan.fixed;
-    const std::vector<PlannedFix> &notFixed = mirror ? m_plan.mirroredNotFixed : m_plan.notFixed;
+    const std::vector<pdf_check::FixNote> &fixed = mirror ? m_plan.mirroredFixed : m_plan.fixed;
+    const std::vector<pdf_check::FixNote> &notFixed = mirror ? m_plan.mirroredNotFixed : m_plan.notFixed;
     QStringList lines;
     if (fixed.empty()) {
         lines << tr8(texts::fixNothingPlain);
     } else {
         lines << tr8(texts::fixWillDo);
-        for (const PlannedFix &fix : fixed)
+        for (const pdf_check::FixNote &fix : fixed)
             lines << QStringLiteral("  ") + shownText(plannedLine(fix));
     }
     if (!notFixed.empty()) {
         lines << QString() << tr8(texts::fixWillNotDo);
-        for (const PlannedFix &fix : notFixed)
+        for (const pdf_check::FixNote &fix : notFixed)
             lines << QStringLiteral("  ") + shownText(plannedLine(fix));
     }
     m_list->setText(lines.join(QLatin1Char('\n')));
@@ -156,10 +156,6 @@ std::shared_ptr<FixAction::Job> FixAction::run(std::function<void(Job &)> work)
 
 void FixAction::checkStarted()
 {
-    ++m_generation;
-    if (m_planning && m_planJob)
-        m_planJob->cancel = true;
-    m_planning = false;
     m_plan = FixPlanned();
     m_fixButton->hide();
     m_checkForButton->hide();
@@ -197,27 +193,13 @@ void FixAction::reportShown(const std::filesystem::path &file, const layout_rule
         m_checkForButton->setText(tr8(texts::checkFor).arg(shownText(pdf_check::describeSelection(*m_fitting))));
     m_checkForButton->setVisible(m_fitting.has_value());
 
+    // The plan came with the check's report: offered only where a
+    // condition failed.
     if (!report.checked || report.failedCount() == 0)
         return;
-    m_planning = true;
-    const int generation = m_generation;
-    m_planJob = run([this, generation, file, selection](Job &job) {
-        FixPlanned plan = planFromTool(file, selection, &job.cancel);
-        QMetaObject::invokeMethod(
-            this, [this, generation, plan = std::move(plan)]() mutable { onPlanned(generation, std::move(plan)); },
-            Qt::QueuedConnection);
-    });
-}
-
-void FixAction::onPlanned(int generation, FixPlanned plan)
-{
-    if (generation != m_generation)
-        return;
-    m_planning = false;
-    m_plan = std::move(plan);
+    m_plan = planOf(report);
     m_fixButton->setVisible(m_plan.canFix());
     m_fixButton->setEnabled(!m_fixing);
-    emit planned();
 }
 
 void FixAction::chooseAndFix()

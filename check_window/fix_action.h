@@ -1,9 +1,9 @@
 #pragma once
 
-// In the report window: "Исправить…" when the tool plans at least one fix,
-// the copy's report shown in its place with what was fixed above the
-// verdict; and the selections the file fits, with "Проверить для: …" when
-// the chosen one is not among them.
+// In the report window: "Исправить…" when the check's report plans at
+// least one fix, the copy's report shown in its place with what was fixed
+// above the verdict; and the selections the file fits, with "Проверить
+// для: …" when the chosen one is not among them.
 
 #include <QDialog>
 #include <QObject>
@@ -63,7 +63,6 @@ public:
     // "Проверить для: …"
     void checkForFitting();
 
-    bool isPlanning() const { return m_planning; }
     const FixPlanned &plan() const { return m_plan; }
     QPushButton *fixButton() const { return m_fixButton; }
     QPushButton *checkForButton() const { return m_checkForButton; }
@@ -71,7 +70,6 @@ public:
     QLabel *fixedLabel() const { return m_fixedLabel; }
 
 signals:
-    void planned();
     void fixed(bool written);
 
 private:
@@ -79,7 +77,6 @@ private:
         std::atomic<bool> cancel { false };
     };
     std::shared_ptr<Job> run(std::function<void(Job &)> work);
-    void onPlanned(int generation, FixPlanned plan);
     void onFixed(FixDone done);
 
     ReportWindow *m_window;
@@ -87,10 +84,7 @@ private:
     layout_rules::Selection m_selection;
     FixPlanned m_plan;
     std::optional<layout_rules::Selection> m_fitting;
-    bool m_planning = false;
     bool m_fixing = false;
-    int m_generation = 0;
-    std::shared_ptr<Job> m_planJob;
     std::vector<std::shared_ptr<Job>> m_jobs;
     std::vector<QPointer<QThread>> m_threads;
 

@@ -29,6 +29,7 @@ struct CheckOptions {
     RenderOptions render;
     InkSource ink;
     ContentSource content;
+    bool planFixes = true; // the report's fixPlan, from the facts the check gathers
 };
 
 // Called from any thread, one call at a time, with the pages done so far

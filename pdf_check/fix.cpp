@@ -17,7 +17,6 @@
 #include <cstdio>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <optional>
 
 #include <qpdf/QPDF.hh>
@@ -28,7 +27,6 @@
 
 #include "pdf_check/fixes.h"
 #include "pdf_check/rules.h"
-#include "pdf_check/structure.h"
 #include "pdf_check/template.h"
 #include "pdf_check/texts.h"
 
@@ -283,52 +281,6 @@ std::string writeCopy(QPDF &pdf, const std::filesystem::path &target, bool overw
     return {};
 }
 
-// The original's check, with what the fixes need read from the same ink;
-// false with the refusal when the file cannot be fixed at all.
-struct Prepared {
-    Report original;
-    FileStructure structure;
-    std::vector<fixes::InkFacts> facts;
-};
-
-bool prepare(const std::filesystem::path &file, const layout_rules::Selection &selection,
-             const CheckOptions &options, const std::atomic<bool> *cancel, Prepared *out, std::string *refusal)
-{
-    const Conditions c = layout_rules::conditionsOf(selection);
-    FileStructure &structure = out->structure;
-    std::string unread;
-    const bool structured = readStructure(file, &structure, &unread);
-    std::vector<fixes::InkFacts> &facts = out->facts;
-    facts.assign(structured ? structure.pages.size() : 0, fixes::InkFacts());
-    std::mutex factsLock;
-    CheckOptions watched = options;
-    const InkSource ink = options.ink ? options.ink : InkSource(renderInk);
-    watched.ink = [&](const std::filesystem::path &f, int pageCount, const RenderOptions &render,
-                      const InkCallback &onPage, const std::atomic<bool> *stop, RenderError *renderError) {
-        return ink(
-            f, pageCount, render,
-            [&](int page, InkMap &&map) {
-                if (page >= 1 && std::size_t(page) <= facts.size()) {
-                    fixes::InkFacts found = fixes::inkFacts(structure.pages[std::size_t(page) - 1], map, c);
-                    std::lock_guard lock(factsLock);
-                    facts[std::size_t(page) - 1] = std::move(found);
-                }
-                onPage(page, std::move(map));
-            },
-            stop, renderError);
-    };
-    out->original = check(file, selection, watched, {}, cancel);
-    if (!out->original.checked) {
-        *refusal = out->original.refusal;
-        return false;
-    }
-    if (!structured || structure.pages.size() != std::size_t(out->original.pageCount)) {
-        *refusal = texts::pagesDiffer;
-        return false;
-    }
-    return true;
-}
-
 } // namespace
 
 std::filesystem::path fixedName(const std::filesystem::path &original, const std::filesystem::path &folder)
@@ -339,26 +291,6 @@ std::filesystem::path fixedName(const std::filesystem::path &original, const std
     if (pdf)
         name.resize(name.size() - 4);
     return folder / (name + texts::fixedSuffix + (pdf ? extension : std::string(".pdf")));
-}
-
-FixPlan planFixes(const std::filesystem::path &file, const layout_rules::Selection &selection,
-                  const CheckOptions &options, const std::atomic<bool> *cancel)
-{
-    FixPlan plan;
-    Prepared prepared;
-    if (!prepare(file, selection, options, cancel, &prepared, &plan.refusal)) {
-        plan.original = std::move(prepared.original);
-        return plan;
-    }
-    const FixPlanNotes notes = fixes::planNotes(prepared.original, prepared.facts,
-                                                layout_rules::conditionsOf(selection));
-    plan.refusal = notes.refusal;
-    plan.fixed = notes.fixed;
-    plan.notFixed = notes.notFixed;
-    plan.mirroredFixed = notes.mirroredFixed;
-    plan.mirroredNotFixed = notes.mirroredNotFixed;
-    plan.original = std::move(prepared.original);
-    return plan;
 }
 
 FixResult fix(const std::filesystem::path &file, const std::filesystem::path &target,
@@ -381,24 +313,22 @@ FixResult fix(const std::filesystem::path &file, const std::filesystem::path &ta
         && std::filesystem::symlink_status(target, error).type() != std::filesystem::file_type::not_found)
         return refuse(texts::fill(texts::targetExists, { target.native() }));
 
-    const Conditions c = layout_rules::conditionsOf(selection);
-    Prepared prepared;
-    const bool ready = prepare(file, selection, options, cancel, &prepared, &result.refusal);
-    fixes::FilePlan plan;
-    if (ready) {
-        plan = fixes::planFile(prepared.original, prepared.facts, c, fixOptions.mirrorBleed);
-        result.fixed = plan.fixed;
-        result.notFixed = plan.notFixed;
-    }
-    result.original = std::move(prepared.original);
-    if (!ready)
+    // The original's check, with the facts its plan was made from.
+    std::vector<fixes::InkFacts> facts;
+    result.original = fixes::checkForFixes(file, selection, options, cancel, &facts);
+    if (!result.original.checked) {
+        result.refusal = result.original.refusal;
         return result;
-    const FileStructure &structure = prepared.structure;
-    const std::vector<fixes::PageChanges> &plans = plan.pages;
+    }
+    const fixes::FilePlan plan = fixes::planFile(result.original, facts, layout_rules::conditionsOf(selection),
+                                                 fixOptions.mirrorBleed);
+    result.fixed = plan.fixed;
+    result.notFixed = plan.notFixed;
     if (result.fixed.empty()) {
         result.refusal = texts::nothingToFix;
         return result;
     }
+    const std::vector<fixes::PageChanges> &plans = plan.pages;
 
     // The copy.
     try {
@@ -412,7 +342,7 @@ FixResult fix(const std::filesystem::path &file, const std::filesystem::path &ta
             return result;
         }
         for (std::size_t i = 0; i < pages.size(); ++i)
-            applyPlan(pdf, pages[i], structure.pages[i], plans[i]);
+            applyPlan(pdf, pages[i], result.original.pages[i], plans[i]);
         result.refusal = writeCopy(pdf, target, fixOptions.overwrite);
     } catch (const std::exception &) {
         result.refusal = texts::pagesDiffer;

@@ -33,19 +33,6 @@ struct FixResult {
     Report copy; // the check of the copy, when written
 };
 
-// What fix() would do, without writing: the fixes and refusals without the
-// mirrored bleed and with it. The refusal is set when there is nothing to
-// fix either way, or the file cannot be fixed at all.
-struct FixPlan {
-    std::string refusal;
-    Report original;
-    std::vector<FixNote> fixed, notFixed;
-    std::vector<FixNote> mirroredFixed, mirroredNotFixed;
-};
-
-FixPlan planFixes(const std::filesystem::path &file, const layout_rules::Selection &selection,
-                  const CheckOptions &options = {}, const std::atomic<bool> *cancel = nullptr);
-
 // The name a copy gets in a folder: the original's with "-исправлено"
 // before ".pdf".
 std::filesystem::path fixedName(const std::filesystem::path &original, const std::filesystem::path &folder);

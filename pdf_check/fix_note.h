@@ -77,4 +77,7 @@ struct FixPlanNotes {
     std::vector<FixNote> mirroredFixed, mirroredNotFixed;
 };
 
+// The plan as JSON, the object a report's fixPlan holds (report_json.cpp).
+std::string toJson(const FixPlanNotes &plan);
+
 } // namespace pdf_check

@@ -9,11 +9,14 @@
 // changes with qpdf.
 
 #include <array>
+#include <atomic>
+#include <filesystem>
 #include <optional>
 #include <span>
 #include <vector>
 
 #include "layout_rules/conditions.h"
+#include "pdf_check/check.h"
 #include "pdf_check/fix_note.h"
 #include "pdf_check/page_facts.h"
 #include "pdf_check/report.h"
@@ -93,5 +96,10 @@ FilePlan planFile(const Report &report, const std::vector<InkFacts> &facts, cons
 // The plan without the mirrored bleed and with it, and the refusal when
 // neither fixes anything.
 FixPlanNotes planNotes(const Report &report, const std::vector<InkFacts> &facts, const Conditions &conditions);
+
+// The check with its plan, and the facts of every page it was planned
+// from, for the fix to make (check.cpp).
+Report checkForFixes(const std::filesystem::path &file, const layout_rules::Selection &selection,
+                     const CheckOptions &options, const std::atomic<bool> *cancel, std::vector<InkFacts> *facts);
 
 } // namespace pdf_check::fixes

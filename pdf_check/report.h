@@ -85,6 +85,9 @@ struct Report {
     // the copy itself; empty and unset for a check alone.
     std::vector<FixNote> fixed, notFixed;
     std::optional<CopyMade> copy;
+    // What a corrected copy would get, planned from the facts the check
+    // gathered; unset where it did not plan (a file not checked).
+    std::optional<FixPlanNotes> fixPlan;
 
     int failedCount() const;
     int notJudgedCount() const;

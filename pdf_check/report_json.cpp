@@ -131,6 +131,15 @@ Json selections(const std::vector<layout_rules::Selection> &fitting)
     return array;
 }
 
+Json plan(const FixPlanNotes &p)
+{
+    return { { "refusal", text(p.refusal) },
+             { "fixed", fixNotes(p.fixed) },
+             { "notFixed", fixNotes(p.notFixed) },
+             { "mirroredFixed", fixNotes(p.mirroredFixed) },
+             { "mirroredNotFixed", fixNotes(p.mirroredNotFixed) } };
+}
+
 Json copy(const std::optional<CopyMade> &made)
 {
     if (!made)
@@ -165,10 +174,16 @@ std::string toJson(const Report &report)
         { "copy", copy(report.copy) },
         { "pages", std::move(pages) },
         { "rules", std::move(rules) },
+        { "fixPlan", report.fixPlan ? plan(*report.fixPlan) : Json(nullptr) },
     };
     // Every text is valid UTF-8 by now; replacing is only the guard that
     // keeps a writer of reports from ever throwing.
     return json.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+std::string toJson(const FixPlanNotes &fixPlan)
+{
+    return plan(fixPlan).dump(2, ' ', false, Json::error_handler_t::replace);
 }
 
 } // namespace pdf_check

@@ -143,6 +143,17 @@ CopyMade copyOf(const json &c)
     return copy;
 }
 
+FixPlanNotes planOf(const json &p)
+{
+    FixPlanNotes plan;
+    plan.refusal = p.at("refusal").get<std::string>();
+    plan.fixed = fixNotesOf(p.at("fixed"));
+    plan.notFixed = fixNotesOf(p.at("notFixed"));
+    plan.mirroredFixed = fixNotesOf(p.at("mirroredFixed"));
+    plan.mirroredNotFixed = fixNotesOf(p.at("mirroredNotFixed"));
+    return plan;
+}
+
 Report reportOf(const json &o)
 {
     Report report;
@@ -165,6 +176,8 @@ Report reportOf(const json &o)
         report.notFixed = fixNotesOf(o.at("notFixed"));
     if (o.contains("copy") && !o.at("copy").is_null())
         report.copy = copyOf(o.at("copy"));
+    if (o.contains("fixPlan") && !o.at("fixPlan").is_null())
+        report.fixPlan = planOf(o.at("fixPlan"));
     for (const json &p : o.at("pages"))
         report.pages.push_back(pageOf(p));
     for (const json &r : o.at("rules"))

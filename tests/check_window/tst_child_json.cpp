@@ -30,6 +30,7 @@ Report richReport()
         (kind <= int(FixKind::MarksAdded) ? report.fixed : report.notFixed)
             .push_back({ kind % 3, FixKind(kind), "Исправление «" + std::to_string(kind) + "»" });
     report.copy = CopyMade { "/папка/копия\t\"1\".pdf", true, "" };
+    report.fixPlan = FixPlanNotes { "", { report.fixed[0] }, { report.notFixed[0] }, report.fixed, {} };
     PageBoxes page;
     page.media = { 0, 0, 310, 440 };
     page.crop = { 0, 0, 310, 440 };
@@ -137,7 +138,13 @@ private slots:
             QCOMPARE(read->notFixed.back().page, 1);
             QCOMPARE(read->copy->path, std::string("/папка/копия\t\"1\".pdf"));
             QVERIFY(read->copy->written);
+            QCOMPARE(read->fixPlan->fixed.size(), std::size_t(1));
+            QCOMPARE(read->fixPlan->notFixed.front().kind, FixKind::TrimUnknown);
+            QCOMPARE(read->fixPlan->mirroredFixed.size(), std::size_t(11));
+            QVERIFY(read->fixPlan->mirroredNotFixed.empty());
         }
+        if (which != 0)
+            QVERIFY(!read->fixPlan);
     }
 
     void refused_data()
@@ -157,6 +164,8 @@ private slots:
         QTest::newRow("unknown press") << QByteArray(whole).replace("\"RondoSet-170\"", "\"Heidelberg\"");
         QTest::newRow("roll the press has not") << QByteArray(whole).replace("\"roll\":\"840\",\"format\":\"А3\"",
                                                                              "\"roll\":\"700\",\"format\":\"А3\"");
+        QTest::newRow("plan without its refusal")
+            << QByteArray(whole).replace("\"fixPlan\":{\"refusal\":\"\",", "\"fixPlan\":{");
         QTest::newRow("copy without its answer")
             << QByteArray(whole).replace("\"written\":true", "\"written\":null");
         QTest::newRow("rules missing") << QByteArray(whole).replace("\"rules\":", "\"rulez\":");

@@ -86,18 +86,16 @@ class TestFixWindow : public QObject {
         return path;
     }
 
-    // A report window checked for selection, with its plan when it failed.
+    // A report window checked for selection. The plan is the check's
+    // report's own: there is nothing more to wait for once it is shown.
     std::unique_ptr<ReportWindow> checked(const QString &path, const Selection &selection)
     {
         auto window = std::make_unique<ReportWindow>(nullptr, path.toStdString(), nullptr);
         window->show();
         QSignalSpy finished(window.get(), &ReportWindow::checkFinished);
-        QSignalSpy planned(window->fixAction(), &FixAction::planned);
         window->startCheck(selection);
         if (!finished.wait(120000))
             qFatal("the check did not end");
-        if (window->fixAction()->isPlanning() && !planned.wait(120000))
-            qFatal("the plan did not end");
         return window;
     }
 

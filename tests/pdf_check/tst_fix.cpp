@@ -304,6 +304,12 @@ private slots:
         const pdf_check::FixResult result = pdf_check::fix(in, out, selection, options);
         QCOMPARE(bytesOf(in), before);
         QVERIFY2(matches(texts(result.fixed), fixed), qPrintable(texts(result.fixed).join('\n')));
+        // The original's check planned the same, for the window to offer.
+        if (result.original.checked) {
+            QVERIFY(result.original.fixPlan);
+            const auto &planned = mirror ? result.original.fixPlan->mirroredFixed : result.original.fixPlan->fixed;
+            QVERIFY2(matches(texts(planned), fixed), qPrintable(texts(planned).join('\n')));
+        }
         QVERIFY2(matches(texts(result.notFixed), notFixed), qPrintable(texts(result.notFixed).join('\n')));
         QCOMPARE(QString::fromStdString(result.refusal), refusal);
         QCOMPARE(result.written, refusal.isEmpty());
