@@ -241,8 +241,9 @@ InkFacts inkFacts(const PageBoxes &b, const InkMap &ink, const Conditions &c, co
 {
     InkFacts facts;
     facts.seen = true;
+    const bool searched = checked && checked->searched;
     if (b.trimSource != BoxSource::Own)
-        facts.marked = trimFromMarks(ink, rules::pageArea(b));
+        facts.marked = searched ? checked->marked : trimFromMarks(ink, rules::pageArea(b));
     const PlannedTrim planned = planTrim(b, c, facts.marked);
     if (!planned.trim)
         return facts;
@@ -251,8 +252,10 @@ InkFacts inkFacts(const PageBoxes &b, const InkMap &ink, const Conditions &c, co
     at.trimSource = BoxSource::Own;
     if (rules::applies(rules::bleed, c))
         facts.artworkBleeds = rules::bleedArtworkRule(at, ink).empty();
-    const rules::CropMarks marks = checked && b.trimSource == BoxSource::Own ? *checked
-                                                                             : rules::cropMarksRule(at, ink);
+    // Where the check judged the marks against this very trim, its answer
+    // stands: the page's own, or the one its marks gave.
+    const bool judged = checked && (b.trimSource == BoxSource::Own || (searched && checked->marked));
+    const rules::CropMarks marks = judged ? *checked : rules::cropMarksRule(at, ink);
     facts.marksHold = std::none_of(marks.findings.begin(), marks.findings.end(),
                                    [](const Finding &f) { return f.fault; });
     facts.marksNear = std::any_of(marks.findings.begin(), marks.findings.end(),

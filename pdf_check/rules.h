@@ -8,6 +8,7 @@
 // it and never names a rule itself (check.cpp).
 
 #include <cmath>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -96,6 +97,10 @@ std::vector<Finding> printableFieldRule(const PageBoxes &boxes, const InkMap &in
 struct CropMarks {
     std::vector<Finding> findings;
     std::vector<RectMm> marks; // where the marks found lie
+    // For a page without a trim of its own: the marks were looked for by
+    // their pattern, and the trim they gave, which the fixes take too.
+    bool searched = false;
+    std::optional<RectMm> marked;
 };
 CropMarks cropMarksRule(const PageBoxes &boxes, const InkMap &ink);
 
