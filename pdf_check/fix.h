@@ -3,12 +3,13 @@
 // A corrected copy of a customer's file, for the faults that are mechanical:
 // a missing trim, the page not the trim plus its margin, boxes that do not
 // nest, a short BleedBox, no crop marks; and, only when asked for, a
-// mirrored bleed. Each fix is made only where its condition holds; where it
-// does not, the copy's notes say why. Design (ink in the bands, text near
-// the trim, sizes, colours, fonts) is never changed. The original is only
-// read; the copy is written by qpdf to a temporary file beside the target
-// and renamed, keeping every object the fixes do not touch, and is checked
-// again at once. Free of widgets.
+// mirrored bleed. Each fix (a row of fixes.h) is made only where its rule's
+// test fails, with the rule's own allowances, and its condition holds;
+// where it does not, the report's notFixed says why. Design (ink in the
+// bands, text near the trim, sizes, colours, fonts) is never changed. The
+// original is only read; the copy is written by qpdf to a temporary file
+// beside the target and renamed, keeping every object the fixes do not
+// touch, and is checked again at once. Free of widgets.
 
 #include <atomic>
 #include <filesystem>

@@ -200,7 +200,7 @@ void clipTrim(Page &p)
 }
 
 // The eight marks, where the page has room for them past the gap; marks
-// found too near the trim stay, as they may be artwork.
+// found too near the trim are not removed, and the copy's report says so.
 Planned planMarks(const Page &p)
 {
     if (!p.trim || !p.ink->seen || p.ink->marksHold)
