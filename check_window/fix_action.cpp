@@ -29,9 +29,14 @@ SelectionSetter &setterSlot()
     return setter;
 }
 
-bool hasFixNote(const std::string &note)
+// The same conditions: the magazine's kind and binding count for the
+// magazine alone, as the lists leave them set for a newspaper too.
+bool sameSelection(const layout_rules::Selection &a, const layout_rules::Selection &b)
 {
-    return note.starts_with(pdf_check::texts::fixedHeader) || note.starts_with(pdf_check::texts::notFixedHeader);
+    if (a.press != b.press || a.rollWidth != b.rollWidth || a.format != b.format)
+        return false;
+    return !layout_rules::conditionsOf(a).isMagazine()
+        || (a.magazineType == b.magazineType && a.binding == b.binding);
 }
 
 } // namespace
@@ -39,25 +44,6 @@ bool hasFixNote(const std::string &note)
 void setSelectionSetter(SelectionSetter setter)
 {
     setterSlot() = std::move(setter);
-}
-
-std::optional<layout_rules::Selection> selectionNamed(const std::string &text)
-{
-    using layout_rules::Binding;
-    using layout_rules::MagazineType;
-    for (int press = 0; press < int(std::size(layout_rules::pressNames)); ++press)
-        for (int roll = 0; roll < layout_rules::rollWidthsOf(press).count; ++roll)
-            for (int format = 0; format < int(std::size(layout_rules::formatNames)); ++format)
-                for (int kind = 0; kind < 3; ++kind)
-                    for (int binding = 0; binding < 3; ++binding) {
-                        const layout_rules::Selection s { press, roll, format, MagazineType(kind),
-                                                          Binding(binding) };
-                        if (layout_rules::conditionsOf(s).refusal != layout_rules::Refusal::None)
-                            continue;
-                        if (pdf_check::describeSelection(s) == text)
-                            return s;
-                    }
-    return std::nullopt;
 }
 
 FixDialog::FixDialog(QWidget *owner, FixPlanned plan) : QDialog(owner), m_plan(std::move(plan))
@@ -98,19 +84,19 @@ QString FixDialog::listed() const
 void FixDialog::showList()
 {
     const bool mirror = m_mirror->isChecked() && !m_mirror->isHidden();
-    const std::vector<PlannedFix> &fixed = mirror ? m_plan.mirroredFixed : m_plan.fixed;
-    const std::vector<PlannedFix> &notFixed = mirror ? m_plan.mirroredNotFixed : m_plan.notFixed;
+    const std::vector<pdf_check::FixNote> &fixed = mirror ? m_plan.mirroredFixed : m_plan.fixed;
+    const std::vector<pdf_check::FixNote> &notFixed = mirror ? m_plan.mirroredNotFixed : m_plan.notFixed;
     QStringList lines;
     if (fixed.empty()) {
         lines << tr8(texts::fixNothingPlain);
     } else {
         lines << tr8(texts::fixWillDo);
-        for (const PlannedFix &fix : fixed)
+        for (const pdf_check::FixNote &fix : fixed)
             lines << QStringLiteral("  ") + shownText(plannedLine(fix));
     }
     if (!notFixed.empty()) {
         lines << QString() << tr8(texts::fixWillNotDo);
-        for (const PlannedFix &fix : notFixed)
+        for (const pdf_check::FixNote &fix : notFixed)
             lines << QStringLiteral("  ") + shownText(plannedLine(fix));
     }
     m_list->setText(lines.join(QLatin1Char('\n')));
@@ -148,8 +134,6 @@ FixAction::~FixAction()
 
 void FixAction::checkStarted()
 {
-    m_jobs.drop(m_planJob);
-    m_planning = false;
     m_plan = FixPlanned();
     m_fixButton->hide();
     m_checkForButton->hide();
@@ -161,19 +145,15 @@ void FixAction::checkStarted()
 void FixAction::reportShown(const std::filesystem::path &file, const layout_rules::Selection &selection,
                             const pdf_check::Report &report)
 {
-    // A plan for the report shown before is never shown for this one.
-    m_jobs.drop(m_planJob);
-    m_planning = false;
     m_file = file;
     m_selection = selection;
 
-    QStringList fixLines;
-    for (const std::string &note : report.notes)
-        if (hasFixNote(note))
-            fixLines << shownText(note);
+    QStringList lines;
+    for (const std::string &line : pdf_check::fixLines(report))
+        lines << shownText(line);
     if (!m_fixing) {
-        m_fixedLabel->setText(fixLines.join(QLatin1Char('\n')));
-        m_fixedLabel->setVisible(!fixLines.isEmpty());
+        m_fixedLabel->setText(lines.join(QLatin1Char('\n')));
+        m_fixedLabel->setVisible(!lines.isEmpty());
     }
 
     QStringList fits;
@@ -181,29 +161,23 @@ void FixAction::reportShown(const std::filesystem::path &file, const layout_rule
         fits << shownText(fitting);
     m_fitsLabel->setText(filled(pdf_check::texts::reportFits, fits.join(QStringLiteral("; "))));
     m_fitsLabel->setVisible(!fits.isEmpty());
-    const std::string chosen = pdf_check::describeSelection(selection);
+    const std::vector<layout_rules::Selection> &fitting = report.fitsSelections;
     m_fitting.reset();
-    if (!report.fits.empty() && std::find(report.fits.begin(), report.fits.end(), chosen) == report.fits.end())
-        m_fitting = selectionNamed(report.fits.front());
+    if (!fitting.empty() && std::none_of(fitting.begin(), fitting.end(), [&](const layout_rules::Selection &s) {
+            return sameSelection(s, selection);
+        }))
+        m_fitting = fitting.front();
     if (m_fitting)
-        m_checkForButton->setText(tr8(texts::checkFor).arg(shownText(report.fits.front())));
+        m_checkForButton->setText(tr8(texts::checkFor).arg(shownText(pdf_check::describeSelection(*m_fitting))));
     m_checkForButton->setVisible(m_fitting.has_value());
 
+    // The plan came with the check's report: offered only where a
+    // condition failed.
     if (!report.checked || report.failedCount() == 0)
         return;
-    m_planning = true;
-    m_planJob = m_jobs.run(
-        [file, selection](const JobControl &job) { return planFromTool(file, selection, job.cancel); },
-        [this](FixPlanned plan) { onPlanned(std::move(plan)); });
-}
-
-void FixAction::onPlanned(FixPlanned plan)
-{
-    m_planning = false;
-    m_plan = std::move(plan);
+    m_plan = planOf(report);
     m_fixButton->setVisible(m_plan.canFix());
     m_fixButton->setEnabled(!m_fixing);
-    emit planned();
 }
 
 void FixAction::chooseAndFix()

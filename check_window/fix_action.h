@@ -1,9 +1,9 @@
 #pragma once
 
-// In the report window: "Исправить…" when the tool plans at least one fix,
-// the copy's report shown in its place with what was fixed above the
-// verdict; and the selections the file fits, with "Проверить для: …" when
-// the chosen one is not among them.
+// In the report window: "Исправить…" when the check's report plans at
+// least one fix, the copy's report shown in its place with what was fixed
+// above the verdict; and the selections the file fits, with "Проверить
+// для: …" when the chosen one is not among them.
 
 #include <QDialog>
 #include <QObject>
@@ -41,9 +41,6 @@ private:
     QPushButton *m_ok = nullptr;
 };
 
-// The selection that describeSelection() names text, when there is one.
-std::optional<layout_rules::Selection> selectionNamed(const std::string &text);
-
 class FixAction : public QObject {
     Q_OBJECT
 public:
@@ -62,7 +59,6 @@ public:
     // "Проверить для: …"
     void checkForFitting();
 
-    bool isPlanning() const { return m_planning; }
     const FixPlanned &plan() const { return m_plan; }
     QPushButton *fixButton() const { return m_fixButton; }
     QPushButton *checkForButton() const { return m_checkForButton; }
@@ -70,11 +66,9 @@ public:
     QLabel *fixedLabel() const { return m_fixedLabel; }
 
 signals:
-    void planned();
     void fixed(bool written);
 
 private:
-    void onPlanned(FixPlanned plan);
     void onFixed(FixDone done);
 
     ReportWindow *m_window;
@@ -82,10 +76,8 @@ private:
     layout_rules::Selection m_selection;
     FixPlanned m_plan;
     std::optional<layout_rules::Selection> m_fitting;
-    bool m_planning = false;
     bool m_fixing = false;
     Jobs m_jobs;
-    Jobs::Id m_planJob = 0;
 
     QLabel *m_fitsLabel = nullptr;
     QLabel *m_fixedLabel = nullptr;

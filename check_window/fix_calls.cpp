@@ -1,7 +1,5 @@
 #include "check_window/fix_calls.h"
 
-#include <nlohmann/json.hpp>
-
 #include "check_window/child_process.h"
 #include "check_window/texts.h"
 #include "check_window/tool_calls.h"
@@ -14,17 +12,6 @@ namespace {
 
 // A whole check of the file runs first; one that takes this long hangs.
 constexpr std::chrono::minutes fixTimeLimit { 30 };
-
-std::vector<PlannedFix> notesOf(const nlohmann::json &list)
-{
-    std::vector<PlannedFix> notes;
-    if (!list.is_array())
-        return notes;
-    for (const nlohmann::json &item : list)
-        if (item.is_object() && item.value("text", nlohmann::json()).is_string())
-            notes.push_back({ item.value("page", 0), item["text"].get<std::string>() });
-    return notes;
-}
 
 // The tool's last line on standard error, without its name and the file's.
 std::string toolSentence(const std::string &err, const std::filesystem::path &file)
@@ -46,37 +33,17 @@ std::vector<std::string> arguments(const layout_rules::Selection &selection, std
 
 } // namespace
 
-FixPlanned fixPlanFromJson(const std::string &json)
+FixPlanned planOf(const pdf_check::Report &report)
 {
     FixPlanned plan;
-    const nlohmann::json read = nlohmann::json::parse(json, nullptr, false);
-    if (!read.is_object() || !read.value("refusal", nlohmann::json()).is_string())
+    if (!report.fixPlan)
         return plan;
     plan.read = true;
-    plan.refusal = read["refusal"].get<std::string>();
-    plan.fixed = notesOf(read.value("fixed", nlohmann::json()));
-    plan.notFixed = notesOf(read.value("notFixed", nlohmann::json()));
-    plan.mirroredFixed = notesOf(read.value("mirroredFixed", nlohmann::json()));
-    plan.mirroredNotFixed = notesOf(read.value("mirroredNotFixed", nlohmann::json()));
-    return plan;
-}
-
-FixPlanned planFromTool(const std::filesystem::path &file, const layout_rules::Selection &selection,
-                        const std::atomic<bool> *cancel)
-{
-    ChildRun run;
-    run.program = checkTool();
-    run.arguments = arguments(selection, { "--fix-plan" }, file);
-    run.cancel = cancel;
-    run.timeLimit = fixTimeLimit;
-    const ChildResult result = runChild(run);
-    FixPlanned plan;
-    if (result.ending == ChildResult::Exited && result.code >= 0 && result.code <= 2)
-        plan = fixPlanFromJson(result.out);
-    if (!plan.read)
-        plan.refusal = result.ending == ChildResult::Exited && !toolSentence(result.err, file).empty()
-            ? toolSentence(result.err, file)
-            : failureOf(result);
+    plan.refusal = report.fixPlan->refusal;
+    plan.fixed = report.fixPlan->fixed;
+    plan.notFixed = report.fixPlan->notFixed;
+    plan.mirroredFixed = report.fixPlan->mirroredFixed;
+    plan.mirroredNotFixed = report.fixPlan->mirroredNotFixed;
     return plan;
 }
 
@@ -100,21 +67,21 @@ FixDone fixWithTool(const std::filesystem::path &file, const std::filesystem::pa
         done.refusal = pdf_check::texts::cancelled;
         return done;
     }
-    // The copy's report (or the original's) as the only element of a list.
-    std::string json = result.out;
-    const std::size_t open = json.find('['), close = json.rfind(']');
-    if (open != std::string::npos && close != std::string::npos && close > open)
-        json = json.substr(open + 1, close - open - 1);
+    // The copy's report, or the original's with why no copy was written.
     std::optional<pdf_check::Report> report;
     if (result.ending == ChildResult::Exited && result.code >= 0 && result.code <= 2)
-        report = pdf_check::reportFromJson(json);
-    const std::string written = pdf_check::texts::fill(pdf_check::texts::fixedCopy, { target.string() });
-    if (report && result.err.find(written) != std::string::npos) {
+        report = pdf_check::reportFromJson(result.out);
+    if (report && report->copy && report->copy->written) {
         done.written = true;
         done.copy = std::move(*report);
         done.copy.file = target.string();
         return done;
     }
+    if (report && report->copy) {
+        done.refusal = report->copy->refusal;
+        return done;
+    }
+    // No report: the tool refused the run itself.
     done.refusal = result.ending == ChildResult::Exited && !toolSentence(result.err, file).empty()
         ? toolSentence(result.err, file)
         : failureOf(result);
@@ -131,7 +98,7 @@ std::filesystem::path proposedCopyName(const std::filesystem::path &original)
     return original.parent_path() / (name + pdf_check::texts::fixedSuffix + (pdf ? extension : ".pdf"));
 }
 
-std::string plannedLine(const PlannedFix &fix)
+std::string plannedLine(const pdf_check::FixNote &fix)
 {
     if (fix.page <= 0)
         return fix.text;

@@ -1,7 +1,8 @@
 #pragma once
 
-// prepress-check's fixes, run as a child like the check: what a fix would
-// do (--fix-plan), and the corrected copy with its report (--fix).
+// prepress-check's fixes: what a fix would do, as the check's report
+// carries it, and the corrected copy with its report (--fix), run as a
+// child like the check.
 
 #include <atomic>
 #include <filesystem>
@@ -13,23 +14,17 @@
 
 namespace check_window {
 
-struct PlannedFix {
-    int page = 0; // 0 for the whole file
-    std::string text;
-};
-
+// The plan a check's report carries: what "Исправить…" offers, with the
+// mirrored bleed apart.
 struct FixPlanned {
-    bool read = false; // the tool answered with a plan
+    bool read = false; // the report carried a plan
     std::string refusal; // nothing to fix, or why the file cannot be fixed
-    std::vector<PlannedFix> fixed, notFixed;
-    std::vector<PlannedFix> mirroredFixed, mirroredNotFixed;
+    std::vector<pdf_check::FixNote> fixed, notFixed;
+    std::vector<pdf_check::FixNote> mirroredFixed, mirroredNotFixed;
     bool canFix() const { return read && (!fixed.empty() || !mirroredFixed.empty()); }
 };
 
-// Reads the plan from the tool's JSON.
-FixPlanned fixPlanFromJson(const std::string &json);
-FixPlanned planFromTool(const std::filesystem::path &file, const layout_rules::Selection &selection,
-                        const std::atomic<bool> *cancel);
+FixPlanned planOf(const pdf_check::Report &report);
 
 struct FixDone {
     bool written = false;
@@ -45,6 +40,6 @@ FixDone fixWithTool(const std::filesystem::path &file, const std::filesystem::pa
 std::filesystem::path proposedCopyName(const std::filesystem::path &original);
 
 // "стр. 3: …" for a page, the text alone for the whole file.
-std::string plannedLine(const PlannedFix &fix);
+std::string plannedLine(const pdf_check::FixNote &fix);
 
 } // namespace check_window

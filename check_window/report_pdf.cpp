@@ -213,6 +213,8 @@ int summary(QPainter &p, Sheets *sheets, const ReportContents &c, const QRect &a
     const std::vector<int> faulty = pagesWithFaults(r);
     flow.line(faulty.empty() ? tr8(texts::reportNoFaultPages) : tr8(texts::reportFaultPages) + pagesText(faulty),
               text);
+    for (const std::string &note : pdf_check::fixLines(r))
+        flow.line(shownText(note), text);
     for (const std::string &note : r.notes)
         flow.line(shownText(note), text);
 

@@ -72,6 +72,30 @@ RectMm pageArea(const PageBoxes &b)
     return b.cropSource == BoxSource::Own || b.cropSource == BoxSource::Inherited ? b.crop : b.media;
 }
 
+bool nests(const RectMm &inner, const RectMm &outer)
+{
+    for (const SideOf &side : kSides)
+        if (!reaches(side.outward(inner, outer), 0))
+            return false;
+    return true;
+}
+
+bool bleedReaches(const RectMm &bleed, const RectMm &trim)
+{
+    for (const SideOf &side : kSides)
+        if (!reaches(side.outward(trim, bleed), bleedMm))
+            return false;
+    return true;
+}
+
+bool pageIsTrimPlusMargin(const RectMm &page, const RectMm &trim, const Conditions &c)
+{
+    for (const SideOf &side : kSides)
+        if (!sameFigure(side.outward(trim, page), c.pdfMargin.*side.figure))
+            return false;
+    return true;
+}
+
 std::vector<Finding> fileRule(int pageCount, bool printAllowed)
 {
     Finding pages = told(FindingKind::PageCount);
@@ -106,7 +130,7 @@ std::vector<Finding> pdfSizeRule(const PageBoxes &b, const Conditions &c)
     for (const SideOf &side : kSides) {
         const double found = side.outward(b.trim, page);
         const double required = c.pdfMargin.*side.figure;
-        if (std::abs(found - required) > kSizeAllowance)
+        if (!sameFigure(found, required))
             findings.push_back(measured(side.name, FindingKind::PdfMargin, found, required, Bound::About));
     }
     if (page.width() < b.media.width() - kBoxEpsilon || page.height() < b.media.height() - kBoxEpsilon)
@@ -126,15 +150,14 @@ std::vector<Finding> pageBoxesRule(const PageBoxes &b, const PageBoxes &first)
         const RectMm &inner = *chain[i].second, &outer = *chain[i + 1].second;
         for (const SideOf &side : kSides) {
             const double lead = side.outward(inner, outer);
-            if (lead < -kBoxTolerance) {
+            if (!reaches(lead, 0)) {
                 Finding f = measured(side.name, FindingKind::BoxNotInside, lead, 0, Bound::AtLeast);
                 f.boxes = { chain[i].first, chain[i + 1].first };
                 findings.push_back(f);
             }
         }
     }
-    if (std::abs(b.trim.width() - first.trim.width()) > kSizeAllowance
-        || std::abs(b.trim.height() - first.trim.height()) > kSizeAllowance) {
+    if (!sameFigure(b.trim.width(), first.trim.width()) || !sameFigure(b.trim.height(), first.trim.height())) {
         Finding f = fault(FindingKind::TrimDiffers);
         f.size = SizeMm { b.trim.width(), b.trim.height() };
         findings.push_back(f);
@@ -154,10 +177,10 @@ std::vector<Finding> trimSizeRule(const PageBoxes &b, const Conditions &c)
         return { f };
     }
     std::vector<Finding> findings;
-    if (std::abs(b.trim.width() - c.widthFigure) > kSizeAllowance)
+    if (!sameFigure(b.trim.width(), c.widthFigure))
         findings.push_back(
             measured(Side::None, FindingKind::TrimWidth, b.trim.width(), c.widthFigure, Bound::About));
-    if (std::abs(b.trim.height() - c.heightFigure) > kSizeAllowance)
+    if (!sameFigure(b.trim.height(), c.heightFigure))
         findings.push_back(
             measured(Side::None, FindingKind::TrimHeight, b.trim.height(), c.heightFigure, Bound::About));
     return findings;
@@ -178,7 +201,7 @@ std::vector<Finding> bleedBoxRule(const PageBoxes &b)
     std::vector<Finding> findings;
     for (const SideOf &side : kSides) {
         const double found = side.outward(b.trim, b.bleed);
-        if (found < bleedMm - kBoxTolerance)
+        if (!reaches(found, bleedMm))
             findings.push_back(measured(side.name, FindingKind::BleedBoxShort, found, bleedMm, Bound::AtLeast));
     }
     return findings;

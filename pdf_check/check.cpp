@@ -19,6 +19,7 @@
 #include <set>
 #include <thread>
 
+#include "pdf_check/fixes.h"
 #include "pdf_check/rules.h"
 #include "pdf_check/structure.h"
 #include "pdf_check/suggest.h"
@@ -52,10 +53,11 @@ struct Collected {
     }
 };
 
-// What one page's ink gave each row that reads ink.
+// What one page's ink gave each row that reads ink, and the fixes.
 struct PageInk {
     std::vector<std::vector<Finding>> rows; // by row of the table
     std::string incomplete;
+    fixes::InkFacts fix;
 };
 
 rules::PageFacts factsOf(const FileStructure &s, std::size_t index, const char *press)
@@ -70,8 +72,9 @@ rules::PageFacts factsOf(const FileStructure &s, std::size_t index, const char *
     return p;
 }
 
-// The rows that read ink, on one page, while its ink is at hand.
-PageInk judgeInk(rules::PageFacts page, const InkMap &ink, const Conditions &c)
+// The rows that read ink, on one page, while its ink is at hand; and what
+// the fixes read of it, so that a fix needs no second check.
+PageInk judgeInk(rules::PageFacts page, const InkMap &ink, const Conditions &c, bool planFixes)
 {
     const std::span<const rules::Row> table = rules::table();
     const rules::CropMarks marks = rules::cropMarksRule(*page.boxes, ink);
@@ -83,6 +86,8 @@ PageInk judgeInk(rules::PageFacts page, const InkMap &ink, const Conditions &c)
     for (std::size_t i = 0; i < table.size(); ++i)
         if (table[i].reads == Reads::Ink && table[i].applies(c))
             out.rows[i] = table[i].judge(page, c);
+    if (planFixes)
+        out.fix = fixes::inkFacts(*page.boxes, ink, c, &marks);
     return out;
 }
 
@@ -217,7 +222,8 @@ bool begin(Report &report, const std::filesystem::path &file, const Selection &s
     if (!readStructure(file, &structure, &report.refusal))
         return false;
     report.pageCount = int(structure.pages.size());
-    for (const Selection &fitting : fittingSelections(structure.pages.front()))
+    report.fitsSelections = fittingSelections(structure.pages.front());
+    for (const Selection &fitting : report.fitsSelections)
         report.fits.push_back(describeSelection(fitting));
     report.pages = structure.pages;
     report.notes = structure.notes;
@@ -327,7 +333,8 @@ std::optional<Facts> gatherFacts(const std::filesystem::path &file, const FileSt
             [&](int page, InkMap &&map) {
                 if (page < 1 || page > pageCount)
                     return;
-                PageInk found = judgeInk(factsOf(structure, std::size_t(page) - 1, press), map, conditions);
+                PageInk found = judgeInk(factsOf(structure, std::size_t(page) - 1, press), map, conditions,
+                                         options.planFixes);
                 map = {};
                 std::lock_guard lock(progressLock);
                 inkFound[std::size_t(page) - 1] = std::move(found);
@@ -390,8 +397,10 @@ Report checkBoxes(const std::filesystem::path &file, const Selection &selection)
     return report;
 }
 
-Report check(const std::filesystem::path &file, const Selection &selection, const CheckOptions &options,
-             const Progress &progress, const std::atomic<bool> *cancel)
+namespace {
+
+Report checkFile(const std::filesystem::path &file, const Selection &selection, const CheckOptions &options,
+                 const Progress &progress, const std::atomic<bool> *cancel, std::vector<fixes::InkFacts> *planned)
 {
     // Identity
     Report report;
@@ -444,7 +453,33 @@ Report check(const std::filesystem::path &file, const Selection &selection, cons
     results(report, collected, conditions, facts->content, false);
     incompleteNotes(report, facts->ink, facts->content);
     report.checked = true;
+    if (options.planFixes) {
+        std::vector<fixes::InkFacts> fixFacts;
+        fixFacts.reserve(facts->ink.size());
+        for (const PageInk &page : facts->ink)
+            fixFacts.push_back(page.fix);
+        report.fixPlan = fixes::planNotes(report, fixFacts, conditions);
+        if (planned)
+            *planned = std::move(fixFacts);
+    }
     return report;
+}
+
+} // namespace
+
+Report check(const std::filesystem::path &file, const Selection &selection, const CheckOptions &options,
+             const Progress &progress, const std::atomic<bool> *cancel)
+{
+    return checkFile(file, selection, options, progress, cancel, nullptr);
+}
+
+Report fixes::checkForFixes(const std::filesystem::path &file, const Selection &selection,
+                            const CheckOptions &options, const std::atomic<bool> *cancel,
+                            std::vector<InkFacts> *facts)
+{
+    CheckOptions planning = options;
+    planning.planFixes = true;
+    return checkFile(file, selection, planning, {}, cancel, facts);
 }
 
 } // namespace pdf_check

@@ -31,6 +31,7 @@ struct CheckOptions {
     RenderOptions render;
     InkSource ink;
     ContentSource content;
+    bool planFixes = true; // the report's fixPlan, from the facts the check gathers
 };
 
 Report check(const std::filesystem::path &file, const layout_rules::Selection &selection,

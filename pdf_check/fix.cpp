@@ -1,8 +1,9 @@
-// The fixes are planned from the original's check and from facts taken from
-// its ink while the check renders it (the marks' trim, whether the artwork
-// runs past the trim the copy will have), then made on the page
-// dictionaries with qpdf. Boxes are computed in page millimetres, as the
-// rules measure, and written back in each page's own user space.
+// The fixes are planned by their table (fix_table.cpp) from the original's
+// check and from facts taken from its ink while the check renders it (the
+// marks' trim, whether the artwork runs past the trim the copy will have),
+// then made on the page dictionaries with qpdf. Boxes are computed in page
+// millimetres, as the rules measure, and written back in each page's own
+// user space.
 
 #include "pdf_check/fix.h"
 
@@ -16,7 +17,6 @@
 #include <cstdio>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <optional>
 
 #include <qpdf/QPDF.hh>
@@ -25,9 +25,8 @@
 #include <qpdf/QPDFPageObjectHelper.hh>
 #include <qpdf/QPDFWriter.hh>
 
-#include "pdf_check/crop_marks.h"
+#include "pdf_check/fixes.h"
 #include "pdf_check/rules.h"
-#include "pdf_check/structure.h"
 #include "pdf_check/template.h"
 #include "pdf_check/texts.h"
 
@@ -40,106 +39,6 @@ using layout_rules::Conditions;
 
 constexpr double kMarkWidthPt = 0.25;
 constexpr double kMmPerPoint = 25.4 / 72;
-
-RectMm grown(const RectMm &r, double left, double right, double top, double bottom)
-{
-    return { r.left - left, r.bottom - bottom, r.right + right, r.top + top };
-}
-
-RectMm grown(const RectMm &r, double by)
-{
-    return grown(r, by, by, by, by);
-}
-
-bool inside(const RectMm &inner, const RectMm &outer, double allowance)
-{
-    return inner.left >= outer.left - allowance && inner.bottom >= outer.bottom - allowance
-        && inner.right <= outer.right + allowance && inner.top <= outer.top + allowance;
-}
-
-RectMm clipped(const RectMm &r, const RectMm &to)
-{
-    return { std::max(r.left, to.left), std::max(r.bottom, to.bottom), std::min(r.right, to.right),
-             std::min(r.top, to.top) };
-}
-
-RectMm withMargin(const RectMm &trim, const Conditions &c)
-{
-    return grown(trim, c.pdfMargin.left, c.pdfMargin.right, c.pdfMargin.top, c.pdfMargin.bottom);
-}
-
-// The trim the copy will have, and the sentence for how it was found.
-struct PlannedTrim {
-    std::optional<RectMm> trim;
-    std::string fixed; // empty when the file's own trim stands
-};
-
-PlannedTrim planTrim(const PageBoxes &b, const Conditions &c, const std::optional<RectMm> &marked)
-{
-    if (b.trimSource == BoxSource::Own)
-        return { b.trim, {} };
-    auto size = [](const char *text, const RectMm &r) {
-        return texts::fill(text, { rules::mm(r.width()), rules::mm(r.height()) });
-    };
-    if (marked)
-        return { *marked, size(texts::fixedTrimFromMarks, *marked) };
-    const TrimSize wanted = proposedTrim(c);
-    if (b.trimSource == BoxSource::Inherited && rules::sameSize(b.trim.width(), b.trim.height(), wanted))
-        return { b.trim, size(texts::fixedTrimFromInherited, b.trim) };
-    const RectMm page = rules::pageArea(b);
-    if (rules::sameSize(page.width(), page.height(), wanted))
-        return { page, size(texts::fixedTrimFromMedia, page) };
-    const auto &m = c.pdfMargin;
-    const RectMm less = grown(page, -m.left, -m.right, -m.top, -m.bottom);
-    if (rules::sameSize(less.width(), less.height(), wanted))
-        return { less, size(texts::fixedTrimFromMargin, less) };
-    return {};
-}
-
-// What the copy's trim makes of the original's ink.
-struct InkFacts {
-    std::optional<RectMm> marked;
-    bool seen = false;
-    bool artworkBleeds = false; // no stretch at the trim stops short of 3 mm past it
-    bool marksHold = false; // rule 10 has no fault against the copy's trim
-    bool marksNear = false; // some mark found too close to the trim
-};
-
-InkFacts inkFacts(const PageBoxes &b, const InkMap &ink, const Conditions &c)
-{
-    InkFacts facts;
-    facts.seen = true;
-    facts.marked = trimFromMarks(ink, rules::pageArea(b));
-    const PlannedTrim planned = planTrim(b, c, facts.marked);
-    if (!planned.trim)
-        return facts;
-    PageBoxes at = b;
-    at.trim = *planned.trim;
-    at.trimSource = BoxSource::Own;
-    facts.artworkBleeds = rules::bleedArtworkRule(at, ink).empty();
-    const rules::CropMarks marks = rules::cropMarksRule(at, ink);
-    facts.marksHold = std::none_of(marks.findings.begin(), marks.findings.end(),
-                                   [](const Finding &f) { return f.fault; });
-    facts.marksNear = std::any_of(marks.findings.begin(), marks.findings.end(),
-                                  [](const Finding &f) { return f.fault && f.found; });
-    return facts;
-}
-
-bool ruleFailsOn(const Report &report, int number, int page)
-{
-    for (const RuleResult &r : report.rules)
-        if (r.number == number)
-            return std::find(r.pages.begin(), r.pages.end(), page) != r.pages.end();
-    return false;
-}
-
-// One page's changes, in page millimetres.
-struct PagePlan {
-    std::optional<RectMm> media, crop, bleed, trim;
-    bool marks = false;
-    bool mirror = false;
-    RectMm finalTrim;
-};
 
 // From page millimetres to the page's default user space, undoing what the
 // structure's reading does: /Rotate about the MediaBox and /UserUnit.
@@ -243,7 +142,7 @@ QPDFObjectHandle subdictionary(QPDFObjectHandle resources, const char *key)
     return sub;
 }
 
-void applyPlan(QPDF &pdf, QPDFPageObjectHelper page, const PageBoxes &b, const PagePlan &plan)
+void applyPlan(QPDF &pdf, QPDFPageObjectHelper page, const PageBoxes &b, const fixes::PageChanges &plan)
 {
     QPDFObjectHandle dict = page.getObjectHandle();
     const QPDFObjectHandle::Rectangle media = page.getMediaBox().getArrayAsRectangle();
@@ -382,168 +281,6 @@ std::string writeCopy(QPDF &pdf, const std::filesystem::path &target, bool overw
     return {};
 }
 
-// The original's check, with what the fixes need read from the same ink;
-// false with the refusal when the file cannot be fixed at all.
-struct Prepared {
-    Report original;
-    FileStructure structure;
-    std::vector<InkFacts> facts;
-};
-
-bool prepare(const std::filesystem::path &file, const layout_rules::Selection &selection,
-             const CheckOptions &options, const std::atomic<bool> *cancel, Prepared *out, std::string *refusal)
-{
-    const Conditions c = layout_rules::conditionsOf(selection);
-    FileStructure &structure = out->structure;
-    std::string unread;
-    const bool structured = readStructure(file, &structure, &unread);
-    std::vector<InkFacts> &facts = out->facts;
-    facts.assign(structured ? structure.pages.size() : 0, InkFacts());
-    std::mutex factsLock;
-    CheckOptions watched = options;
-    const InkSource ink = options.ink ? options.ink : InkSource(renderInk);
-    watched.ink = [&](const std::filesystem::path &f, int pageCount, const RenderOptions &render,
-                      const InkCallback &onPage, const std::atomic<bool> *stop, RenderError *renderError) {
-        return ink(
-            f, pageCount, render,
-            [&](int page, InkMap &&map) {
-                if (page >= 1 && std::size_t(page) <= facts.size()) {
-                    InkFacts found = inkFacts(structure.pages[std::size_t(page) - 1], map, c);
-                    std::lock_guard lock(factsLock);
-                    facts[std::size_t(page) - 1] = std::move(found);
-                }
-                onPage(page, std::move(map));
-            },
-            stop, renderError);
-    };
-    out->original = check(file, selection, watched, {}, cancel);
-    if (!out->original.checked) {
-        *refusal = out->original.refusal;
-        return false;
-    }
-    if (!structured || structure.pages.size() != std::size_t(out->original.pageCount)) {
-        *refusal = texts::pagesDiffer;
-        return false;
-    }
-    return true;
-}
-
-// The plan, page by page; false when there is nothing to fix.
-bool planPages(const Prepared &prepared, const Conditions &c, bool mirrorBleed, std::vector<PagePlan> *planned,
-               std::vector<FixNote> *fixed, std::vector<FixNote> *notFixed)
-{
-    const Report &report = prepared.original;
-    const FileStructure &structure = prepared.structure;
-    const std::vector<InkFacts> &facts = prepared.facts;
-    std::vector<PagePlan> &plans = *planned;
-    plans.assign(structure.pages.size(), PagePlan());
-    bool anything = false;
-    for (std::size_t i = 0; i < plans.size(); ++i) {
-        const int page = int(i) + 1;
-        const PageBoxes &b = structure.pages[i];
-        const InkFacts &f = facts[i];
-        PagePlan &plan = plans[i];
-        auto done = [&](std::string text) {
-            fixed->push_back({ page, std::move(text) });
-            anything = true;
-        };
-        auto refused = [&](std::string text) { notFixed->push_back({ page, std::move(text) }); };
-
-        const PlannedTrim trim = planTrim(b, c, f.marked);
-        if (!trim.fixed.empty()) {
-            plan.trim = trim.trim;
-            done(trim.fixed);
-        } else if (!trim.trim) {
-            const TrimSize wanted = proposedTrim(c);
-            const RectMm area = rules::pageArea(b);
-            refused(texts::fill(texts::notFixedTrim,
-                                { rules::mm(area.width()), rules::mm(area.height()), rules::mm(wanted.width),
-                                  rules::mm(wanted.height) }));
-        }
-        RectMm media = b.media, crop = rules::pageArea(b), bleed = b.bleed;
-        if (!trim.trim) {
-            if (ruleFailsOn(report, rules::pdfSize, page))
-                refused(texts::notFixedPage);
-            continue;
-        }
-        RectMm t = *trim.trim;
-
-        // The page: the trim plus the margin.
-        const RectMm wantedPage = withMargin(t, c);
-        bool pageFits = true;
-        for (auto [found, wanted] : { std::pair { crop.left, wantedPage.left },
-                                      { crop.right, wantedPage.right },
-                                      { crop.top, wantedPage.top },
-                                      { crop.bottom, wantedPage.bottom } })
-            pageFits = pageFits && std::abs(found - wanted) <= rules::kSizeAllowance;
-        if (!pageFits) {
-            media = crop = wantedPage;
-            plan.media = media;
-            plan.crop = crop;
-            done(texts::fixedPage);
-        }
-
-        // The boxes nest: CropBox in MediaBox, BleedBox in it, TrimBox in that.
-        if (b.bleedSource == BoxSource::Missing || b.bleedSource == BoxSource::Invalid)
-            bleed = crop;
-        if (!inside(crop, media, rules::kBoxEpsilon)) {
-            crop = clipped(crop, media);
-            plan.crop = crop;
-            done(texts::fixedCropClipped);
-        }
-        if (b.bleedSource == BoxSource::Own && !inside(bleed, crop, rules::kBoxEpsilon)) {
-            bleed = clipped(bleed, crop);
-            plan.bleed = bleed;
-            done(texts::fixedBleedClipped);
-        }
-        // The bleed: a BleedBox the trim plus 3 mm also holds the trim.
-        bool bleedSet = false;
-        if (rules::applies(rules::bleed, c)) {
-            const RectMm wantedBleed = grown(t, bleedMm);
-            const bool room = inside(wantedBleed, crop, rules::kBoxEpsilon);
-            const bool short_ = b.bleedSource != BoxSource::Own || !inside(wantedBleed, bleed, rules::kBoxEpsilon);
-            const bool mirror = !f.artworkBleeds && mirrorBleed && room;
-            if (mirror) {
-                plan.mirror = true;
-                done(texts::fixedMirroredBleed);
-            }
-            if (short_ && !room) {
-                refused(texts::notFixedBleedRoom);
-            } else if (short_ && (f.artworkBleeds || mirror)) {
-                plan.bleed = bleed = wantedBleed;
-                bleedSet = true;
-                done(texts::fixedBleedBox);
-            } else if (!f.artworkBleeds && !mirror) {
-                refused(short_ ? texts::notFixedBleedBox : texts::notFixedArtwork);
-            }
-        }
-        if (!bleedSet && !inside(t, bleed, rules::kBoxEpsilon)) {
-            if (inside(t, bleed, rules::kSizeAllowance)) {
-                t = clipped(t, bleed);
-                plan.trim = t;
-                done(texts::fixedTrimClipped);
-            } else {
-                refused(texts::notFixedNesting);
-            }
-        }
-        plan.finalTrim = t;
-
-        // The marks.
-        if (f.seen && !f.marksHold) {
-            const double room = cropMarkGapMm + rules::kMarkGap;
-            if (inside(grown(t, room), crop, rules::kBoxEpsilon)) {
-                plan.marks = true;
-                done(texts::fixedMarks);
-                if (f.marksNear)
-                    refused(texts::marksLeft);
-            } else {
-                refused(texts::notFixedMarks);
-            }
-        }
-    }
-    return anything;
-}
-
 } // namespace
 
 std::filesystem::path fixedName(const std::filesystem::path &original, const std::filesystem::path &folder)
@@ -554,25 +291,6 @@ std::filesystem::path fixedName(const std::filesystem::path &original, const std
     if (pdf)
         name.resize(name.size() - 4);
     return folder / (name + texts::fixedSuffix + (pdf ? extension : std::string(".pdf")));
-}
-
-FixPlan planFixes(const std::filesystem::path &file, const layout_rules::Selection &selection,
-                  const CheckOptions &options, const std::atomic<bool> *cancel)
-{
-    FixPlan plan;
-    Prepared prepared;
-    if (!prepare(file, selection, options, cancel, &prepared, &plan.refusal)) {
-        plan.original = std::move(prepared.original);
-        return plan;
-    }
-    const Conditions c = layout_rules::conditionsOf(selection);
-    std::vector<PagePlan> plans;
-    const bool plain = planPages(prepared, c, false, &plans, &plan.fixed, &plan.notFixed);
-    const bool mirrored = planPages(prepared, c, true, &plans, &plan.mirroredFixed, &plan.mirroredNotFixed);
-    if (!plain && !mirrored)
-        plan.refusal = texts::nothingToFix;
-    plan.original = std::move(prepared.original);
-    return plan;
 }
 
 FixResult fix(const std::filesystem::path &file, const std::filesystem::path &target,
@@ -595,20 +313,22 @@ FixResult fix(const std::filesystem::path &file, const std::filesystem::path &ta
         && std::filesystem::symlink_status(target, error).type() != std::filesystem::file_type::not_found)
         return refuse(texts::fill(texts::targetExists, { target.native() }));
 
-    const Conditions c = layout_rules::conditionsOf(selection);
-    Prepared prepared;
-    const bool ready = prepare(file, selection, options, cancel, &prepared, &result.refusal);
-    std::vector<PagePlan> plans;
-    const bool anything = ready
-        && planPages(prepared, c, fixOptions.mirrorBleed, &plans, &result.fixed, &result.notFixed);
-    result.original = std::move(prepared.original);
-    if (!ready)
+    // The original's check, with the facts its plan was made from.
+    std::vector<fixes::InkFacts> facts;
+    result.original = fixes::checkForFixes(file, selection, options, cancel, &facts);
+    if (!result.original.checked) {
+        result.refusal = result.original.refusal;
         return result;
-    const FileStructure &structure = prepared.structure;
-    if (!anything) {
+    }
+    const fixes::FilePlan plan = fixes::planFile(result.original, facts, layout_rules::conditionsOf(selection),
+                                                 fixOptions.mirrorBleed);
+    result.fixed = plan.fixed;
+    result.notFixed = plan.notFixed;
+    if (result.fixed.empty()) {
         result.refusal = texts::nothingToFix;
         return result;
     }
+    const std::vector<fixes::PageChanges> &plans = plan.pages;
 
     // The copy.
     try {
@@ -622,7 +342,7 @@ FixResult fix(const std::filesystem::path &file, const std::filesystem::path &ta
             return result;
         }
         for (std::size_t i = 0; i < pages.size(); ++i)
-            applyPlan(pdf, pages[i], structure.pages[i], plans[i]);
+            applyPlan(pdf, pages[i], result.original.pages[i], plans[i]);
         result.refusal = writeCopy(pdf, target, fixOptions.overwrite);
     } catch (const std::exception &) {
         result.refusal = texts::pagesDiffer;
@@ -631,29 +351,14 @@ FixResult fix(const std::filesystem::path &file, const std::filesystem::path &ta
         return result;
     result.written = true;
 
-    // The copy's own check, with what was done in its notes.
+    // The copy's own check, with what was done and what was not.
     result.copy = check(target, selection, options, {}, cancel);
     for (const RuleResult &r : result.copy.rules)
-        if (r.number >= rules::trimSize && r.verdict == Verdict::Failed && r.number != rules::bleed
-            && r.number != rules::cropMarks)
-            result.notFixed.push_back({ 0, texts::fill(texts::notChanged, { r.name }) });
-    // The copy's report says what was done and what was not, before its
-    // own notes, in every form it is shown in.
-    std::vector<std::string> told;
-    for (const auto &[header, notes] : { std::pair { texts::fixedHeader, &result.fixed },
-                                         std::pair { texts::notFixedHeader, &result.notFixed } })
-        for (const FixNote &note : *notes)
-            told.push_back(noteOf(header, note));
-    result.copy.notes.insert(result.copy.notes.begin(), told.begin(), told.end());
+        if (r.number > 0 && r.verdict == Verdict::Failed && rules::table()[std::size_t(r.number) - 1].design)
+            result.notFixed.push_back(fixNote(0, FixKind::Design, { r.name }));
+    result.copy.fixed = result.fixed;
+    result.copy.notFixed = result.notFixed;
     return result;
-}
-
-std::string noteOf(const char *header, const FixNote &note)
-{
-    std::string line = std::string(header) + " ";
-    if (note.page > 0)
-        line += std::string(texts::pageAbbreviation) + " " + std::to_string(note.page) + ": ";
-    return line + note.text;
 }
 
 } // namespace pdf_check

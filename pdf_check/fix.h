@@ -3,12 +3,13 @@
 // A corrected copy of a customer's file, for the faults that are mechanical:
 // a missing trim, the page not the trim plus its margin, boxes that do not
 // nest, a short BleedBox, no crop marks; and, only when asked for, a
-// mirrored bleed. Each fix is made only where its condition holds; where it
-// does not, the copy's notes say why. Design (ink in the bands, text near
-// the trim, sizes, colours, fonts) is never changed. The original is only
-// read; the copy is written by qpdf to a temporary file beside the target
-// and renamed, keeping every object the fixes do not touch, and is checked
-// again at once. Free of widgets.
+// mirrored bleed. Each fix (a row of fixes.h) is made only where its rule's
+// test fails, with the rule's own allowances, and its condition holds;
+// where it does not, the report's notFixed says why. Design (ink in the
+// bands, text near the trim, sizes, colours, fonts) is never changed. The
+// original is only read; the copy is written by qpdf to a temporary file
+// beside the target and renamed, keeping every object the fixes do not
+// touch, and is checked again at once. Free of widgets.
 
 #include <atomic>
 #include <filesystem>
@@ -24,11 +25,6 @@ struct FixOptions {
     bool overwrite = false; // replace a file already at the target
 };
 
-struct FixNote {
-    int page = 0; // 1-based; 0 for the whole file
-    std::string text; // one Russian sentence
-};
-
 struct FixResult {
     bool written = false;
     std::string refusal; // one sentence when no copy was written
@@ -38,19 +34,6 @@ struct FixResult {
     Report copy; // the check of the copy, when written
 };
 
-// What fix() would do, without writing: the fixes and refusals without the
-// mirrored bleed and with it. The refusal is set when there is nothing to
-// fix either way, or the file cannot be fixed at all.
-struct FixPlan {
-    std::string refusal;
-    Report original;
-    std::vector<FixNote> fixed, notFixed;
-    std::vector<FixNote> mirroredFixed, mirroredNotFixed;
-};
-
-FixPlan planFixes(const std::filesystem::path &file, const layout_rules::Selection &selection,
-                  const CheckOptions &options = {}, const std::atomic<bool> *cancel = nullptr);
-
 // The name a copy gets in a folder: the original's with "-исправлено"
 // before ".pdf".
 std::filesystem::path fixedName(const std::filesystem::path &original, const std::filesystem::path &folder);
@@ -58,9 +41,5 @@ std::filesystem::path fixedName(const std::filesystem::path &original, const std
 FixResult fix(const std::filesystem::path &file, const std::filesystem::path &target,
               const layout_rules::Selection &selection, const FixOptions &fixOptions,
               const CheckOptions &options = {}, const std::atomic<bool> *cancel = nullptr);
-
-// A note of a report on one fix: "Исправлено: стр. 1: …", or "Не
-// исправлено: …" without a page for the whole file.
-std::string noteOf(const char *header, const FixNote &note);
 
 } // namespace pdf_check

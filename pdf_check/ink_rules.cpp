@@ -401,7 +401,8 @@ CropMarks cropMarksRule(const PageBoxes &b, const InkMap &ink)
         return result;
     // Without a trim of its own the marks are looked for by their pattern,
     // and judged against the trim they give.
-    if (b.trimSource == BoxSource::Missing || b.trimSource == BoxSource::Invalid)
+    result.searched = b.trimSource == BoxSource::Missing || b.trimSource == BoxSource::Invalid;
+    if (result.searched)
         if (const std::optional<RectMm> marked = trimFromMarks(ink, pageArea(b))) {
             PageBoxes withTrim = b;
             withTrim.trim = *marked;
@@ -412,6 +413,8 @@ CropMarks cropMarksRule(const PageBoxes &b, const InkMap &ink)
             told.kind = FindingKind::TrimFromMarks;
             told.size = SizeMm { marked->width(), marked->height() };
             result.findings.insert(result.findings.begin() + 1, told);
+            result.searched = true;
+            result.marked = marked;
             return result;
         }
     const Raster raster(ink);

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "layout_rules/conditions.h"
+#include "pdf_check/fix_note.h"
 #include "pdf_check/page_facts.h"
 
 namespace pdf_check {
@@ -150,6 +152,14 @@ struct Report {
     std::vector<PageBoxes> pages;
     std::vector<RuleResult> rules; // rules 1..10, then information, then advice
     std::vector<std::string> notes; // repaired file, owner password, UserUnit
+    std::vector<layout_rules::Selection> fitsSelections; // fits' selections, in its order
+    // A corrected copy's report: what its fixes did and could not do, and
+    // the copy itself; empty and unset for a check alone.
+    std::vector<FixNote> fixed, notFixed;
+    std::optional<CopyMade> copy;
+    // What a corrected copy would get, planned from the facts the check
+    // gathered; unset where it did not plan (a file not checked).
+    std::optional<FixPlanNotes> fixPlan;
 
     int failedCount() const;
     int notJudgedCount() const;

@@ -10,6 +10,7 @@
 #include "pdf_check/findings.h"
 #include "pdf_check/report_format.h"
 #include "pdf_check/report_read.h"
+#include "pdf_check/suggest.h"
 
 namespace pdf_check {
 
@@ -142,6 +143,49 @@ Json rule(const RuleResult &r)
     };
 }
 
+Json fixNotes(const std::vector<FixNote> &notes)
+{
+    Json array = Json::array();
+    for (const FixNote &note : notes)
+        array.push_back({ { "page", note.page }, { "kind", nameOf(note.kind).key }, { "text", text(note.text) } });
+    return array;
+}
+
+// The values are the arguments' own, so that a reader needs no second list.
+Json selections(const std::vector<layout_rules::Selection> &fitting)
+{
+    Json array = Json::array();
+    for (const layout_rules::Selection &s : fitting) {
+        const std::vector<std::string> words = selectionWords(s);
+        const bool magazine = layout_rules::conditionsOf(s).isMagazine();
+        array.push_back({ { "press", words[1] },
+                          { "roll", words[3] },
+                          { "format", words[5] },
+                          { "magazine", magazine ? Json(words[7]) : Json(nullptr) },
+                          { "binding", magazine ? Json(words[9]) : Json(nullptr) },
+                          { "arguments", words } });
+    }
+    return array;
+}
+
+Json plan(const FixPlanNotes &p)
+{
+    return { { "refusal", text(p.refusal) },
+             { "fixed", fixNotes(p.fixed) },
+             { "notFixed", fixNotes(p.notFixed) },
+             { "mirroredFixed", fixNotes(p.mirroredFixed) },
+             { "mirroredNotFixed", fixNotes(p.mirroredNotFixed) } };
+}
+
+Json copy(const std::optional<CopyMade> &made)
+{
+    if (!made)
+        return nullptr;
+    return { { "path", text(made->path) },
+             { "written", made->written },
+             { "refusal", made->written ? Json(nullptr) : text(made->refusal) } };
+}
+
 } // namespace
 
 std::string toJson(const Report &report)
@@ -158,15 +202,25 @@ std::string toJson(const Report &report)
         { "refusal", report.checked ? Json(nullptr) : text(report.refusal) },
         { "selection", text(report.selection) },
         { "fits", texts(report.fits) },
+        { "fitsSelections", selections(report.fitsSelections) },
         { "pageCount", report.pageCount },
         { "failed", report.failedCount() },
         { "notes", texts(report.notes) },
+        { "fixed", fixNotes(report.fixed) },
+        { "notFixed", fixNotes(report.notFixed) },
+        { "copy", copy(report.copy) },
         { "pages", std::move(pages) },
         { "rules", std::move(rules) },
+        { "fixPlan", report.fixPlan ? plan(*report.fixPlan) : Json(nullptr) },
     };
     // Every text is valid UTF-8 by now; replacing is only the guard that
     // keeps a writer of reports from ever throwing.
     return json.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+std::string toJson(const FixPlanNotes &fixPlan)
+{
+    return plan(fixPlan).dump(2, ' ', false, Json::error_handler_t::replace);
 }
 
 } // namespace pdf_check

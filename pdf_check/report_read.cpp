@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "pdf_check/findings.h"
+#include "pdf_check/suggest.h"
 
 namespace pdf_check {
 
@@ -122,6 +123,74 @@ RuleResult ruleOf(const json &r)
     return rule;
 }
 
+// The position of name in a list of count names.
+int positionOf(const json &value, const char *const *names, int count)
+{
+    const std::string name = value.get<std::string>();
+    for (int i = 0; i < count; ++i)
+        if (name == names[i])
+            return i;
+    throw std::runtime_error("unknown selection \"" + name + "\"");
+}
+
+layout_rules::Selection selectionOf(const json &s)
+{
+    using layout_rules::Binding;
+    using layout_rules::MagazineType;
+    layout_rules::Selection selection;
+    selection.press = positionOf(s.at("press"), layout_rules::pressNames,
+                                 int(std::size(layout_rules::pressNames)));
+    const layout_rules::RollWidths rolls = layout_rules::rollWidthsOf(selection.press);
+    selection.rollWidth = positionOf(s.at("roll"), rolls.names, rolls.count);
+    selection.format = positionOf(s.at("format"), layout_rules::formatNames,
+                                  int(std::size(layout_rules::formatNames)));
+    if (!s.at("magazine").is_null()) {
+        const MagazineType types[] = { MagazineType::WithoutPinHoles, MagazineType::WithPinHoles };
+        const char *words[] = { magazineWord(types[0]), magazineWord(types[1]) };
+        selection.magazineType = types[positionOf(s.at("magazine"), words, 2)];
+    }
+    if (!s.at("binding").is_null()) {
+        const Binding bindings[] = { Binding::Staple, Binding::Glue };
+        const char *words[] = { bindingWord(bindings[0]), bindingWord(bindings[1]) };
+        selection.binding = bindings[positionOf(s.at("binding"), words, 2)];
+    }
+    if (layout_rules::conditionsOf(selection).refusal != layout_rules::Refusal::None)
+        throw std::runtime_error("a selection that cannot be checked");
+    return selection;
+}
+
+std::vector<FixNote> fixNotesOf(const json &list)
+{
+    std::vector<FixNote> notes;
+    for (const json &n : list)
+        notes.push_back(
+            { n.at("page").get<int>(), enumOf(n.at("kind"), FixKind::Design), n.at("text").get<std::string>() });
+    return notes;
+}
+
+CopyMade copyOf(const json &c)
+{
+    CopyMade copy;
+    copy.path = c.at("path").get<std::string>();
+    copy.written = c.at("written").get<bool>();
+    if (!copy.written)
+        copy.refusal = c.at("refusal").get<std::string>();
+    if (!copy.written && copy.refusal.empty())
+        throw std::runtime_error("a copy not written without its reason");
+    return copy;
+}
+
+FixPlanNotes planOf(const json &p)
+{
+    FixPlanNotes plan;
+    plan.refusal = p.at("refusal").get<std::string>();
+    plan.fixed = fixNotesOf(p.at("fixed"));
+    plan.notFixed = fixNotesOf(p.at("notFixed"));
+    plan.mirroredFixed = fixNotesOf(p.at("mirroredFixed"));
+    plan.mirroredNotFixed = fixNotesOf(p.at("mirroredNotFixed"));
+    return plan;
+}
+
 Report reportOf(const json &o)
 {
     Report report;
@@ -134,6 +203,18 @@ Report reportOf(const json &o)
         report.fits = strings(o.at("fits"));
     report.pageCount = o.at("pageCount").get<int>();
     report.notes = strings(o.at("notes"));
+    // Reports of earlier versions have none of these.
+    if (o.contains("fitsSelections"))
+        for (const json &s : o.at("fitsSelections"))
+            report.fitsSelections.push_back(selectionOf(s));
+    if (o.contains("fixed"))
+        report.fixed = fixNotesOf(o.at("fixed"));
+    if (o.contains("notFixed"))
+        report.notFixed = fixNotesOf(o.at("notFixed"));
+    if (o.contains("copy") && !o.at("copy").is_null())
+        report.copy = copyOf(o.at("copy"));
+    if (o.contains("fixPlan") && !o.at("fixPlan").is_null())
+        report.fixPlan = planOf(o.at("fixPlan"));
     for (const json &p : o.at("pages"))
         report.pages.push_back(pageOf(p));
     for (const json &r : o.at("rules"))

@@ -99,6 +99,9 @@ std::string toText(const Report &report, const layout_rules::Conditions &conditi
         else if (std::find(it->second.begin(), it->second.end(), page) == it->second.end())
             it->second.push_back(page);
     };
+    // A copy's fixes first, as the lines of its notes.
+    for (const std::string &text : fixLines(report))
+        note(0, text);
     for (const std::string &text : report.notes)
         note(0, text);
     for (std::size_t i = 0; i < report.pages.size(); ++i)

@@ -166,22 +166,22 @@ constexpr Verdict passed = Verdict::Passed, info = Verdict::Info, advice = Verdi
 
 // clang-format off
 constexpr Row kRows[] = {
-    { file,             R, texts::ruleNames[0], always,       passed, Reads::File,    judgeFile,        nullptr },
-    { trimDefined,      R, texts::ruleNames[1], always,       passed, Reads::Boxes,   judgeTrimDefined, nullptr },
-    { pdfSize,          R, texts::ruleNames[2], always,       passed, Reads::Boxes,   judgePdfSize,     nullptr },
-    { pageBoxes,        R, texts::ruleNames[3], always,       passed, Reads::Boxes,   judgePageBoxes,   nullptr },
-    { trimSize,         R, texts::ruleNames[4], always,       passed, Reads::Boxes,   judgeTrimSize,    joinTrimSizes },
-    { bleed,            R, texts::ruleNames[5], samplesShown, passed, Reads::Ink,     judgeBleed,       nullptr },
-    { unprintableBands, R, texts::ruleNames[6], bandsShown,   passed, Reads::Ink,     judgeBands,       nullptr },
-    { printableField,   R, texts::ruleNames[7], always,       passed, Reads::Ink,     judgePrintable,   nullptr },
-    { safeText,         R, texts::ruleNames[8], samplesShown, passed, Reads::Content, judgeSafeText,    nullptr },
-    { cropMarks,        R, texts::ruleNames[9], always,       passed, Reads::Ink,     judgeCropMarks,   nullptr },
-    { 0, I, texts::pinHoleFieldName, pinHoles, info,   Reads::File,    judgePinHoles,   nullptr },
-    { 0, I, texts::emptyPagesName,   always,   info,   Reads::Ink,     judgeEmptyPage,  nullptr },
-    { 0, A, texts::fontsName,        always,   advice, Reads::Content, judgeFonts,      joinFonts },
-    { 0, A, texts::colourSpaceName,  always,   advice, Reads::Content, judgeColours,    joinColours },
-    { 0, A, texts::totalInkName,     always,   advice, Reads::Ink,     judgeTotalInk,   joinTotalInk },
-    { 0, A, texts::resolutionName,   always,   advice, Reads::Content, judgeResolution, joinResolution },
+    { file,             R, texts::ruleNames[0], always,       passed, Reads::File,    judgeFile,        nullptr,       false },
+    { trimDefined,      R, texts::ruleNames[1], always,       passed, Reads::Boxes,   judgeTrimDefined, nullptr,       false },
+    { pdfSize,          R, texts::ruleNames[2], always,       passed, Reads::Boxes,   judgePdfSize,     nullptr,       false },
+    { pageBoxes,        R, texts::ruleNames[3], always,       passed, Reads::Boxes,   judgePageBoxes,   nullptr,       false },
+    { trimSize,         R, texts::ruleNames[4], always,       passed, Reads::Boxes,   judgeTrimSize,    joinTrimSizes, true },
+    { bleed,            R, texts::ruleNames[5], samplesShown, passed, Reads::Ink,     judgeBleed,       nullptr,       false },
+    { unprintableBands, R, texts::ruleNames[6], bandsShown,   passed, Reads::Ink,     judgeBands,       nullptr,       true },
+    { printableField,   R, texts::ruleNames[7], always,       passed, Reads::Ink,     judgePrintable,   nullptr,       true },
+    { safeText,         R, texts::ruleNames[8], samplesShown, passed, Reads::Content, judgeSafeText,    nullptr,       true },
+    { cropMarks,        R, texts::ruleNames[9], always,       passed, Reads::Ink,     judgeCropMarks,   nullptr,       false },
+    { 0, I, texts::pinHoleFieldName, pinHoles, info,   Reads::File,    judgePinHoles,   nullptr,        false },
+    { 0, I, texts::emptyPagesName,   always,   info,   Reads::Ink,     judgeEmptyPage,  nullptr,        false },
+    { 0, A, texts::fontsName,        always,   advice, Reads::Content, judgeFonts,      joinFonts,      true },
+    { 0, A, texts::colourSpaceName,  always,   advice, Reads::Content, judgeColours,    joinColours,    true },
+    { 0, A, texts::totalInkName,     always,   advice, Reads::Ink,     judgeTotalInk,   joinTotalInk,   true },
+    { 0, A, texts::resolutionName,   always,   advice, Reads::Content, judgeResolution, joinResolution, true },
 };
 // clang-format on
 

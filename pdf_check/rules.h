@@ -8,6 +8,7 @@
 // it and never names a rule itself (check.cpp).
 
 #include <cmath>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -46,14 +47,36 @@ inline constexpr double kBoxEpsilon = 0.01; // arithmetic of boxes given in poin
 inline constexpr double kBoxTolerance = 0.05;
 inline constexpr double kMarkGap = 1.5; // from the trim line to a crop mark
 
+// The judgements of figures that the rules make, and the fixes plan by:
+// one place for each allowance.
+// A size that is the required one, within the allowance for sizes.
+inline bool sameFigure(double found, double required)
+{
+    return std::abs(found - required) <= kSizeAllowance;
+}
+// A box figure at least the required one, within the tolerance of box
+// figures: a box nests in another (required 0), a BleedBox reaches 3 mm.
+inline bool reaches(double found, double required)
+{
+    return found >= required - kBoxTolerance;
+}
+
 // A width and height that are the trim's, within the allowance for sizes.
 inline bool sameSize(double width, double height, const TrimSize &trim)
 {
-    return std::abs(width - trim.width) <= kSizeAllowance && std::abs(height - trim.height) <= kSizeAllowance;
+    return sameFigure(width, trim.width) && sameFigure(height, trim.height);
 }
 
 // The page as a reader shows it: the CropBox where present, else the MediaBox.
 RectMm pageArea(const PageBoxes &boxes);
+
+// Inner inside outer on every side, as the page boxes rule has them nest.
+bool nests(const RectMm &inner, const RectMm &outer);
+// A BleedBox 3 mm past the trim on every side, as the bleed rule asks.
+bool bleedReaches(const RectMm &bleed, const RectMm &trim);
+// The page the trim plus the selection's PDF margin on every side, as the
+// PDF size rule asks.
+bool pageIsTrimPlusMargin(const RectMm &page, const RectMm &trim, const Conditions &conditions);
 
 // Rules that read the boxes only.
 std::vector<Finding> fileRule(int pageCount, bool printAllowed);
@@ -74,6 +97,10 @@ std::vector<Finding> printableFieldRule(const PageBoxes &boxes, const InkMap &in
 struct CropMarks {
     std::vector<Finding> findings;
     std::vector<RectMm> marks; // where the marks found lie
+    // For a page without a trim of its own: the marks were looked for by
+    // their pattern, and the trim they gave, which the fixes take too.
+    bool searched = false;
+    std::optional<RectMm> marked;
 };
 CropMarks cropMarksRule(const PageBoxes &boxes, const InkMap &ink);
 
@@ -124,6 +151,10 @@ struct Row {
     Reads reads;
     Judge judge;
     Join join; // nullptr: the pages' findings as they are
+    // The customer's design: no fix changes it, and a corrected copy's
+    // report says so where it still fails. The fixes answer the others
+    // they can (fixes.h).
+    bool design;
 };
 
 // The rules in their order, then information, then advice.

@@ -1,7 +1,8 @@
-// The selection in the report's words, which the window shows too: free
-// of qpdf.
+// The selection in the report's words, which the window shows too, and as
+// prepress-check's options name it: free of qpdf.
 
 #include "pdf_check/check_values.h"
+#include "pdf_check/suggest.h"
 #include "pdf_check/texts.h"
 
 using layout_rules::Refusal;
@@ -32,6 +33,38 @@ std::string describeSelection(const Selection &s)
                                             : texts::noEntry;
     }
     return out;
+}
+
+const char *magazineWord(layout_rules::MagazineType type)
+{
+    using layout_rules::MagazineType;
+    return type == MagazineType::WithPinHoles   ? "с-графейками"
+        : type == MagazineType::WithoutPinHoles ? "без-графеек"
+                                                : "";
+}
+
+const char *bindingWord(layout_rules::Binding binding)
+{
+    using layout_rules::Binding;
+    return binding == Binding::Glue ? "клей" : binding == Binding::Staple ? "скрепка" : "";
+}
+
+std::vector<std::string> selectionWords(const Selection &s)
+{
+    std::vector<std::string> words { "--press",  layout_rules::pressNames[s.press],
+                                     "--roll",   layout_rules::rollWidthsOf(s.press).names[s.rollWidth],
+                                     "--format", layout_rules::formatNames[s.format] };
+    if (layout_rules::conditionsOf(s).isMagazine()) {
+        using layout_rules::Binding;
+        using layout_rules::MagazineType;
+        // The options' defaults where the selection leaves them open.
+        const bool pinHoles = s.magazineType == MagazineType::WithPinHoles, glued = s.binding == Binding::Glue;
+        words.insert(words.end(),
+                     { "--magazine",
+                       magazineWord(pinHoles ? MagazineType::WithPinHoles : MagazineType::WithoutPinHoles),
+                       "--binding", bindingWord(glued ? Binding::Glue : Binding::Staple) });
+    }
+    return words;
 }
 
 std::string selectionRefusal(const Selection &selection)

@@ -70,14 +70,9 @@ bool fittingSelections(const std::filesystem::path &file, std::vector<Selection>
 
 std::string selectionArguments(const Selection &s)
 {
-    std::string out = std::string("--press ") + layout_rules::pressNames[s.press] + " --roll "
-        + layout_rules::rollWidthsOf(s.press).names[s.rollWidth] + " --format "
-        + layout_rules::formatNames[s.format];
-    if (layout_rules::conditionsOf(s).isMagazine()) {
-        out += s.magazineType == MagazineType::WithPinHoles ? " --magazine с-графейками"
-                                                            : " --magazine без-графеек";
-        out += s.binding == Binding::Glue ? " --binding клей" : " --binding скрепка";
-    }
+    std::string out;
+    for (const std::string &word : selectionWords(s))
+        out += (out.empty() ? "" : " ") + word;
     return out;
 }
 

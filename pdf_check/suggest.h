@@ -27,5 +27,10 @@ bool fittingSelections(const std::filesystem::path &file, std::vector<layout_rul
 // The selection as prepress-check's arguments, to paste back:
 // "--press UniSet-70 --roll 840 --format А4 --magazine без-графеек --binding скрепка".
 std::string selectionArguments(const layout_rules::Selection &selection);
+// The same, word by word, for a selection the check measures against; and
+// the values of --magazine and --binding ("" for None). Free of qpdf.
+std::vector<std::string> selectionWords(const layout_rules::Selection &selection);
+const char *magazineWord(layout_rules::MagazineType type);
+const char *bindingWord(layout_rules::Binding binding);
 
 } // namespace pdf_check

@@ -646,6 +646,9 @@ void noteRows(const Report &report, std::vector<Row> &information)
         }
         addPage(it->second, page);
     };
+    // A copy's fixes first: what was done to the file comes before how it reads.
+    for (const std::string &text : fixLines(report))
+        note(text, 0);
     for (const std::string &text : report.notes)
         note(text, 0);
     for (std::size_t i = 0; i < report.pages.size(); ++i)
@@ -795,6 +798,8 @@ std::vector<Row> rowsOnPage(const Report &report, int page)
 {
     Report one = report;
     one.notes.clear();
+    one.fixed.clear();
+    one.notFixed.clear();
     for (std::size_t i = 0; i < one.pages.size(); ++i)
         if (int(i) + 1 != page)
             one.pages[i].notes.clear();

@@ -45,11 +45,9 @@ int fixFiles(const Invocation &invocation, const pdf_check::CheckOptions &option
             shown = std::move(result.original);
             std::cerr << "prepress-check: " << pdf_check::format::oneLine(file.native()) << ": " << result.refusal
                       << "\n";
-            std::vector<std::string> told;
-            for (const pdf_check::FixNote &note : result.notFixed)
-                told.push_back(pdf_check::noteOf(pdf_check::texts::notFixedHeader, note));
-            shown.notes.insert(shown.notes.begin(), told.begin(), told.end());
+            shown.notFixed = std::move(result.notFixed);
         }
+        shown.copy = pdf_check::CopyMade { target.native(), result.written, result.written ? "" : result.refusal };
         if (!first)
             out.put(invocation.json ? ",\n" : "\n");
         out.put(invocation.json ? pdf_check::toJson(shown)

@@ -2,25 +2,10 @@
 
 #include <iostream>
 
-#include <nlohmann/json.hpp>
-
-#include "pdf_check/fix.h"
 #include "pdf_check/texts.h"
 #include "suggest_command.h"
 
 namespace prepress_check {
-
-namespace {
-
-nlohmann::json notesJson(const std::vector<pdf_check::FixNote> &notes)
-{
-    nlohmann::json list = nlohmann::json::array();
-    for (const pdf_check::FixNote &note : notes)
-        list.push_back({ { "page", note.page }, { "text", note.text } });
-    return list;
-}
-
-} // namespace
 
 int planFixes(const Invocation &invocation, const pdf_check::CheckOptions &options,
               const std::atomic<bool> &cancel)
@@ -32,15 +17,17 @@ int planFixes(const Invocation &invocation, const pdf_check::CheckOptions &optio
         std::cerr << "prepress-check: " << file.native() << ": " << unfitting << "\n";
         return 2;
     }
-    const pdf_check::FixPlan plan = pdf_check::planFixes(file, selection, options, &cancel);
+    // The plan a check's report carries, as --json gives it with the rest.
+    pdf_check::CheckOptions planning = options;
+    planning.planFixes = true;
+    const pdf_check::Report report = pdf_check::check(file, selection, planning, {}, &cancel);
+    pdf_check::FixPlanNotes plan;
+    if (report.fixPlan)
+        plan = *report.fixPlan;
+    else
+        plan.refusal = report.refusal;
     const bool nothing = plan.refusal == pdf_check::texts::nothingToFix;
-    nlohmann::json out = { { "refusal", plan.refusal },
-                           { "fixed", notesJson(plan.fixed) },
-                           { "notFixed", notesJson(plan.notFixed) },
-                           { "mirroredFixed", notesJson(plan.mirroredFixed) },
-                           { "mirroredNotFixed", notesJson(plan.mirroredNotFixed) } };
-    // Invalid UTF-8 from a file's name is replaced, never thrown on.
-    std::cout << out.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
+    std::cout << pdf_check::toJson(plan) << "\n";
     std::cout.flush();
     return plan.refusal.empty() ? 0 : nothing ? 1 : 2;
 }

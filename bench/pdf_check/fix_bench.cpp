@@ -1,12 +1,16 @@
 // A corrected copy against its parts run alone: on a generated 24-page А2
 // newspaper exported without a TrimBox, fix() (the check, the copy written,
 // the copy's check) against the same check, qpdf writing the file unchanged
-// and a check of the copy, alternated (goal: at most 1.2). Then the
-// selections a 1,000-page file fits against `pdfinfo -box -f 1 -l 1000`
-// (goal: at most 1). The last lines are the ratios of the fastest
-// repetitions.
+// and a check of the copy, alternated (goal: at most 1.2); the same through
+// prepress-check --fix --json, as the window runs it (goal: at most 1.2);
+// and the check with the fix plan its report carries against the check
+// alone (goal: at most 1.1). Then the selections a 1,000-page file fits
+// against `pdfinfo -box -f 1 -l 1000` (goal: at most 1). The last lines are
+// the ratios of the fastest repetitions.
 
 #include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -25,6 +29,8 @@
 #include "pdf_check/suggest.h"
 #include "pdf_check/template.h"
 #include "bench/support/interleaved.h"
+
+extern char **environ;
 
 namespace {
 
@@ -92,17 +98,69 @@ void fixWhole(benchmark::State &state)
     }
 }
 
+// The check without the plan its report carries.
+pdf_check::CheckOptions alone()
+{
+    pdf_check::CheckOptions options;
+    options.planFixes = false;
+    return options;
+}
+
 void fixParts(benchmark::State &state)
 {
     const fs::path copy = g_folder / "parts.pdf";
     for (auto _ : state) {
-        const pdf_check::Report first = pdf_check::check(g_newspaper, kNewspaper, {});
+        const pdf_check::Report first = pdf_check::check(g_newspaper, kNewspaper, alone());
         QPDF pdf;
         pdf.processFile(g_newspaper.c_str());
         QPDFWriter writer(pdf, copy.c_str());
         writer.write();
-        const pdf_check::Report second = pdf_check::check(copy, kNewspaper, {});
+        const pdf_check::Report second = pdf_check::check(copy, kNewspaper, alone());
         if (!first.checked || !second.checked)
+            state.SkipWithError("not checked");
+    }
+}
+
+// prepress-check --fix --json, its report thrown away.
+void fixTool(benchmark::State &state)
+{
+    const std::string copy = (g_folder / "tool.pdf").string(), file = g_newspaper.string();
+    const char *words[] = { "prepress-check", "--press", "UniSet-70", "--roll",     "840", "--format",  "А2",
+                            "--json",         "--force", "--fix",     copy.c_str(), "--",  file.c_str() };
+    std::vector<char *> argv;
+    for (const char *word : words)
+        argv.push_back(const_cast<char *>(word));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    for (auto _ : state) {
+        pid_t pid = 0;
+        int status = 0;
+        if (posix_spawn(&pid, PR_PREPRESS_CHECK, &actions, nullptr, argv.data(), environ) != 0
+            || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) > 1) {
+            state.SkipWithError("prepress-check --fix wrote no copy");
+            break;
+        }
+    }
+    posix_spawn_file_actions_destroy(&actions);
+}
+
+void checkWithPlan(benchmark::State &state)
+{
+    for (auto _ : state) {
+        const pdf_check::Report report = pdf_check::check(g_newspaper, kNewspaper, {});
+        if (!report.checked || !report.fixPlan)
+            state.SkipWithError("not checked");
+    }
+}
+
+void checkAlone(benchmark::State &state)
+{
+    for (auto _ : state) {
+        const pdf_check::Report report = pdf_check::check(g_newspaper, kNewspaper, alone());
+        if (!report.checked)
             state.SkipWithError("not checked");
     }
 }
@@ -133,6 +191,27 @@ BENCHMARK(fixWhole)
     ->ComputeStatistics("min", bench_pdf::fastest);
 BENCHMARK(fixParts)
     ->Name("fix/parts_24_pages")
+    ->UseRealTime()
+    ->Iterations(1)
+    ->Repetitions(3)
+    ->Unit(benchmark::kSecond)
+    ->ComputeStatistics("min", bench_pdf::fastest);
+BENCHMARK(fixTool)
+    ->Name("fix/tool_24_pages")
+    ->UseRealTime()
+    ->Iterations(1)
+    ->Repetitions(3)
+    ->Unit(benchmark::kSecond)
+    ->ComputeStatistics("min", bench_pdf::fastest);
+BENCHMARK(checkWithPlan)
+    ->Name("check/with_plan_24_pages")
+    ->UseRealTime()
+    ->Iterations(1)
+    ->Repetitions(3)
+    ->Unit(benchmark::kSecond)
+    ->ComputeStatistics("min", bench_pdf::fastest);
+BENCHMARK(checkAlone)
+    ->Name("check/alone_24_pages")
     ->UseRealTime()
     ->Iterations(1)
     ->Repetitions(3)
@@ -177,6 +256,8 @@ int main(int argc, char **argv)
             std::printf("%s ratio %.2f\n", what, a / b);
     };
     ratio("fix of 24 А2 pages over check, qpdf and check alone", "fix/whole_24_pages", "fix/parts_24_pages");
+    ratio("--fix over qpdf rewrite plus two checks", "fix/tool_24_pages", "fix/parts_24_pages");
+    ratio("check with its plan over check alone", "check/with_plan_24_pages", "check/alone_24_pages");
     ratio("suggest on 1000 pages over pdfinfo -box", "suggest/engine_1000_pages", "suggest/pdfinfo_1000_pages");
     return 0;
 }

@@ -22,8 +22,10 @@
 
 #include "check_window/check_window.h"
 #include "check_window/child_process.h"
+#include "check_window/fix_action.h"
 #include "check_window/process_slots.h"
 #include "check_window/report_window.h"
+#include "pdf_check/report_read.h"
 
 using check_window::ReportWindow;
 
@@ -204,6 +206,61 @@ private slots:
         // The stand-in itself was waited for: not even a zombie is left.
         QCOMPARE(::kill(pids.front(), 0), -1);
         for (pid_t pid : pids)
+            QVERIFY2(hasEnded(pid), qPrintable(QString::number(pid)));
+    }
+
+    // A failed check whose report carries its plan: "Исправить…" is
+    // offered as the report is shown, and no second run of the tool is
+    // asked what a fix would do.
+    void planWithTheCheck()
+    {
+        pdf_check::Report report;
+        report.file = "x.pdf";
+        report.checked = true;
+        report.selection = "UniSet-70, 840, А3";
+        report.pageCount = 1;
+        report.pages.resize(1);
+        pdf_check::RuleResult marks;
+        marks.number = 10;
+        marks.name = "Метки реза";
+        marks.verdict = pdf_check::Verdict::Failed;
+        marks.pages = { 1 };
+        pdf_check::Finding missing;
+        missing.page = 1;
+        missing.kind = pdf_check::FindingKind::MarkMissing;
+        missing.corner = pdf_check::Corner {};
+        marks.findings = { missing };
+        report.rules = { marks };
+        report.fixPlan = pdf_check::FixPlanNotes {};
+        report.fixPlan->fixed = { pdf_check::fixNote(1, pdf_check::FixKind::MarksAdded) };
+        report.fixPlan->mirroredFixed = report.fixPlan->fixed;
+        QSaveFile json(m_folder.filePath(QStringLiteral("report.json")));
+        QVERIFY(json.open(QIODevice::WriteOnly));
+        json.write("[\n" + QByteArray::fromStdString(pdf_check::toJson(report)) + "\n]\n");
+        QVERIFY(json.commit());
+        const QString runs = m_folder.filePath(QStringLiteral("runs"));
+        QFile::remove(runs);
+        // Each run's arguments; only the check's gets the report.
+        installStandIn("echo \"$*\" >> '" + QFile::encodeName(runs) + "'\ncase \" $* \" in *' --json '*) cat '"
+                       + QFile::encodeName(json.fileName()) + "'; exit 1;; esac\nexit 2");
+
+        auto *window = new ReportWindow(nullptr, "/nowhere/file.pdf", {});
+        window->show();
+        QSignalSpy finished(window, &ReportWindow::checkFinished);
+        window->startCheck(uniSetA3);
+        QVERIFY(finished.wait(10000));
+        QVERIFY(window->fixAction()->fixButton()->isVisible());
+        QCOMPARE(window->fixAction()->plan().fixed.size(), std::size_t(1));
+        delete window;
+        QFile ran(runs);
+        QVERIFY(ran.open(QIODevice::ReadOnly));
+        int checks = 0;
+        for (const QByteArray &line : ran.readAll().split('\n')) {
+            QVERIFY2(!line.contains("--fix-plan"), line.constData());
+            checks += line.contains("--json");
+        }
+        QCOMPARE(checks, 1);
+        for (pid_t pid : startedPids())
             QVERIFY2(hasEnded(pid), qPrintable(QString::number(pid)));
     }
 };

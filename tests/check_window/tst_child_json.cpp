@@ -21,6 +21,16 @@ Report richReport()
     report.pageCount = 2;
     report.selection = "UniSet-70, 840, А4, без графеек, на скрепку";
     report.notes = { "Файл восстановлен.", "строка\nвторая" };
+    using layout_rules::Binding;
+    using layout_rules::MagazineType;
+    report.fitsSelections = { { 0, 0, 3, MagazineType::WithoutPinHoles, Binding::Staple },
+                              { 0, 0, 3, MagazineType::WithPinHoles, Binding::Glue },
+                              { 1, 0, 2 } };
+    for (int kind = 0; kind <= int(FixKind::Design); ++kind)
+        (kind <= int(FixKind::MarksAdded) ? report.fixed : report.notFixed)
+            .push_back({ kind % 3, FixKind(kind), "Исправление «" + std::to_string(kind) + "»" });
+    report.copy = CopyMade { "/папка/копия\t\"1\".pdf", true, "" };
+    report.fixPlan = FixPlanNotes { "", { report.fixed[0] }, { report.notFixed[0] }, report.fixed, {} };
     PageBoxes page;
     page.media = { 0, 0, 310, 440 };
     page.crop = { 0, 0, 310, 440 };
@@ -118,7 +128,24 @@ private slots:
             QCOMPARE(read->pages[1].bleedSource, BoxSource::Missing);
             QCOMPARE(read->pages[0].userUnit, 2.5);
             QCOMPARE(read->notes[1], std::string("строка\nвторая"));
+            QCOMPARE(read->fitsSelections.size(), std::size_t(3));
+            QCOMPARE(read->fitsSelections[1].magazineType, layout_rules::MagazineType::WithPinHoles);
+            QCOMPARE(read->fitsSelections[1].binding, layout_rules::Binding::Glue);
+            QCOMPARE(read->fitsSelections[2].press, 1);
+            QCOMPARE(read->fitsSelections[2].format, 2);
+            QCOMPARE(read->fitsSelections[2].magazineType, layout_rules::MagazineType::None);
+            QCOMPARE(read->fixed.size(), std::size_t(11));
+            QCOMPARE(read->notFixed.back().kind, FixKind::Design);
+            QCOMPARE(read->notFixed.back().page, 1);
+            QCOMPARE(read->copy->path, std::string("/папка/копия\t\"1\".pdf"));
+            QVERIFY(read->copy->written);
+            QCOMPARE(read->fixPlan->fixed.size(), std::size_t(1));
+            QCOMPARE(read->fixPlan->notFixed.front().kind, FixKind::TrimUnknown);
+            QCOMPARE(read->fixPlan->mirroredFixed.size(), std::size_t(11));
+            QVERIFY(read->fixPlan->mirroredNotFixed.empty());
         }
+        if (which != 0)
+            QVERIFY(!read->fixPlan);
     }
 
     void refused_data()
@@ -134,6 +161,14 @@ private slots:
         QTest::newRow("unknown side") << QByteArray(whole).replace("\"слева\"", "\"где-то\"");
         QTest::newRow("rectangle of three") << QByteArray(whole).replace("[1.25,2.5,100.75,200.0]", "[1,2,3]");
         QTest::newRow("page as text") << QByteArray(whole).replace("\"page\":1,", "\"page\":\"1\",");
+        QTest::newRow("unknown fix") << QByteArray(whole).replace("\"marks-added\"", "\"marks-moved\"");
+        QTest::newRow("unknown press") << QByteArray(whole).replace("\"RondoSet-170\"", "\"Heidelberg\"");
+        QTest::newRow("roll the press has not") << QByteArray(whole).replace("\"roll\":\"840\",\"format\":\"А3\"",
+                                                                             "\"roll\":\"700\",\"format\":\"А3\"");
+        QTest::newRow("plan without its refusal")
+            << QByteArray(whole).replace("\"fixPlan\":{\"refusal\":\"\",", "\"fixPlan\":{");
+        QTest::newRow("copy without its answer")
+            << QByteArray(whole).replace("\"written\":true", "\"written\":null");
         QTest::newRow("rules missing") << QByteArray(whole).replace("\"rules\":", "\"rulez\":");
         QTest::newRow("unchecked without reason")
             << QByteArray::fromStdString(toJson(refusedReport()))

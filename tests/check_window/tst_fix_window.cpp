@@ -86,18 +86,16 @@ class TestFixWindow : public QObject {
         return path;
     }
 
-    // A report window checked for selection, with its plan when it failed.
+    // A report window checked for selection. The plan is the check's
+    // report's own: there is nothing more to wait for once it is shown.
     std::unique_ptr<ReportWindow> checked(const QString &path, const Selection &selection)
     {
         auto window = std::make_unique<ReportWindow>(nullptr, path.toStdString(), nullptr);
         window->show();
         QSignalSpy finished(window.get(), &ReportWindow::checkFinished);
-        QSignalSpy planned(window->fixAction(), &FixAction::planned);
         window->startCheck(selection);
         if (!finished.wait(120000))
             qFatal("the check did not end");
-        if (window->fixAction()->isPlanning() && !planned.wait(120000))
-            qFatal("the plan did not end");
         return window;
     }
 
@@ -151,8 +149,12 @@ private slots:
     void fixedCopyShown_data()
     {
         QTest::addColumn<bool>("mirror");
-        QTest::newRow("as planned") << false;
-        QTest::newRow("with the mirrored bleed") << true;
+        QTest::addColumn<QString>("name"); // the original's, without ".pdf"
+        QTest::newRow("as planned") << false << QStringLiteral("Журнал 0");
+        QTest::newRow("with the mirrored bleed") << true << QStringLiteral("Журнал 1");
+        // The tool's sentence on standard error shows a tab otherwise: the
+        // copy is told by the report's own answer, not by that sentence.
+        QTest::newRow("a tab in the name") << false << QStringLiteral("Журнал\tмай");
     }
     // Through both dialogs as a user goes: the copy under the proposed
     // name, its report in the same window with "Исправлено: …" above the
@@ -160,7 +162,8 @@ private slots:
     void fixedCopyShown()
     {
         QFETCH(bool, mirror);
-        const QString original = written(withoutTrim(false), QStringLiteral("Журнал %1.pdf").arg(mirror));
+        QFETCH(QString, name);
+        const QString original = written(withoutTrim(false), name + QStringLiteral(".pdf"));
         const QByteArray before = bytesOf(original);
         const auto window = checked(original, stapled);
         FixAction *fix = window->fixAction();
@@ -172,7 +175,7 @@ private slots:
         dialog->accept();
         auto *save = shownChild<QFileDialog>(window.get());
         QVERIFY(save);
-        const QString proposed = m_folder.filePath(QStringLiteral("Журнал %1-исправлено.pdf").arg(mirror));
+        const QString proposed = m_folder.filePath(name + QStringLiteral("-исправлено.pdf"));
         QCOMPARE(save->selectedFiles().value(0), proposed);
         QSignalSpy fixed(fix, &FixAction::fixed);
         static_cast<QDialog *>(save)->accept();
@@ -246,30 +249,48 @@ private slots:
         QVERIFY(fix->fixButton()->isEnabled());
     }
 
-    // The file's trim is the А4 magazine's: checked for the А3 newspaper it
-    // offers the magazine, sets the main window's lists to it and checks
-    // again; checked for a selection it fits it offers nothing.
+    void checkForFitting_data()
+    {
+        QTest::addColumn<Selection>("selection");
+        QTest::addColumn<bool>("offered");
+        QTest::newRow("for the А3 newspaper") << uniSetA3 << true;
+        // The same press, roll and format: only the binding differs.
+        QTest::newRow("for the glued magazine") << glued << true;
+        QTest::newRow("for the selection it fits") << stapled << false;
+    }
+    // The file's trim is the stapled А4 magazine's: checked for another
+    // selection it offers that one, sets the main window's lists to it and
+    // checks again; checked for a selection it fits it offers nothing.
     void checkForFitting()
     {
+        QFETCH(Selection, selection);
+        QFETCH(bool, offered);
         const QString path = written(one(conforming(stapled)));
         std::optional<Selection> set;
         check_window::setSelectionSetter([&set](const Selection &s) { set = s; });
-        const auto window = checked(path, uniSetA3);
+        const auto window = checked(path, selection);
         FixAction *fix = window->fixAction();
-        QVERIFY(!window->report().fits.empty());
-        const QString first = QString::fromStdString(window->report().fits.front());
+        const QString magazine = u8("UniSet-70, 840, А4, без графеек, на скрепку");
         QVERIFY2(fix->fitsLabel()->isVisible(), "no fits shown");
-        QVERIFY(fix->fitsLabel()->text().startsWith(u8("Подходит для: ") + first));
-        QVERIFY(fix->checkForButton()->isVisible());
-        QCOMPARE(fix->checkForButton()->text(), u8("Проверить для: ") + first);
+        QCOMPARE(fix->fitsLabel()->text(), u8("Подходит для: ") + magazine);
+        QCOMPARE(fix->checkForButton()->isVisible(), offered);
+        if (!offered) {
+            check_window::setSelectionSetter(nullptr);
+            return;
+        }
+        QCOMPARE(fix->checkForButton()->text(), u8("Проверить для: ") + magazine);
 
         QSignalSpy finished(window.get(), &ReportWindow::checkFinished);
         fix->checkForButton()->click();
         QVERIFY(set.has_value());
-        QCOMPARE(QString::fromStdString(pdf_check::describeSelection(*set)), first);
+        QCOMPARE(set->press, stapled.press);
+        QCOMPARE(set->rollWidth, stapled.rollWidth);
+        QCOMPARE(set->format, stapled.format);
+        QCOMPARE(set->magazineType, stapled.magazineType);
+        QCOMPARE(set->binding, stapled.binding);
         QVERIFY(window->isChecking());
         QVERIFY(finished.wait(120000));
-        QCOMPARE(QString::fromStdString(window->report().selection), first);
+        QCOMPARE(QString::fromStdString(window->report().selection), magazine);
         QVERIFY(!fix->checkForButton()->isVisible());
         QVERIFY(fix->fitsLabel()->isVisible());
         check_window::setSelectionSetter(nullptr);

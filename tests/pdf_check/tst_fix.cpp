@@ -22,6 +22,7 @@
 #include "pdf_check/findings.h"
 #include "pdf_check/crop_marks.h"
 #include "pdf_check/fix.h"
+#include "pdf_check/fixes.h"
 #include "pdf_check/rules.h"
 #include "pdf_check/texts.h"
 
@@ -304,6 +305,12 @@ private slots:
         const pdf_check::FixResult result = pdf_check::fix(in, out, selection, options);
         QCOMPARE(bytesOf(in), before);
         QVERIFY2(matches(texts(result.fixed), fixed), qPrintable(texts(result.fixed).join('\n')));
+        // The original's check planned the same, for the window to offer.
+        if (result.original.checked) {
+            QVERIFY(result.original.fixPlan);
+            const auto &planned = mirror ? result.original.fixPlan->mirroredFixed : result.original.fixPlan->fixed;
+            QVERIFY2(matches(texts(planned), fixed), qPrintable(texts(planned).join('\n')));
+        }
         QVERIFY2(matches(texts(result.notFixed), notFixed), qPrintable(texts(result.notFixed).join('\n')));
         QCOMPARE(QString::fromStdString(result.refusal), refusal);
         QCOMPARE(result.written, refusal.isEmpty());
@@ -337,6 +344,81 @@ private slots:
             for (int c = c0; c <= c1; ++c)
                 differing += std::memcmp(a.pixel(c, r), b.pixel(c + dx, r + dyTop), 4) != 0;
         QCOMPARE(differing, 0);
+    }
+
+    // A box a little past the one it nests in: within the tolerance of box
+    // figures the page boxes rule holds and nothing is fixed; past it the
+    // rule fails, the fix clips the box and the copy holds.
+    void boxesPastTolerance_data()
+    {
+        QTest::addColumn<Document>("document");
+        QTest::addColumn<Selection>("selection");
+        QTest::addColumn<QChar>("boxesRule"); // the original's rule 4: P passed, F failed
+        QTest::addColumn<QStringList>("fixed"); // the kinds' keys
+        auto stapledWith = [](auto change) {
+            Page p = stapledPage();
+            p.crop.rect = kMedia;
+            change(p);
+            return one(p);
+        };
+        auto newspaperWith = [](double past) {
+            Page p = conforming(uniSetA3);
+            const RectMm t = *p.trim.rect;
+            p.bleed.rect = RectMm { t.left + past, t.bottom - 3, t.right + 3, t.top + 3 };
+            return one(p);
+        };
+        // clang-format off
+        QTest::newRow("CropBox 0.03 mm past the MediaBox") << stapledWith([](Page &p) { p.crop.rect->right += 0.03; })
+            << stapled << QChar('P') << QStringList {};
+        QTest::newRow("CropBox 0.08 mm past the MediaBox") << stapledWith([](Page &p) { p.crop.rect->right += 0.08; })
+            << stapled << QChar('F') << QStringList { "crop-clipped" };
+        QTest::newRow("BleedBox 0.03 mm past the CropBox") << stapledWith([](Page &p) { p.bleed.rect->right = kMedia.right + 0.03; })
+            << stapled << QChar('P') << QStringList {};
+        QTest::newRow("BleedBox 0.08 mm past the CropBox") << stapledWith([](Page &p) { p.bleed.rect->right = kMedia.right + 0.08; })
+            << stapled << QChar('F') << QStringList { "bleed-clipped" };
+        QTest::newRow("TrimBox 0.03 mm past the BleedBox, newspaper") << newspaperWith(0.03) << uniSetA3 << QChar('P')
+            << QStringList {};
+        QTest::newRow("TrimBox 0.08 mm past the BleedBox, newspaper") << newspaperWith(0.08) << uniSetA3 << QChar('F')
+            << QStringList { "trim-clipped" };
+        // clang-format on
+    }
+    void boxesPastTolerance()
+    {
+        QFETCH(Document, document);
+        QFETCH(Selection, selection);
+        QFETCH(QChar, boxesRule);
+        QFETCH(QStringList, fixed);
+        const std::filesystem::path in = written(document), out = path("past.pdf");
+        std::filesystem::remove(out);
+        const pdf_check::FixResult result = pdf_check::fix(in, out, selection, {});
+        QVERIFY2(result.original.checked, result.original.refusal.c_str());
+        QCOMPARE(verdictLetters(result.original).at(pdf_check::rules::pageBoxes - 1), boxesRule);
+        QStringList kinds;
+        for (const pdf_check::FixNote &note : result.fixed)
+            kinds << QString::fromUtf8(pdf_check::nameOf(note.kind).key);
+        QCOMPARE(kinds, fixed);
+        QCOMPARE(result.written, !fixed.isEmpty());
+        if (fixed.isEmpty()) {
+            QCOMPARE(QString::fromStdString(result.refusal), QString(pdf_check::texts::nothingToFix));
+            return;
+        }
+        QVERIFY2(result.copy.checked, result.copy.refusal.c_str());
+        QCOMPARE(verdictLetters(result.copy).at(pdf_check::rules::pageBoxes - 1), QChar('P'));
+    }
+
+    // Each fix answers a rule, and none a rule of the customer's design.
+    void fixTable()
+    {
+        const auto rules = pdf_check::rules::table();
+        for (const pdf_check::fixes::Fix &fix : pdf_check::fixes::table()) {
+            QVERIFY(fix.answers[0] >= 1);
+            for (int number : fix.answers) {
+                if (number == 0)
+                    continue;
+                QVERIFY(number >= 1 && number <= pdf_check::rules::count);
+                QVERIFY2(!rules[std::size_t(number) - 1].design, rules[std::size_t(number) - 1].name);
+            }
+        }
     }
 
     // The mirrored strips: each pixel d outside a trim line is the pixel d

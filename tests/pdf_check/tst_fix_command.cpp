@@ -8,6 +8,9 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -130,6 +133,104 @@ private slots:
         QCOMPARE(QDir(file("into")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                  QStringList());
         QVERIFY(!QFile::exists(file("none.pdf")));
+    }
+
+    // With --json the copy and the fixes are facts to read, not sentences:
+    // the copy's name and whether it was written, each fix with its page
+    // and kind, and no fix among the notes.
+    void jsonFacts_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("written");
+        QTest::addColumn<QString>("refusal"); // the copy's; empty when written
+        QTest::addColumn<QStringList>("fixed"); // "page kind"
+        QTest::addColumn<QStringList>("notFixed");
+        // clang-format off
+        QTest::newRow("marks added") << QStringList { "--fix", "out.pdf", "no-marks.pdf" } << 0 << true << ""
+            << QStringList { "1 marks-added" } << QStringList {};
+        QTest::newRow("a tab in the copy's name") << QStringList { "--fix", "out\tcopy.pdf", "no-marks.pdf" } << 0 << true << ""
+            << QStringList { "1 marks-added" } << QStringList {};
+        QTest::newRow("only the mirrored bleed would do") << QStringList { "--fix", "none.pdf", "at-trim.pdf" } << 1 << false
+            << "Исправлять нечего: копия не записана." << QStringList {} << QStringList { "1 artwork-short" };
+        QTest::newRow("mirrored") << QStringList { "--fix", "mirrored.pdf", "--mirror-bleed", "at-trim.pdf" } << 0 << true << ""
+            << QStringList { "1 mirrored-bleed" } << QStringList {};
+        QTest::newRow("a file already there") << QStringList { "--fix", "good.pdf", "no-marks.pdf" } << 2 << false
+            << "Файл good.pdf уже существует: копия не записана." << QStringList {} << QStringList {};
+        // clang-format on
+    }
+    void jsonFacts()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, status);
+        QFETCH(bool, written);
+        QFETCH(QString, refusal);
+        QFETCH(QStringList, fixed);
+        QFETCH(QStringList, notFixed);
+        const QString target = arguments.at(1);
+        const Run r = run(stapledArguments + QStringList { "--json" } + arguments);
+        QVERIFY2(r.status == status, qPrintable(r.err + r.out));
+        const QJsonArray reports = QJsonDocument::fromJson(r.out.toUtf8()).array();
+        QCOMPARE(reports.size(), 1);
+        const QJsonObject report = reports.first().toObject();
+        const QJsonObject copy = report["copy"].toObject();
+        QCOMPARE(copy["path"].toString(), target);
+        QCOMPARE(copy["written"].toBool(), written);
+        QCOMPARE(copy["refusal"].isNull(), written);
+        QCOMPARE(copy["refusal"].toString(), refusal);
+        auto kinds = [](const QJsonValue &notes) {
+            QStringList out;
+            for (const QJsonValue &note : notes.toArray())
+                out << QString::number(note["page"].toInt()) + " " + note["kind"].toString();
+            return out;
+        };
+        QCOMPARE(kinds(report["fixed"]), fixed);
+        QCOMPARE(kinds(report["notFixed"]), notFixed);
+        for (const QJsonValue &note : report["notes"].toArray())
+            QVERIFY2(!note.toString().contains("справлено"), qPrintable(note.toString()));
+        QCOMPARE(QFile::exists(file(target)), written || target == "good.pdf");
+        if (written) {
+            QCOMPARE(report["file"].toString(), target);
+            QFile::remove(file(target));
+        }
+    }
+
+    // The selections a check's report says the file fits are those
+    // --suggest prints, each with the same arguments.
+    void fitsSelections_data()
+    {
+        QTest::addColumn<layout_rules::Selection>("selection");
+        QTest::addColumn<int>("count"); // of the selections it fits
+        QTest::newRow("the А4 magazine") << stapled << 1;
+        QTest::newRow("UniSet-70, А3") << uniSetA3 << 2;
+    }
+    void fitsSelections()
+    {
+        QFETCH(layout_rules::Selection, selection);
+        QFETCH(int, count);
+        const layout_rules::Conditions c = layout_rules::conditionsOf(selection);
+        QFile out(file("fits.pdf"));
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(QByteArray::fromStdString(pdf_check::templatePdf(c, pdf_check::proposedTrim(c))));
+        out.close();
+        QStringList suggested = run({ "--suggest", "fits.pdf" }).out.split('\n', Qt::SkipEmptyParts).mid(1);
+        for (QString &line : suggested)
+            line = line.trimmed();
+        const Run checked = run({ "--json", "fits.pdf" });
+        const QJsonObject report = QJsonDocument::fromJson(checked.out.toUtf8()).array().first().toObject();
+        QStringList arguments;
+        for (const QJsonValue &fitting : report["fitsSelections"].toArray()) {
+            QStringList words;
+            for (const QJsonValue &word : fitting["arguments"].toArray())
+                words << word.toString();
+            arguments << words.join(' ');
+            QCOMPARE(fitting["press"].toString(), words.at(1));
+            QCOMPARE(fitting["format"].toString(), words.at(5));
+            QCOMPARE(fitting["magazine"].isNull(), words.size() == 6);
+        }
+        QCOMPARE(arguments, suggested);
+        QCOMPARE(arguments.size(), count);
+        QCOMPARE(report["fits"].toArray().size(), count);
     }
 
     // A file already there is kept unless --force; with it, replaced.

@@ -130,6 +130,38 @@ private slots:
             QVERIFY(texts(plan[QStringLiteral("notFixed")])
                         .contains(QString::fromUtf8(pdf_check::texts::notFixedArtwork)));
     }
+
+    // The plan a check's --json report carries is the one --fix-plan
+    // prints: the window takes it from the check and asks no second run.
+    void planInTheReport_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("no marks") << "no-marks.pdf";
+        QTest::newRow("artwork at the trim") << "at-trim.pdf";
+        QTest::newRow("nothing to fix") << "good.pdf";
+    }
+    void planInTheReport()
+    {
+        QFETCH(QString, name);
+        auto run = [&](const QStringList &arguments) {
+            QProcess tool;
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert("LC_ALL", "C.UTF-8");
+            tool.setProcessEnvironment(env);
+            tool.setWorkingDirectory(m_dir.path());
+            tool.start(PR_PREPRESS_CHECK, stapledArguments + arguments + QStringList { name });
+            if (!tool.waitForFinished(120000)) {
+                tool.kill();
+                tool.waitForFinished();
+            }
+            return QJsonDocument::fromJson(tool.readAllStandardOutput());
+        };
+        const QJsonObject plan = run({ "--fix-plan" }).object();
+        const QJsonObject report = run({ "--json" }).array().first().toObject();
+        QVERIFY(!plan.isEmpty());
+        QCOMPARE(report[QStringLiteral("fixPlan")].toObject(), plan);
+        QVERIFY(plan[QStringLiteral("fixed")].isArray());
+    }
 };
 
 QTEST_MAIN(TestFixPlan)

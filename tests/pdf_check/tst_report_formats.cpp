@@ -67,6 +67,12 @@ nlohmann::json parsed(const pdf_check::Report &report)
     return nlohmann::json::parse(pdf_check::toJson(report));
 }
 
+// A value as text, its keys sorted, to compare and to show.
+QString dumped(const nlohmann::json &value)
+{
+    return QString::fromStdString(value.dump());
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Unit)
@@ -281,6 +287,9 @@ private slots:
         QCOMPARE(json["pageCount"].get<int>(), 1);
         QCOMPARE(json["failed"].get<int>(), 0);
         QVERIFY(json["notes"].is_array());
+        for (const char *key : { "fitsSelections", "fixed", "notFixed" })
+            QVERIFY2(json[key].is_array(), key);
+        QVERIFY(json["copy"].is_null());
         const nlohmann::json &page = json["pages"][0];
         QCOMPARE(page["page"].get<int>(), 1);
         for (const char *key : { "mediaBox", "cropBox", "bleedBox", "trimBox", "notes" })
@@ -303,6 +312,61 @@ private slots:
         QCOMPARE(finding["unit"].get<std::string>(), std::string("mm"));
         QVERIFY(finding["where"].is_null());
         QCOMPARE(finding["area"].get<double>(), 0.0);
+    }
+
+    // A copy's fixes are facts of their own: each with its page, its kind's
+    // key and its sentence in the JSON, none of them among the notes; the
+    // text report says them first under its notes, each after its header.
+    void fixNotes()
+    {
+        pdf_check::Report report = oneFinding(Finding());
+        report.notes = { "Файл восстановлен." };
+        report.fixed = { pdf_check::fixNote(1, pdf_check::FixKind::TrimFromMarks, { "203,0", "272,0" }),
+                         pdf_check::fixNote(2, pdf_check::FixKind::MarksAdded) };
+        report.notFixed = { pdf_check::fixNote(0, pdf_check::FixKind::Design, { "Безопасное поле" }) };
+        report.copy = pdf_check::CopyMade { "копия\t1.pdf", true, "" };
+        const nlohmann::json json = parsed(report);
+        QCOMPARE(dumped(json["notes"]), dumped(nlohmann::json::parse(R"(["Файл восстановлен."])")));
+        QCOMPARE(dumped(json["fixed"]), dumped(nlohmann::json::parse(R"([
+            {"page": 1, "kind": "trim-from-marks", "text": "TrimBox задан по меткам реза: 203,0 × 272,0 мм."},
+            {"page": 2, "kind": "marks-added",
+             "text": "Добавлены восемь меток реза цветом приводки, 0,25 пт, от 3 мм за линией реза до края страницы."}])")));
+        QCOMPARE(dumped(json["notFixed"]), dumped(nlohmann::json::parse(R"([{"page": 0, "kind": "design",
+            "text": "Безопасное поле: не исправляется, это оформление файла; что сделать — в отчёте копии."}])")));
+        QCOMPARE(dumped(json["copy"]),
+                 dumped(nlohmann::json::parse(R"({"path": "копия\t1.pdf", "written": true, "refusal": null})")));
+        report.copy = pdf_check::CopyMade { "there.pdf", false,
+                                            "Файл there.pdf уже существует: копия не записана." };
+        QCOMPARE(dumped(parsed(report)["copy"]),
+                 dumped(nlohmann::json::parse(R"({"path": "there.pdf", "written": false,
+            "refusal": "Файл there.pdf уже существует: копия не записана."})")));
+
+        const std::string text = toText(report);
+        const std::string notes
+            = "Примечания:\n"
+              "      Исправлено: стр. 1: TrimBox задан по меткам реза: 203,0 × 272,0 мм.\n"
+              "      Исправлено: стр. 2: Добавлены восемь меток реза цветом приводки, 0,25 пт, "
+              "от 3 мм за линией реза до края страницы.\n"
+              "      Не исправлено: Безопасное поле: не исправляется, это оформление файла; "
+              "что сделать — в отчёте копии.\n"
+              "      Файл восстановлен.\n";
+        QVERIFY2(text.find(notes) != std::string::npos, text.c_str());
+    }
+
+    // The selections the file fits, as values a reader takes without
+    // reading a description, and the arguments to paste back.
+    void fitsSelections()
+    {
+        pdf_check::Report report = oneFinding(Finding());
+        using layout_rules::Binding;
+        using layout_rules::MagazineType;
+        report.fitsSelections = { { 0, 0, 3, MagazineType::WithPinHoles, Binding::Glue }, { 0, 0, 2 } };
+        QCOMPARE(dumped(parsed(report)["fitsSelections"]), dumped(nlohmann::json::parse(R"([
+            {"press": "UniSet-70", "roll": "840", "format": "А4", "magazine": "с-графейками", "binding": "клей",
+             "arguments": ["--press", "UniSet-70", "--roll", "840", "--format", "А4",
+                           "--magazine", "с-графейками", "--binding", "клей"]},
+            {"press": "UniSet-70", "roll": "840", "format": "А3", "magazine": null, "binding": null,
+             "arguments": ["--press", "UniSet-70", "--roll", "840", "--format", "А3"]}])")));
     }
 };
 

@@ -1,0 +1,105 @@
+#pragma once
+
+// The fixes of a corrected copy, each a row of a table beside the rule
+// table (rules.h): the rules whose faults it answers, its plan for a page
+// from the page's facts, judged with the rules' own allowances so that a
+// fix is planned exactly where its rule fails, and its change to the
+// page's boxes and content. Planning reads no file and starts no process:
+// the check plans from the facts it gathered, and fix.cpp makes the
+// changes with qpdf.
+
+#include <array>
+#include <atomic>
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "layout_rules/conditions.h"
+#include "pdf_check/check.h"
+#include "pdf_check/fix_note.h"
+#include "pdf_check/page_facts.h"
+#include "pdf_check/report.h"
+#include "pdf_check/rules.h"
+
+namespace pdf_check::fixes {
+
+using layout_rules::Conditions;
+
+// What the fixes read of a page's ink, taken while the check has it at
+// hand: the trim the crop marks give, and against the trim the copy will
+// have, whether the artwork runs 3 mm past it and how the marks stand.
+struct InkFacts {
+    std::optional<RectMm> marked;
+    bool seen = false;
+    bool artworkBleeds = false; // no stretch at the trim stops short of 3 mm past it
+    bool marksHold = false; // rule 10 has no fault against the copy's trim
+    bool marksNear = false; // some mark found too close to the trim
+};
+
+// From the page's ink; checked, when given, is what the crop marks rule
+// found on it, which is the fixes' answer too where the trim stays the
+// page's own.
+InkFacts inkFacts(const PageBoxes &boxes, const InkMap &ink, const Conditions &conditions,
+                  const rules::CropMarks *checked = nullptr);
+
+// What the copy gets on a page, in page millimetres.
+struct PageChanges {
+    std::optional<RectMm> media, crop, bleed, trim;
+    bool marks = false;
+    bool mirror = false;
+    RectMm finalTrim; // the trim the marks and the mirrored bleed are drawn at
+};
+
+// A page as the rows plan it, in their order: its facts, then its boxes as
+// the rows before have left them, and the changes so far.
+struct Page {
+    int page = 0; // 1-based
+    const PageBoxes *boxes = nullptr;
+    const InkFacts *ink = nullptr;
+    const Conditions *conditions = nullptr;
+    bool mirrorBleed = false; // asked for
+    bool pdfSizeFails = false; // rule 3 has a fault on the page
+
+    std::optional<RectMm> trim; // unset when no trim can be had
+    RectMm media, crop;
+    std::optional<RectMm> bleed; // unset: the CropBox stands for it
+    bool bleedSet = false;
+    PageChanges changes;
+
+    RectMm bleedBox() const { return bleed ? *bleed : crop; }
+};
+
+// A row's plan for a page: what it does, and what it cannot do and why.
+struct Planned {
+    std::optional<FixNote> fixed;
+    std::optional<FixNote> notFixed;
+};
+
+struct Fix {
+    std::array<int, 2> answers; // the rules whose faults it answers; 0 for none
+    Planned (*plan)(const Page &);
+    void (*change)(Page &); // made where the plan fixes
+};
+
+std::span<const Fix> table();
+
+// Every page through the rows; pages are the report's boxes, facts one
+// for each page.
+struct FilePlan {
+    std::vector<PageChanges> pages;
+    std::vector<FixNote> fixed, notFixed;
+};
+FilePlan planFile(const Report &report, const std::vector<InkFacts> &facts, const Conditions &conditions,
+                  bool mirrorBleed);
+
+// The plan without the mirrored bleed and with it, and the refusal when
+// neither fixes anything.
+FixPlanNotes planNotes(const Report &report, const std::vector<InkFacts> &facts, const Conditions &conditions);
+
+// The check with its plan, and the facts of every page it was planned
+// from, for the fix to make (check.cpp).
+Report checkForFixes(const std::filesystem::path &file, const layout_rules::Selection &selection,
+                     const CheckOptions &options, const std::atomic<bool> *cancel, std::vector<InkFacts> *facts);
+
+} // namespace pdf_check::fixes
