@@ -1,5 +1,7 @@
 #include "check_window/fix_action.h"
 
+#include <QHBoxLayout>
+
 #include <QBoxLayout>
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -12,6 +14,7 @@
 #include "check_window/figures.h"
 #include "check_window/report_window.h"
 #include "check_window/texts.h"
+#include "pdf_check/summary.h"
 #include "pdf_check/texts.h"
 
 namespace check_window {
@@ -27,16 +30,6 @@ SelectionSetter &setterSlot()
 {
     static SelectionSetter setter;
     return setter;
-}
-
-// The same conditions: the magazine's kind and binding count for the
-// magazine alone, as the lists leave them set for a newspaper too.
-bool sameSelection(const layout_rules::Selection &a, const layout_rules::Selection &b)
-{
-    if (a.press != b.press || a.rollWidth != b.rollWidth || a.format != b.format)
-        return false;
-    return !layout_rules::conditionsOf(a).isMagazine()
-        || (a.magazineType == b.magazineType && a.binding == b.binding);
 }
 
 } // namespace
@@ -114,14 +107,20 @@ FixAction::FixAction(ReportWindow *window, QBoxLayout *header, int at, QBoxLayou
     m_fixedLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_fixedLabel->setAccessibleName(tr8(texts::fixedLinesName));
     m_fixedLabel->hide();
-    header->insertWidget(at, m_fitsLabel);
+    // What the file fits leads the report, with the button that checks for
+    // it beside the sentence that says so.
+    auto *fits = new QWidget(window);
+    auto *fitsRow = new QHBoxLayout(fits);
+    fitsRow->setContentsMargins(0, 0, 0, 0);
+    fitsRow->addWidget(m_fitsLabel, 1);
+    m_checkForButton = new QPushButton(window);
+    m_checkForButton->hide();
+    fitsRow->addWidget(m_checkForButton, 0, Qt::AlignTop);
+    header->insertWidget(at, fits);
     header->insertWidget(at + 1, m_fixedLabel);
     m_fixButton = new QPushButton(tr8(texts::fixFile), window);
     m_fixButton->hide();
-    m_checkForButton = new QPushButton(window);
-    m_checkForButton->hide();
-    actions->insertWidget(0, m_checkForButton);
-    actions->insertWidget(1, m_fixButton);
+    actions->insertWidget(0, m_fixButton);
     connect(m_fixButton, &QPushButton::clicked, this, &FixAction::chooseAndFix);
     connect(m_checkForButton, &QPushButton::clicked, this, &FixAction::checkForFitting);
 }
@@ -156,17 +155,16 @@ void FixAction::reportShown(const std::filesystem::path &file, const layout_rule
         m_fixedLabel->setVisible(!lines.isEmpty());
     }
 
+    // Made for another selection, the report says so first; else the
+    // selections it fits, the chosen one among them.
     QStringList fits;
     for (const std::string &fitting : report.fits)
         fits << shownText(fitting);
-    m_fitsLabel->setText(filled(pdf_check::texts::reportFits, fits.join(QStringLiteral("; "))));
+    const std::string other = pdf_check::summary::madeForAnother(report, selection);
+    m_fitsLabel->setText(other.empty() ? filled(pdf_check::texts::reportFits, fits.join(QStringLiteral("; ")))
+                                       : QString::fromStdString(other));
     m_fitsLabel->setVisible(!fits.isEmpty());
-    const std::vector<layout_rules::Selection> &fitting = report.fitsSelections;
-    m_fitting.reset();
-    if (!fitting.empty() && std::none_of(fitting.begin(), fitting.end(), [&](const layout_rules::Selection &s) {
-            return sameSelection(s, selection);
-        }))
-        m_fitting = fitting.front();
+    m_fitting = pdf_check::summary::otherFitting(report, selection);
     if (m_fitting)
         m_checkForButton->setText(tr8(texts::checkFor).arg(shownText(pdf_check::describeSelection(*m_fitting))));
     m_checkForButton->setVisible(m_fitting.has_value());
@@ -176,6 +174,11 @@ void FixAction::reportShown(const std::filesystem::path &file, const layout_rule
     if (!report.checked || report.failedCount() == 0)
         return;
     m_plan = planOf(report);
+    // How many of the failed conditions the copy mends; the mirrored bleed
+    // alone is asked for in the dialog.
+    const int mended = pdf_check::summary::fixableCount(report);
+    m_fixButton->setText(mended > 0 ? tr8(texts::fixSome).arg(mended).arg(report.failedCount())
+                                    : tr8(texts::fixFile));
     m_fixButton->setVisible(m_plan.canFix());
     m_fixButton->setEnabled(!m_fixing);
 }

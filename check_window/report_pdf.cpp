@@ -174,7 +174,7 @@ void stamp(QPainter &p, const QRect &box, const Report &report)
 int summary(QPainter &p, Sheets *sheets, const ReportContents &c, const QRect &area)
 {
     const Report &r = c.report;
-    const SummaryTexts s = summaryTexts(r, c.conditions);
+    const SummaryTexts s = summaryTexts(r, c.selection);
     Flow flow(p, area, sheets != nullptr);
     if (sheets)
         flow.onNewSheet = [sheets] { sheets->next(QPageLayout::Portrait); };
@@ -207,6 +207,11 @@ int summary(QPainter &p, Sheets *sheets, const ReportContents &c, const QRect &a
     if (!r.checked) {
         flow.line(c.verdict, reportFont(13, true));
         return flow.sheets();
+    }
+    // Made for another selection: said before the verdict it explains.
+    if (!s.lead.isEmpty()) {
+        flow.line(s.lead, reportFont(11, true));
+        flow.gap(px(2));
     }
     flow.line(s.verdict, reportFont(13, true));
     flow.gap(px(2));
@@ -259,7 +264,7 @@ void pageSheet(QPainter &p, const ReportContents &c, int page, const QRect &area
 
     // The drawing on the left, the list on the right
     const QRect drawingArea = drawingAreaOf(body);
-    PageScene scene = sceneOf(r, page, c.conditions);
+    PageScene scene = sceneOf(r, page, layout_rules::conditionsOf(c.selection));
     const pdf_check::RectMm &media = scene.boxes.media;
     const std::vector<pdf_check::summary::Row> entries = entriesOn(r, page);
     // Room for the widest number and its point

@@ -20,7 +20,7 @@ namespace check_window {
 struct ReportContents {
     pdf_check::Report report;
     QString verdict; // the window's verdict line, said for a file not checked
-    layout_rules::Conditions conditions;
+    layout_rules::Selection selection; // the one checked for
     std::map<int, QImage> rendered; // pages drawn, by number
     QDateTime when;
 };

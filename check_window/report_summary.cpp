@@ -1,6 +1,7 @@
 #include "check_window/report_summary.h"
 
 #include "check_window/figures.h"
+#include "check_window/texts.h"
 #include "pdf_check/summary.h"
 
 namespace check_window {
@@ -10,12 +11,22 @@ QString figurePhrase(const pdf_check::Finding &f)
     return foundAgainstRequired(f);
 }
 
-SummaryTexts summaryTexts(const pdf_check::Report &report, const layout_rules::Conditions &conditions)
+QString actionText(const pdf_check::summary::Action &action)
+{
+    // Already shown as every reader shows the file's text.
+    QString sentence = QString::fromStdString(action.sentence);
+    if (action.fixable && sentence.endsWith(QLatin1Char('.')))
+        sentence.insert(sentence.size() - 1, QString::fromUtf8(texts::fixedByButton));
+    return sentence;
+}
+
+SummaryTexts summaryTexts(const pdf_check::Report &report, const layout_rules::Selection &selection)
 {
     SummaryTexts s;
+    s.lead = shownText(pdf_check::summary::madeForAnother(report, selection));
     s.verdict = shownText(pdf_check::summary::verdictLine(report));
-    for (const pdf_check::summary::Action &action : pdf_check::summary::whatToDo(report, conditions))
-        s.whatToDo << shownText(action.sentence);
+    for (const pdf_check::summary::Action &action : pdf_check::summary::whatToDo(report, selection))
+        s.whatToDo << actionText(action);
     return s;
 }
 

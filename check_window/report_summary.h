@@ -5,6 +5,7 @@
 
 #include "layout_rules/conditions.h"
 #include "pdf_check/report.h"
+#include "pdf_check/summary.h"
 
 namespace check_window {
 
@@ -14,9 +15,13 @@ QString figurePhrase(const pdf_check::Finding &finding);
 // What the saved report's summary says of the verdict and what to do: the
 // words of the window's own summary.
 struct SummaryTexts {
+    QString lead; // "Файл сделан для: …" where the file is made for another selection
     QString verdict; // "Не выполнено условий: 2, советов: 3"
-    QStringList whatToDo;
+    QStringList whatToDo; // a fault the corrected copy mends says that the button does
 };
-SummaryTexts summaryTexts(const pdf_check::Report &report, const layout_rules::Conditions &conditions);
+SummaryTexts summaryTexts(const pdf_check::Report &report, const layout_rules::Selection &selection);
+// A what-to-do sentence as the window says it: with "— это исправит кнопка
+// «Исправить…»" where the corrected copy mends its fault.
+QString actionText(const pdf_check::summary::Action &action);
 
 } // namespace check_window

@@ -27,6 +27,7 @@
 #include "check_window/page_view.h"
 #include "check_window/process_slots.h"
 #include "check_window/report_pdf.h"
+#include "check_window/report_summary.h"
 #include "check_window/save_file.h"
 #include "check_window/thumbnails.h"
 #include "check_window/texts.h"
@@ -510,8 +511,8 @@ void ReportWindow::fillSummary()
         sentence(tr8(texts::refusedAdvice), summary::Explanation::None);
         return;
     }
-    for (const summary::Action &action : summary::whatToDo(m_report, m_conditions))
-        sentence(QString::fromStdString(action.sentence), action.explanation);
+    for (const summary::Action &action : summary::whatToDo(m_report, m_selection))
+        sentence(actionText(action), action.explanation);
 }
 
 void ReportWindow::explain(summary::Explanation explanation)
@@ -758,7 +759,7 @@ void ReportWindow::saveReport(const QString &path)
 {
     if (isSaving() || isChecking() || path.isEmpty())
         return;
-    ReportContents contents { m_report, verdictLine(), m_conditions, {}, QDateTime::currentDateTime() };
+    ReportContents contents { m_report, verdictLine(), m_selection, {}, QDateTime::currentDateTime() };
     std::vector<int> missing;
     for (int page : pagesWithFaults(m_report)) {
         if (const auto it = m_rendered.find(page); it != m_rendered.end())

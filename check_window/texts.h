@@ -134,6 +134,10 @@ inline constexpr char asLastTime[] = "Как в прошлый раз";
 
 // The corrected copy and the selection the file fits
 inline constexpr char fixFile[] = "Исправить…";
+// The button, with how many of the failed conditions the copy would mend.
+inline constexpr char fixSome[] = "Исправить… (%1 из %2)";
+// After a what-to-do sentence whose fault the copy mends.
+inline constexpr char fixedByButton[] = " — это исправит кнопка «Исправить…»";
 inline constexpr char fixTitle[] = "Исправить файл";
 inline constexpr char fixWillDo[] = "В копии файла будет исправлено:";
 inline constexpr char fixWillNotDo[] = "Не будет исправлено:";
@@ -144,6 +148,6 @@ inline constexpr char fixOriginalKept[] = "Исходный файл не изм
 inline constexpr char fixSaveTitle[] = "Сохранить исправленную копию";
 inline constexpr char fixing[] = "Записывается исправленная копия…";
 inline constexpr char fixedLinesName[] = "Что исправлено в копии";
-inline constexpr char checkFor[] = "Проверить для: %1";
+inline constexpr char checkFor[] = "Проверить &для: %1";
 
 } // namespace check_window::texts

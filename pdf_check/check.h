@@ -43,6 +43,6 @@ Report check(const std::filesystem::path &file, const layout_rules::Selection &s
 Report checkBoxes(const std::filesystem::path &file, const layout_rules::Selection &selection);
 
 // The readable Russian report; the machine-readable one is report_read.h's.
-std::string toText(const Report &report, const layout_rules::Conditions &conditions);
+std::string toText(const Report &report, const layout_rules::Selection &selection);
 
 } // namespace pdf_check

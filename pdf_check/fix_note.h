@@ -6,6 +6,7 @@
 // so that no reader finds them by their wording. Free of qpdf: the window
 // reads them from the tool's JSON.
 
+#include <array>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -49,6 +50,7 @@ struct FixNote {
     int page = 0; // 1-based; 0 for the whole file
     FixKind kind = FixKind::Design;
     std::string text; // the kind's sentence with its figures
+    std::array<int, 2> answers {}; // the rules whose faults the fix answers; 0 for none
 };
 
 // The note with its figures filled in.

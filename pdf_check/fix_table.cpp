@@ -286,12 +286,17 @@ FilePlan planFile(const Report &report, const std::vector<InkFacts> &facts, cons
             p.bleed = b.bleed;
         for (const Fix &fix : kFixes) {
             Planned planned = fix.plan(p);
+            // Each note knows the faults it is about, so that a reader can
+            // tell which of them the copy would mend.
             if (planned.fixed) {
                 fix.change(p);
+                planned.fixed->answers = fix.answers;
                 out.fixed.push_back(std::move(*planned.fixed));
             }
-            if (planned.notFixed)
+            if (planned.notFixed) {
+                planned.notFixed->answers = fix.answers;
                 out.notFixed.push_back(std::move(*planned.notFixed));
+            }
         }
         p.changes.finalTrim = p.trim.value_or(RectMm {});
         out.pages.push_back(p.changes);

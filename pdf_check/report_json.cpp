@@ -146,8 +146,16 @@ Json rule(const RuleResult &r)
 Json fixNotes(const std::vector<FixNote> &notes)
 {
     Json array = Json::array();
-    for (const FixNote &note : notes)
-        array.push_back({ { "page", note.page }, { "kind", nameOf(note.kind).key }, { "text", text(note.text) } });
+    for (const FixNote &note : notes) {
+        Json answers = Json::array();
+        for (int rule : note.answers)
+            if (rule > 0)
+                answers.push_back(rule);
+        array.push_back({ { "page", note.page },
+                          { "kind", nameOf(note.kind).key },
+                          { "text", text(note.text) },
+                          { "answers", std::move(answers) } });
+    }
     return array;
 }
 

@@ -162,9 +162,14 @@ layout_rules::Selection selectionOf(const json &s)
 std::vector<FixNote> fixNotesOf(const json &list)
 {
     std::vector<FixNote> notes;
-    for (const json &n : list)
-        notes.push_back(
-            { n.at("page").get<int>(), enumOf(n.at("kind"), FixKind::Design), n.at("text").get<std::string>() });
+    for (const json &n : list) {
+        FixNote note { n.at("page").get<int>(), enumOf(n.at("kind"), FixKind::Design),
+                       n.at("text").get<std::string>() };
+        const std::vector<int> answers = n.value("answers", std::vector<int> {});
+        for (std::size_t i = 0; i < answers.size() && i < note.answers.size(); ++i)
+            note.answers[i] = answers[i];
+        notes.push_back(std::move(note));
+    }
     return notes;
 }
 

@@ -74,7 +74,7 @@ void ruleBlock(std::string &out, const RuleResult &r, const std::vector<summary:
 
 } // namespace
 
-std::string toText(const Report &report, const layout_rules::Conditions &conditions)
+std::string toText(const Report &report, const layout_rules::Selection &selection)
 {
     std::string out = texts::fill(texts::reportFile, { format::oneLine(report.file) }) + "\n";
     if (!report.checked) {
@@ -89,6 +89,10 @@ std::string toText(const Report &report, const layout_rules::Conditions &conditi
         out += texts::fill(texts::reportFits, { fits }) + "\n";
     }
     out += texts::fill(texts::reportPages, { std::to_string(report.pageCount) }) + "\n";
+    // Made for another selection: said first, before anything that follows
+    // from the one chosen.
+    if (const std::string other = summary::madeForAnother(report, selection); !other.empty())
+        out += other + "\n";
 
     // Notes that say the same on several pages, on one line with the pages.
     std::vector<std::pair<std::string, std::vector<int>>> notes;
@@ -131,8 +135,15 @@ std::string toText(const Report &report, const layout_rules::Conditions &conditi
     // A file with faults may also have pages not judged: both are said.
     if (report.failedCount() > 0 && report.notJudgedCount() > 0)
         out += texts::fill(texts::notJudgedCount, { std::to_string(report.notJudgedCount()) }) + "\n";
-    for (const summary::Action &action : summary::whatToDo(report, conditions))
-        out += action.sentence + "\n";
+    for (const summary::Action &action : summary::whatToDo(report, selection)) {
+        std::string sentence = action.sentence;
+        // "— это исправит --fix" before the sentence's full stop.
+        if (action.fixable && !sentence.empty() && sentence.back() == '.') {
+            sentence.pop_back();
+            sentence += std::string(texts::summary::fixedByTool) + ".";
+        }
+        out += sentence + "\n";
+    }
     return out;
 }
 

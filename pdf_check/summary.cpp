@@ -6,6 +6,7 @@
 #include <set>
 #include <tuple>
 
+#include "pdf_check/check_values.h"
 #include "pdf_check/findings.h"
 #include "pdf_check/report_format.h"
 #include "pdf_check/rules.h"
@@ -287,10 +288,11 @@ void actionsOf(const Report &report, const RuleResult &r, const layout_rules::Co
 {
     const Explanation explanation = explanationOf(r.number);
     // A sentence said for several groups is said once, with all their pages.
+    FindingKind kind = FindingKind::PageCount;
     auto add = [&](std::string sentence, const std::vector<int> &pages) {
         auto same = std::find_if(out.begin(), out.end(), [&](const Action &a) { return a.sentence == sentence; });
         if (same == out.end()) {
-            out.push_back({ r.number, std::move(sentence), explanation, pages });
+            out.push_back({ r.number, std::move(sentence), explanation, pages, kind });
             return;
         }
         if (same->pages.empty() || pages.empty()) {
@@ -307,6 +309,7 @@ void actionsOf(const Report &report, const RuleResult &r, const layout_rules::Co
     for (const Group &group : groups) {
         const Finding &first = group.first();
         const std::string side = sideWord(first.side);
+        kind = first.kind;
         using K = FindingKind;
         switch (first.kind) {
         case K::PrintForbidden:
@@ -752,14 +755,84 @@ std::string verdictLine(const Report &report)
                                     : texts::fill(st::failedAndAdvice, { failed, advice });
 }
 
-std::vector<Action> whatToDo(const Report &report, const layout_rules::Conditions &conditions)
+namespace {
+
+// The same conditions: the magazine's kind and binding count for the
+// magazine alone, as the lists leave them set for a newspaper too.
+bool sameSelection(const layout_rules::Selection &a, const layout_rules::Selection &b)
+{
+    if (a.press != b.press || a.rollWidth != b.rollWidth || a.format != b.format)
+        return false;
+    return !layout_rules::conditionsOf(a).isMagazine()
+        || (a.magazineType == b.magazineType && a.binding == b.binding);
+}
+
+// Faults that follow from the page's size against the selection's: for a
+// file made for another selection, they say only that.
+bool followsFromSize(FindingKind kind)
+{
+    return isAny(kind,
+                 { FindingKind::PdfMargin, FindingKind::TrimWidth, FindingKind::TrimHeight, FindingKind::InkWidth,
+                   FindingKind::InkHeight, FindingKind::BleedBoxMissing, FindingKind::BleedBoxInherited,
+                   FindingKind::BleedBoxInvalid, FindingKind::BleedBoxShort, FindingKind::ArtworkShort });
+}
+
+// Whether the plan's copy mends a fault of the rule on these pages.
+bool mends(const Report &report, int rule, const std::vector<int> &pages)
+{
+    if (!report.fixPlan)
+        return false;
+    return std::any_of(report.fixPlan->fixed.begin(), report.fixPlan->fixed.end(), [&](const FixNote &note) {
+        const bool answers = std::find(note.answers.begin(), note.answers.end(), rule) != note.answers.end();
+        return answers
+            && (note.page == 0 || pages.empty()
+                || std::find(pages.begin(), pages.end(), note.page) != pages.end());
+    });
+}
+
+} // namespace
+
+std::optional<layout_rules::Selection> otherFitting(const Report &report, const layout_rules::Selection &chosen)
+{
+    const std::vector<layout_rules::Selection> &fitting = report.fitsSelections;
+    if (fitting.empty() || std::any_of(fitting.begin(), fitting.end(), [&](const layout_rules::Selection &s) {
+            return sameSelection(s, chosen);
+        }))
+        return std::nullopt;
+    return fitting.front();
+}
+
+std::string madeForAnother(const Report &report, const layout_rules::Selection &chosen)
+{
+    if (!report.checked || !otherFitting(report, chosen))
+        return {};
+    std::string fits;
+    for (const std::string &fitting : report.fits)
+        fits += (fits.empty() ? "" : "; ") + fitting;
+    return format::oneLine(texts::fill(st::madeFor, { fits, describeSelection(chosen) }));
+}
+
+int fixableCount(const Report &report)
+{
+    int count = 0;
+    for (const RuleResult &r : report.rules)
+        count += r.number > 0 && r.verdict == Verdict::Failed && mends(report, r.number, r.pages);
+    return count;
+}
+
+std::vector<Action> whatToDo(const Report &report, const layout_rules::Selection &chosen)
 {
     std::vector<Action> actions;
     if (!report.checked)
         return actions;
+    const layout_rules::Conditions conditions = layout_rules::conditionsOf(chosen);
     for (const RuleResult &r : report.rules)
         if (r.number > 0 && r.verdict == Verdict::Failed)
             actionsOf(report, r, conditions, actions);
+    if (otherFitting(report, chosen))
+        std::erase_if(actions, [](const Action &a) { return followsFromSize(a.kind); });
+    for (Action &action : actions)
+        action.fixable = mends(report, action.rule, action.pages);
     // They quote the file's own text, which every reader shows as it is.
     for (Action &action : actions)
         action.sentence = format::oneLine(onPages(action.sentence, action.pages, report.pageCount));

@@ -46,11 +46,25 @@ struct Action {
     std::string sentence; // with the pages it concerns, where not all
     Explanation explanation = Explanation::None;
     std::vector<int> pages; // empty for the whole file
+    FindingKind kind = FindingKind::PageCount; // of the fault it answers
+    bool fixable = false; // the corrected copy would mend it: each reader says how to get one
 };
 // For each failed condition, what to do, in the customer's words: one
 // sentence per kind of fault and side, none twice. The trim format to set
 // is the house's for the selection, as its template has it.
-std::vector<Action> whatToDo(const Report &report, const layout_rules::Conditions &conditions);
+// Where the file is made for another selection, the sentences that only
+// follow from its size give way to madeForAnother's.
+std::vector<Action> whatToDo(const Report &report, const layout_rules::Selection &chosen);
+
+// "Файл сделан для: UniSet-70, 840, А3. Выбрано: …": the sentence a report
+// leads with when the file fits other selections and not the chosen one;
+// empty when it fits the chosen one or none.
+std::string madeForAnother(const Report &report, const layout_rules::Selection &chosen);
+// The first of the selections the file fits, where it does not fit the
+// chosen one: what "Проверить для" checks for.
+std::optional<layout_rules::Selection> otherFitting(const Report &report, const layout_rules::Selection &chosen);
+// How many failed conditions the corrected copy would mend.
+int fixableCount(const Report &report);
 
 enum class Severity { Fault, Advice, Information, Holds };
 

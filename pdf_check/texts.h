@@ -367,6 +367,12 @@ inline constexpr char failedOnly[] = "Не выполнено условий: {}
 inline constexpr char holdAndAdvice[] = "Все условия выполнены, советов: {}";
 inline constexpr char heldRow[] = "Выполнено: {}";
 
+// A file made for another selection than the chosen one.
+inline constexpr char madeFor[]
+    = "Файл сделан для: {}. Выбрано: {} — проверьте для подходящего издания или переделайте файл под выбранное.";
+// After a sentence whose fault the corrected copy mends.
+inline constexpr char fixedByTool[] = " — это исправит --fix";
+
 // What to do, by rule.
 inline constexpr char allowPrint[] = "Сохраните PDF-файл заново без запрета печати.";
 inline constexpr char setTrim[] = "Задайте в программе вёрстки обрезной формат {} × {} мм (TrimBox).";

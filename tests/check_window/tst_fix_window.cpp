@@ -108,12 +108,15 @@ private slots:
         QTest::addColumn<Selection>("selection");
         QTest::addColumn<bool>("offered");
         QTest::addColumn<bool>("mirrorChoice");
-        QTest::newRow("conforming") << one(conforming(stapled)) << stapled << false << false;
+        QTest::addColumn<QString>("button"); // with how many failed conditions the copy mends
+        QTest::newRow("conforming") << one(conforming(stapled)) << stapled << false << false << u8("Исправить…");
         QTest::newRow("RGB only: the customer's design") << changed(stapled, [](Page &p) {
             p.items.push_back(rgbFill({ 40, 40, 60, 60 }));
-        }) << stapled << false << false;
-        QTest::newRow("no TrimBox, artwork over the bleed") << withoutTrim(true) << stapled << true << false;
-        QTest::newRow("no TrimBox, artwork stops at the trim") << withoutTrim(false) << stapled << true << true;
+        }) << stapled << false << false << u8("Исправить…");
+        QTest::newRow("no TrimBox, artwork over the bleed")
+            << withoutTrim(true) << stapled << true << false << u8("Исправить… (2 из 5)");
+        QTest::newRow("no TrimBox, artwork stops at the trim")
+            << withoutTrim(false) << stapled << true << true << u8("Исправить… (1 из 5)");
     }
     // The button only when the tool plans a fix; the mirrored bleed offered
     // only where it would change something, and never chosen beforehand.
@@ -123,10 +126,11 @@ private slots:
         QFETCH(Selection, selection);
         QFETCH(bool, offered);
         QFETCH(bool, mirrorChoice);
+        QFETCH(QString, button);
         const auto window = checked(written(document), selection);
         FixAction *fix = window->fixAction();
         QCOMPARE(fix->fixButton()->isVisible(), offered);
-        QCOMPARE(fix->fixButton()->text(), u8("Исправить…"));
+        QCOMPARE(fix->fixButton()->text(), button);
         if (!offered)
             return;
         fix->fixButton()->click();
@@ -253,10 +257,11 @@ private slots:
     {
         QTest::addColumn<Selection>("selection");
         QTest::addColumn<bool>("offered");
-        QTest::newRow("for the А3 newspaper") << uniSetA3 << true;
+        QTest::addColumn<QString>("chosen"); // as the lead says it; empty where the file fits it
+        QTest::newRow("for the А3 newspaper") << uniSetA3 << true << u8("UniSet-70, 840, А3");
         // The same press, roll and format: only the binding differs.
-        QTest::newRow("for the glued magazine") << glued << true;
-        QTest::newRow("for the selection it fits") << stapled << false;
+        QTest::newRow("for the glued magazine") << glued << true << u8("UniSet-70, 840, А4, без графеек, на клей");
+        QTest::newRow("for the selection it fits") << stapled << false << QString();
     }
     // The file's trim is the stapled А4 magazine's: checked for another
     // selection it offers that one, sets the main window's lists to it and
@@ -265,6 +270,7 @@ private slots:
     {
         QFETCH(Selection, selection);
         QFETCH(bool, offered);
+        QFETCH(QString, chosen);
         const QString path = written(one(conforming(stapled)));
         std::optional<Selection> set;
         check_window::setSelectionSetter([&set](const Selection &s) { set = s; });
@@ -272,13 +278,17 @@ private slots:
         FixAction *fix = window->fixAction();
         const QString magazine = u8("UniSet-70, 840, А4, без графеек, на скрепку");
         QVERIFY2(fix->fitsLabel()->isVisible(), "no fits shown");
-        QCOMPARE(fix->fitsLabel()->text(), u8("Подходит для: ") + magazine);
+        // Made for another selection, the report leads with it.
+        QCOMPARE(fix->fitsLabel()->text(),
+                 chosen.isEmpty() ? u8("Подходит для: ") + magazine
+                                  : u8("Файл сделан для: ") + magazine + u8(". Выбрано: ") + chosen
+                         + u8(" — проверьте для подходящего издания или переделайте файл под выбранное."));
         QCOMPARE(fix->checkForButton()->isVisible(), offered);
         if (!offered) {
             check_window::setSelectionSetter(nullptr);
             return;
         }
-        QCOMPARE(fix->checkForButton()->text(), u8("Проверить для: ") + magazine);
+        QCOMPARE(fix->checkForButton()->text(), u8("Проверить &для: ") + magazine);
 
         QSignalSpy finished(window.get(), &ReportWindow::checkFinished);
         fix->checkForButton()->click();

@@ -282,7 +282,7 @@ private slots:
         check_window::ReportContents contents;
         contents.report = report;
         contents.verdict = u"Файл не проверен: "_qs + QString::fromStdString(report.refusal);
-        contents.conditions = layout_rules::conditionsOf(uniSetA2);
+        contents.selection = uniSetA2;
         contents.when = QDateTime(QDate(2026, 12, 25), QTime(9, 5));
         for (int page : drawnPages)
             if (pictures)
@@ -316,7 +316,7 @@ private slots:
         contents.report = failing();
         contents.report.rules[2].findings.push_back(inkOnTop(8, 60));
         contents.report.rules[2].pages.push_back(8);
-        contents.conditions = layout_rules::conditionsOf(uniSetA2);
+        contents.selection = uniSetA2;
         for (int page : { 3, 6, 8 })
             contents.rendered[page] = grainyPage(a2Page(), 2 * screenPixelsPerMm);
         QFile file(path);
@@ -360,7 +360,7 @@ private slots:
             text.findings.push_back(f);
         }
         contents.report.rules.insert(contents.report.rules.begin() + 3, text);
-        contents.conditions = layout_rules::conditionsOf(uniSetA2);
+        contents.selection = uniSetA2;
         contents.rendered[3] = grainyPage(a2Page(), screenPixelsPerMm);
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));

@@ -107,9 +107,8 @@ private slots:
         QVERIFY(checkedIn(window, report));
         // The window adds the count of advice to the verdict the text report says.
         const QString verdict = QString::fromStdString(pdf_check::format::verdict(report));
-        const QStringList lines = QString::fromStdString(
-                                      pdf_check::toText(report, layout_rules::conditionsOf(uniSetA3)))
-                                      .split(u'\n', Qt::SkipEmptyParts);
+        const QStringList lines
+            = QString::fromStdString(pdf_check::toText(report, uniSetA3)).split(u'\n', Qt::SkipEmptyParts);
         QVERIFY(lines.contains(verdict));
         QVERIFY2(labelStarting(window, verdict.section(u' ', 0, 1)).startsWith(verdict), qPrintable(verdict));
     }

@@ -192,7 +192,7 @@ std::string pagesOf(const std::vector<int> &pages)
     return out;
 }
 
-void digest(const Report &report, const layout_rules::Conditions &conditions, bool texts)
+void digest(const Report &report, const layout_rules::Selection &selection, bool texts)
 {
     for (const summary::Row &row : summary::rows(report)) {
         if (texts) {
@@ -207,7 +207,7 @@ void digest(const Report &report, const layout_rules::Conditions &conditions, bo
                     pagesOf(row.pages).c_str(), where.c_str(), !row.found.empty(), row.held.size(),
                     int(row.explanation));
     }
-    for (const summary::Action &action : summary::whatToDo(report, conditions)) {
+    for (const summary::Action &action : summary::whatToDo(report, selection)) {
         if (texts)
             std::printf("%s\n", action.sentence.c_str());
         else
@@ -225,6 +225,6 @@ int main(int argc, char **argv)
     const bool texts = argc > 1 && std::strcmp(argv[1], "--texts") == 0;
     const Report report = everyKind();
     for (const layout_rules::Selection &selection : { stapled, uniSetA3 })
-        digest(report, layout_rules::conditionsOf(selection), texts);
+        digest(report, selection, texts);
     return 0;
 }

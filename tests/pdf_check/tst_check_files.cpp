@@ -155,8 +155,7 @@ private slots:
         QVERIFY2(notes(report).contains(note) && notes(report).contains(QString::fromStdString(reason)),
                  qPrintable(notes(report)));
         QVERIFY(!report.passed());
-        const QString text = QString::fromStdString(
-            pdf_check::toText(report, layout_rules::conditionsOf(selection)));
+        const QString text = QString::fromStdString(pdf_check::toText(report, selection));
         QVERIFY2(!text.contains("Все условия выполнены") && text.contains("не проверено"), qPrintable(text));
     }
 
@@ -215,8 +214,7 @@ private slots:
         options.render.pixelsPerMm = 2;
         const pdf_check::Report report = pdf_check::check(file, selection, options);
         QVERIFY2(report.checked, report.refusal.c_str());
-        const QString text = QString::fromStdString(
-            pdf_check::toText(report, layout_rules::conditionsOf(selection)));
+        const QString text = QString::fromStdString(pdf_check::toText(report, selection));
         const qsizetype from = text.indexOf("\n" + head) + 1;
         QVERIFY2(from > 0, qPrintable(text));
         // The block ends where a line is indented no deeper than its head.
@@ -262,8 +260,7 @@ private slots:
         }
         const pdf_check::Report report = checked(one(page), stapled, rendered);
         QVERIFY2(report.checked, report.refusal.c_str());
-        const QString text = QString::fromStdString(
-            pdf_check::toText(report, layout_rules::conditionsOf(stapled)));
+        const QString text = QString::fromStdString(pdf_check::toText(report, stapled));
         const qsizetype from = text.indexOf(" 9. "), to = text.indexOf("10. ");
         QCOMPARE(text.mid(from, to - from),
                  QString(" 9. Значимые элементы текста: не выполнено\n"
@@ -280,8 +277,7 @@ private slots:
         d.pages[1].media.rect->left = 2;
         d.pages[1].items.push_back(text(40, 200, 10, "Safe"));
         const pdf_check::Report report = checked(d, stapled, false);
-        const QString text = QString::fromStdString(
-            pdf_check::toText(report, layout_rules::conditionsOf(stapled)));
+        const QString text = QString::fromStdString(pdf_check::toText(report, stapled));
         const QString expected
             = QString(
                   "Файл: %1\n"
@@ -312,7 +308,7 @@ private slots:
                   "          Изображений нет.\n"
                   "Не выполнено условий: 1\n"
                   "Сделайте поле PDF-файла за линией реза слева 10 мм (сейчас 8 мм): задайте размер страницы PDF "
-                  "в настройках экспорта.\n")
+                  "в настройках экспорта — это исправит --fix.\n")
                   .arg(QString::fromStdString(report.file));
         if (text != expected)
             qWarning("%s", qPrintable(text));

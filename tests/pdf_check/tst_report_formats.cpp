@@ -24,7 +24,7 @@ constexpr double notANumber = std::numeric_limits<double>::quiet_NaN();
 // The text report's what-to-do sentences read the selection's conditions.
 std::string toText(const pdf_check::Report &report)
 {
-    return pdf_check::toText(report, layout_rules::conditionsOf({ 0, 0, 2 }));
+    return pdf_check::toText(report, { 0, 0, 2 });
 }
 
 pdf_check::Report oneFinding(const Finding &finding)
@@ -323,16 +323,21 @@ private slots:
         report.notes = { "Файл восстановлен." };
         report.fixed = { pdf_check::fixNote(1, pdf_check::FixKind::TrimFromMarks, { "203,0", "272,0" }),
                          pdf_check::fixNote(2, pdf_check::FixKind::MarksAdded) };
+        report.fixed[0].answers = { 2, 0 };
+        report.fixed[1].answers = { 10, 0 };
         report.notFixed = { pdf_check::fixNote(0, pdf_check::FixKind::Design, { "Безопасное поле" }) };
         report.copy = pdf_check::CopyMade { "копия\t1.pdf", true, "" };
         const nlohmann::json json = parsed(report);
         QCOMPARE(dumped(json["notes"]), dumped(nlohmann::json::parse(R"(["Файл восстановлен."])")));
         QCOMPARE(dumped(json["fixed"]), dumped(nlohmann::json::parse(R"([
-            {"page": 1, "kind": "trim-from-marks", "text": "TrimBox задан по меткам реза: 203,0 × 272,0 мм."},
+            {"page": 1, "kind": "trim-from-marks", "text": "TrimBox задан по меткам реза: 203,0 × 272,0 мм.",
+             "answers": [2]},
             {"page": 2, "kind": "marks-added",
-             "text": "Добавлены восемь меток реза цветом приводки, 0,25 пт, от 3 мм за линией реза до края страницы."}])")));
+             "text": "Добавлены восемь меток реза цветом приводки, 0,25 пт, от 3 мм за линией реза до края страницы.",
+             "answers": [10]}])")));
         QCOMPARE(dumped(json["notFixed"]), dumped(nlohmann::json::parse(R"([{"page": 0, "kind": "design",
-            "text": "Безопасное поле: не исправляется, это оформление файла; что сделать — в отчёте копии."}])")));
+            "text": "Безопасное поле: не исправляется, это оформление файла; что сделать — в отчёте копии.",
+            "answers": []}])")));
         QCOMPARE(dumped(json["copy"]),
                  dumped(nlohmann::json::parse(R"({"path": "копия\t1.pdf", "written": true, "refusal": null})")));
         report.copy = pdf_check::CopyMade { "there.pdf", false,

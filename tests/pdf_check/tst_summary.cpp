@@ -194,6 +194,7 @@ private slots:
     void groupsFindingsIntoRows();
     void placesARowOnItsFirstItem();
     void saysWhatToDoPerRule();
+    void leadsWithTheSelectionItFits();
     void countsInTheVerdictLine();
     void namesAnObjectByItsSizeAndPlace();
 };
@@ -395,7 +396,6 @@ void TestSummary::placesARowOnItsFirstItem()
 
 void TestSummary::saysWhatToDoPerRule()
 {
-    const layout_rules::Conditions magazine = layout_rules::conditionsOf(stapled);
     struct Case {
         const char *name;
         std::function<Report()> make;
@@ -559,7 +559,7 @@ void TestSummary::saysWhatToDoPerRule()
     for (const Case &c : cases) {
         const Report report = c.make();
         std::vector<std::string> sentences;
-        for (const summary::Action &a : summary::whatToDo(report, magazine)) {
+        for (const summary::Action &a : summary::whatToDo(report, stapled)) {
             sentences.push_back(a.sentence);
             QCOMPARE(int(a.explanation), int(c.explanation));
         }
@@ -573,10 +573,54 @@ void TestSummary::saysWhatToDoPerRule()
     // the drawing's 269 mm and the bands beside it.
     Made m(1);
     m.add(rules::trimDefined, 1, fault(K::TrimMissing));
-    SAME(summary::whatToDo(m.report, layout_rules::conditionsOf(uniSetA3)).front().sentence,
+    SAME(summary::whatToDo(m.report, uniSetA3).front().sentence,
          std::string("Задайте в программе вёрстки обрезной формат 289 × 420 мм (TrimBox)."));
     SAME(std::string(summary::helpButton(summary::Explanation::Bleed)), std::string("XpB11"));
     SAME(std::string(summary::helpButton(summary::Explanation::None)), std::string());
+}
+
+// A file made for another selection: the report leads with that, and of
+// what to do keeps only what does not follow from the size; a fault the
+// corrected copy mends says so.
+void TestSummary::leadsWithTheSelectionItFits()
+{
+    Made m(8);
+    for (int page = 1; page <= 8; ++page) {
+        m.add(rules::trimSize, page, measured(K::TrimWidth, Side::None, 289, 203, Bound::About));
+        m.add(rules::pdfSize, page, measured(K::PdfMargin, Side::Left, 3, 10, Bound::About));
+        m.add(rules::bleed, page, fault(K::BleedBoxMissing));
+    }
+    m.add(rules::unprintableBands, 3, ink(4, Side::Top));
+    m.report.fits = { "UniSet-70, 840, А3", "RondoSet-170, 840, А3" };
+    m.report.fitsSelections = { uniSetA3, { 1, 0, 2 } };
+    m.report.fixPlan = FixPlanNotes {};
+    FixNote margin = fixNote(0, FixKind::PageResized);
+    margin.answers = { rules::pdfSize, 0 };
+    FixNote band = fixNote(3, FixKind::Design, { "x" });
+    m.report.fixPlan->fixed = { margin };
+    m.report.fixPlan->notFixed = { band };
+
+    SAME(summary::madeForAnother(m.report, stapled),
+         std::string("Файл сделан для: UniSet-70, 840, А3; RondoSet-170, 840, А3. Выбрано: UniSet-70, 840, А4, "
+                     "без графеек, на скрепку — проверьте для подходящего издания или переделайте файл под "
+                     "выбранное."));
+    std::vector<std::string> sentences;
+    for (const summary::Action &a : summary::whatToDo(m.report, stapled))
+        sentences.push_back(a.sentence + (a.fixable ? " [fix]" : ""));
+    SAME(joined(sentences),
+         joined({ "Уберите краску из незапечатываемого поля сверху: эта полоса не запечатывается (стр. 3)." }));
+    QCOMPARE(summary::otherFitting(m.report, stapled)->format, uniSetA3.format);
+
+    // Checked for the selection it fits: nothing leads, every sentence stays,
+    // the margin's with its fix.
+    QVERIFY(summary::madeForAnother(m.report, uniSetA3).empty());
+    QVERIFY(!summary::otherFitting(m.report, uniSetA3));
+    sentences.clear();
+    for (const summary::Action &a : summary::whatToDo(m.report, uniSetA3))
+        if (a.rule == rules::pdfSize || a.rule == rules::unprintableBands)
+            sentences.push_back(std::to_string(a.rule) + (a.fixable ? " fix" : " design"));
+    SAME(joined(sentences), joined({ "3 fix", "7 design" }));
+    QCOMPARE(summary::fixableCount(m.report), 1);
 }
 
 void TestSummary::countsInTheVerdictLine()
