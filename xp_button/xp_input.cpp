@@ -16,7 +16,8 @@ constexpr bool isLeftButton(qint16 Button)
 // IsHover set by a pointer entry means that the control holds the capture, so
 // every step that clears IsHover gives the capture back: kept, it would bring
 // the next move over another control here, to be taken for an entry, and the
-// press and release after it with it.
+// press and release after it with it. The focus that comes while a press is
+// held is the one exception (see onEnterFocus).
 
 void XpB::onMouseMove(qint16 Button, qint16 Shift, float x, float y)
 {
@@ -100,7 +101,12 @@ void XpB::onKeyUp(qint16 KeyCode, qint16 Shift)
 void XpB::onEnterFocus()
 {
     IsHover = 0;
-    releaseCapture();
+    // A window activated only after the press (no window manager, or one that
+    // does not activate on a click) brings the focus in the middle of it;
+    // giving the pointer back then would leave the drag away and the release
+    // outside unheard, and the face pressed.
+    if (IsPressed == 0)
+        releaseCapture();
     HasFocus = 1;
     Refresh();
 }

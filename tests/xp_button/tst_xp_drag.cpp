@@ -1,7 +1,9 @@
 // A left press on a help button of the real window, dragged off it in one
 // pointer jump and released elsewhere: no Click, and the face the press
-// left is the resting one with the focus frame the press gave. Input goes
-// through the X server, as a hand gives it.
+// left is the resting one with the focus frame the press gave. Dragged back
+// over the button and released there, it clicks. Input goes through the X
+// server, as a hand gives it; no window manager runs, so a window that is
+// not active is activated by the press itself, after it.
 
 #include <QApplication>
 #include <QSignalSpy>
@@ -53,58 +55,88 @@ private slots:
     void pressDraggedAway_data()
     {
         QTest::addColumn<QString>("button");
-        QTest::addColumn<QString>("releasedOver");
+        QTest::addColumn<QStringList>("path"); // the jumps after the press; the release is at the last
         QTest::addColumn<bool>("atRest"); // Qt has handled each step before the next
+        QTest::addColumn<bool>("active"); // the window was active before the press
+        QTest::addColumn<bool>("focused"); // the button was its focus before the press
+        QTest::addColumn<int>("clicks");
+        QTest::addColumn<QString>("movedOn"); // the look once the pointer moves on by a pixel
+        const QStringList back = { "corner", "XpB1" }, backOut = { "corner", "XpB1", "corner" };
         // clang-format off
-        QTest::newRow("XpB1 to the window's corner")  << "XpB1"  << "corner"  << false;
-        QTest::newRow("XpB1 to another help button")  << "XpB1"  << "XpB8"    << false;
-        QTest::newRow("XpB8 off the window")          << "XpB8"  << "outside" << false;
-        QTest::newRow("XpB2 to the window's corner")  << "XpB2"  << "corner"  << false;
-        QTest::newRow("XpB1 to the corner, at rest")  << "XpB1"  << "corner"  << true;
-        QTest::newRow("XpB8 off the window, at rest") << "XpB8"  << "outside" << true;
-        QTest::newRow("XpB1 to XpB8, at rest")        << "XpB1"  << "XpB8"    << true;
+        QTest::newRow("XpB1 to the window's corner")                      << "XpB1" << QStringList {"corner"}  << false << true  << false << 0 << "focus";
+        QTest::newRow("XpB1 to another help button")                      << "XpB1" << QStringList {"XpB8"}    << false << true  << false << 0 << "focus";
+        QTest::newRow("XpB8 off the window")                              << "XpB8" << QStringList {"outside"} << false << true  << false << 0 << "focus";
+        QTest::newRow("XpB2 to the window's corner")                      << "XpB2" << QStringList {"corner"}  << false << true  << false << 0 << "focus";
+        QTest::newRow("XpB1 to the corner, at rest")                      << "XpB1" << QStringList {"corner"}  << true  << true  << false << 0 << "focus";
+        QTest::newRow("XpB8 off the window, at rest")                     << "XpB8" << QStringList {"outside"} << true  << true  << false << 0 << "focus";
+        QTest::newRow("XpB1 to XpB8, at rest")                            << "XpB1" << QStringList {"XpB8"}    << true  << true  << false << 0 << "focus";
+        QTest::newRow("focused XpB1 to the corner, at rest")              << "XpB1" << QStringList {"corner"}  << true  << true  << true  << 0 << "focus";
+        QTest::newRow("XpB1 to the corner and back, at rest")             << "XpB1" << back                    << true  << true  << false << 1 << "hover";
+        QTest::newRow("XpB1 to the corner, back, out, at rest")           << "XpB1" << backOut                 << true  << true  << false << 0 << "focus";
+        QTest::newRow("inactive: XpB1 to the window's corner")            << "XpB1" << QStringList {"corner"}  << false << false << false << 0 << "focus";
+        QTest::newRow("inactive: XpB1 to the corner, at rest")            << "XpB1" << QStringList {"corner"}  << true  << false << false << 0 << "focus";
+        QTest::newRow("inactive: XpB8 off the window, at rest")           << "XpB8" << QStringList {"outside"} << true  << false << false << 0 << "focus";
+        QTest::newRow("inactive: XpB1 to XpB8, at rest")                  << "XpB1" << QStringList {"XpB8"}    << true  << false << false << 0 << "focus";
+        QTest::newRow("inactive: focused XpB1 to the corner, at rest")    << "XpB1" << QStringList {"corner"}  << true  << false << true  << 0 << "focus";
+        QTest::newRow("inactive: XpB1 to the corner and back, at rest")   << "XpB1" << back                    << true  << false << false << 1 << "hover";
+        QTest::newRow("inactive: XpB1 to the corner, back, out, at rest") << "XpB1" << backOut                 << true  << false << false << 0 << "focus";
         // clang-format on
     }
     void pressDraggedAway()
     {
         QFETCH(QString, button);
-        QFETCH(QString, releasedOver);
+        QFETCH(QStringList, path);
         QFETCH(bool, atRest);
+        QFETCH(bool, active);
+        QFETCH(bool, focused);
+        QFETCH(int, clicks);
+        QFETCH(QString, movedOn);
         Glavn window;
         window.Form_Load();
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        window.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&window));
+        if (active) {
+            window.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&window));
+        }
         const std::unique_ptr<ServerInput> server = ServerInput::create();
         QVERIFY2(server, "the X server offers no XTEST");
         auto *pressed = window.findChild<XpB *>(button);
         QVERIFY(pressed && pressed->isVisible());
-        const auto *other = window.findChild<XpB *>(releasedOver);
-        const QPoint to = other         ? other->mapToGlobal(other->rect().center())
-            : releasedOver == "outside" ? window.mapToGlobal(QPoint(window.width() + 40, window.height() / 2))
-                                        : window.mapToGlobal(QPoint(3, 3));
-        QSignalSpy clicks(pressed, &XpB::Click);
-        const QPoint from = pressed->mapToGlobal(pressed->rect().center());
-        if (atRest) {
-            for (const auto &[type, place] : { std::pair<std::uint8_t, QPoint> { XCB_MOTION_NOTIFY, from },
-                                               { XCB_BUTTON_PRESS, from },
-                                               { XCB_MOTION_NOTIFY, to },
-                                               { XCB_BUTTON_RELEASE, to } }) {
-                fake(type, place);
+        if (focused)
+            pressed->setFocus(Qt::OtherFocusReason);
+        QVERIFY(window.isActiveWindow() == active);
+        QVERIFY(pressed->hasFocus() == (active && focused));
+        auto place = [&](const QString &name) {
+            const auto *over = window.findChild<XpB *>(name);
+            return over             ? over->mapToGlobal(over->rect().center())
+                : name == "outside" ? window.mapToGlobal(QPoint(window.width() + 40, window.height() / 2))
+                                    : window.mapToGlobal(QPoint(3, 3));
+        };
+        QSignalSpy clickSpy(pressed, &XpB::Click);
+        const fixture::Messages messages; // a click's explanation, recorded instead of shown
+        const QPoint from = place(button);
+        std::vector<std::pair<std::uint8_t, QPoint>> steps = { { XCB_MOTION_NOTIFY, from },
+                                                               { XCB_BUTTON_PRESS, from } };
+        for (const QString &name : path)
+            steps.push_back({ XCB_MOTION_NOTIFY, place(name) });
+        const QPoint to = steps.back().second;
+        steps.push_back({ XCB_BUTTON_RELEASE, to });
+        for (const auto &[type, at] : steps) {
+            fake(type, at);
+            if (atRest)
                 QVERIFY(server->settle());
-            }
-        } else {
-            server->drag(from, to);
-            QVERIFY(server->settle());
         }
-        QCOMPARE(clicks.size(), 0);
+        QVERIFY(server->settle());
+        QCOMPARE(clickSpy.size(), clicks);
+        QCOMPARE(messages.calls.size(), clicks);
+        QVERIFY(window.isActiveWindow());
         QVERIFY(pressed->hasFocus());
         QCOMPARE(look(pressed), QStringLiteral("focus"));
-        // And so it stays when the pointer moves on, away from it.
+        // And so it stays when the pointer moves on, unless that is over it.
         window.cursor().setPos(to + QPoint(1, 1));
         QVERIFY(server->settle());
-        QCOMPARE(look(pressed), QStringLiteral("focus"));
+        QCOMPARE(look(pressed), movedOn);
     }
 };
 

@@ -21,6 +21,7 @@ constexpr QPoint OtherPlace(150, 90);
 struct Fixture {
     QWidget window;
     QWidget neighbour { &window }; // holds the focus until a step gives it to the button
+    QWidget elsewhere; // another window, active while the button's is not
     std::unique_ptr<Probe> button;
     std::unique_ptr<Probe> other; // a second button, below and to the right
     QStringList log;
@@ -29,6 +30,7 @@ struct Fixture {
     {
         // Away from the real pointer of the X server, which stays at the screen's centre.
         window.setGeometry(40, 40, 300, 150);
+        elsewhere.setGeometry(400, 300, 60, 40);
         neighbour.setGeometry(250, 100, 20, 20);
         neighbour.setFocusPolicy(Qt::StrongFocus);
         button = std::make_unique<Probe>(&window, QStringLiteral("XpB1"));
@@ -146,6 +148,16 @@ void play(Fixture &f, const QStringList &steps)
             QVERIFY(f.button->hasFocus());
         } else if (words[0] == "disable") {
             f.button->setEnabledCtrl(false);
+        } else if (words[0] == "deactivate") {
+            // Another window takes the activation, as a click on it would.
+            f.elsewhere.show();
+            f.elsewhere.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&f.elsewhere));
+        } else if (words[0] == "activate") {
+            // Without a window manager the press itself asks for this, and the
+            // server's answer comes after the press.
+            f.window.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&f.window));
         } else if (words[0] == "leave") {
             // What the window system sends when the pointer leaves the window.
             QEvent leave(QEvent::Leave);
@@ -188,8 +200,11 @@ private slots:
         QTest::newRow("shift and ctrl held") << QStringList {"move " + in, "mark", "press L " + in + " shift ctrl", "release L " + in + " shift ctrl"}
             << QStringList {"MouseDown(1,3,40,11)[pressed,free]", "Click[focus,free]", "MouseUp(1,3,40,11)[focus,free]"} << 1;
         // Gaining the focus clears IsHover, so the gestures of a drag start focused.
-        QTest::newRow("press, drag out, release outside") << QStringList {"focus", "move " + in, "mark", "press L " + in, "move " + out, "release L " + out, "move 21,21"}
-            << QStringList {"MouseDown(1,0,40,11)[pressed,grab]", "MouseOut(0)[pressed,grab]", "MouseMove(1,0,-30,-20)[focus,free]"} << 0;
+        QTest::newRow("press, drag out, release outside") << QStringList {"focus", "move " + in, "mark", "press L " + in, "move " + out, "release L " + out, "move 21,21", "look"}
+            << QStringList {"MouseDown(1,0,40,11)[pressed,grab]", "MouseOut(0)[pressed,grab]", "MouseMove(1,0,-30,-20)[focus,free]", "look[focus,free]"} << 0;
+        QTest::newRow("press, drag out, back in, out, release outside") << QStringList {"focus", "move " + in, "mark", "press L " + in, "move " + out, "move " + in2, "move " + out, "release L " + out, "look"}
+            << QStringList {"MouseDown(1,0,40,11)[pressed,grab]", "MouseOut(0)[pressed,grab]", "MouseMove(1,0,-30,-20)[focus,free]",
+                            "MouseIn(0)[focus,free]", "MouseMove(1,0,41,12)[pressed,grab]", "MouseOut(0)[pressed,grab]", "MouseMove(1,0,-30,-20)[focus,free]", "look[focus,free]"} << 0;
         QTest::newRow("press, drag out and back in") << QStringList {"focus", "move " + in, "mark", "press L " + in, "move " + out, "move " + in2, "release L " + in2}
             << QStringList {"MouseDown(1,0,40,11)[pressed,grab]", "MouseOut(0)[pressed,grab]", "MouseMove(1,0,-30,-20)[focus,free]",
                             "MouseIn(0)[focus,free]", "MouseMove(1,0,41,12)[pressed,grab]", "Click[focus,free]", "MouseUp(1,0,41,12)[focus,free]"} << 1;
@@ -212,8 +227,42 @@ private slots:
         // Unfocused, the press takes the focus, which ends the hover and gives
         // the capture back: the first move out is seen as the pointer leaving,
         // in the released look, and nothing arrives after it.
-        QTest::newRow("unfocused press, drag out") << QStringList {"move " + in, "mark", "press L " + in, "move " + out, "move 21,21", "release L 21,21"}
-            << QStringList {"MouseDown(1,0,40,11)[pressed,free]", "MouseMove(1,0,-30,-20)[focus,free]"} << 0;
+        QTest::newRow("unfocused press, drag out") << QStringList {"move " + in, "mark", "press L " + in, "move " + out, "move 21,21", "release L 21,21", "look"}
+            << QStringList {"MouseDown(1,0,40,11)[pressed,free]", "MouseMove(1,0,-30,-20)[focus,free]", "look[focus,free]"} << 0;
+        QTest::newRow("unfocused press, drag out, back in, out, release outside") << QStringList {"move " + in, "mark", "press L " + in, "move " + out, "move " + in2, "move " + out, "release L " + out, "look"}
+            << QStringList {"MouseDown(1,0,40,11)[pressed,free]", "MouseMove(1,0,-30,-20)[focus,free]",
+                            "MouseIn(0)[focus,free]", "MouseMove(1,0,41,12)[pressed,grab]", "MouseOut(0)[pressed,grab]", "MouseMove(1,0,-30,-20)[focus,free]", "look[focus,free]"} << 0;
+        QTest::newRow("unfocused press, drag out and back in") << QStringList {"move " + in, "mark", "press L " + in, "move " + out, "move " + in2, "release L " + in2, "look"}
+            << QStringList {"MouseDown(1,0,40,11)[pressed,free]", "MouseMove(1,0,-30,-20)[focus,free]",
+                            "MouseIn(0)[focus,free]", "MouseMove(1,0,41,12)[pressed,grab]", "Click[focus,free]", "MouseUp(1,0,41,12)[focus,free]", "look[focus,free]"} << 1;
+        // In a window that is not the active one the press gives no focus: the
+        // hover's capture carries the drag, and the face rests without a frame.
+        for (const bool focused : {false, true}) {
+            const QStringList start = QStringList(focused ? 1 : 0, "focus") + QStringList {"deactivate", "move " + in, "mark", "press L " + in, "move " + out};
+            const QString name = focused ? "inactive window, focused" : "inactive window";
+            QTest::newRow(qPrintable(name + ": press, drag out, release outside")) << start + QStringList {"release L " + out, "look"}
+                << QStringList {"MouseDown(1,0,40,11)[pressed,grab]", "MouseOut(0)[pressed,grab]", "MouseMove(1,0,-30,-20)[rest,free]", "look[rest,free]"} << 0;
+            QTest::newRow(qPrintable(name + ": press, drag out, back in, out, release outside")) << start + QStringList {"move " + in2, "move " + out, "release L " + out, "look"}
+                << QStringList {"MouseDown(1,0,40,11)[pressed,grab]", "MouseOut(0)[pressed,grab]", "MouseMove(1,0,-30,-20)[rest,free]",
+                                "MouseIn(0)[rest,free]", "MouseMove(1,0,41,12)[pressed,grab]", "MouseOut(0)[pressed,grab]", "MouseMove(1,0,-30,-20)[rest,free]", "look[rest,free]"} << 0;
+            QTest::newRow(qPrintable(name + ": press, drag out and back in")) << start + QStringList {"move " + in2, "release L " + in2, "look"}
+                << QStringList {"MouseDown(1,0,40,11)[pressed,grab]", "MouseOut(0)[pressed,grab]", "MouseMove(1,0,-30,-20)[rest,free]",
+                                "MouseIn(0)[rest,free]", "MouseMove(1,0,41,12)[pressed,grab]", "Click[rest,free]", "MouseUp(1,0,41,12)[rest,free]", "look[rest,free]"} << 1;
+        }
+        // The window activated after the press brings the focus in the middle
+        // of it; the drag away and the release outside must still end it.
+        for (const bool focused : {false, true}) {
+            const QStringList start = QStringList(focused ? 1 : 0, "focus") + QStringList {"deactivate", "move " + in, "mark", "press L " + in, "activate", "move " + out};
+            const QString name = focused ? "window activated by the press, focused" : "window activated by the press";
+            QTest::newRow(qPrintable(name + ": drag out, release outside")) << start + QStringList {"release L " + out, "look"}
+                << QStringList {"MouseDown(1,0,40,11)[pressed,grab]", "MouseMove(1,0,-30,-20)[focus,free]", "look[focus,free]"} << 0;
+            QTest::newRow(qPrintable(name + ": drag out, back in, out, release outside")) << start + QStringList {"move " + in2, "move " + out, "release L " + out, "look"}
+                << QStringList {"MouseDown(1,0,40,11)[pressed,grab]", "MouseMove(1,0,-30,-20)[focus,free]",
+                                "MouseIn(0)[focus,free]", "MouseMove(1,0,41,12)[pressed,grab]", "MouseOut(0)[pressed,grab]", "MouseMove(1,0,-30,-20)[focus,free]", "look[focus,free]"} << 0;
+            QTest::newRow(qPrintable(name + ": drag out and back in")) << start + QStringList {"move " + in2, "release L " + in2, "look"}
+                << QStringList {"MouseDown(1,0,40,11)[pressed,grab]", "MouseMove(1,0,-30,-20)[focus,free]",
+                                "MouseIn(0)[focus,free]", "MouseMove(1,0,41,12)[pressed,grab]", "Click[focus,free]", "MouseUp(1,0,41,12)[focus,free]", "look[focus,free]"} << 1;
+        }
         // Right and middle buttons: no pressed look, flags cleared without a repaint.
         QTest::newRow("right click") << QStringList {"focus", "move " + in, "mark", "press R " + in, "release R " + in}
             << QStringList {"MouseDown(2,0,40,11)[hover,grab]", "MouseUp(2,0,40,11)[hover,free]"} << 0;
