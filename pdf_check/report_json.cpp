@@ -10,6 +10,8 @@
 #include "pdf_check/findings.h"
 #include "pdf_check/report_format.h"
 #include "pdf_check/report_read.h"
+#include "pdf_check/check_values.h"
+#include "pdf_check/summary.h"
 #include "pdf_check/suggest.h"
 
 namespace pdf_check {
@@ -194,9 +196,40 @@ Json copy(const std::optional<CopyMade> &made)
              { "refusal", made->written ? Json(nullptr) : text(made->refusal) } };
 }
 
-} // namespace
+// What every reader shows of the report, read once here so that a reader
+// without the engine (a web page) shows the same rows and sentences.
+Json summaryOf(const Report &report, const layout_rules::Selection &selection)
+{
+    static constexpr const char *severities[] = { "fault", "advice", "info", "holds" };
+    Json actions = Json::array();
+    for (const summary::Action &a : summary::whatToDo(report, selection))
+        actions.push_back({ { "rule", a.rule },
+                            { "sentence", text(a.sentence) },
+                            { "fixable", a.fixable },
+                            { "explanation", summary::helpButton(a.explanation) } });
+    Json rows = Json::array();
+    for (const summary::Row &r : summary::rows(report))
+        rows.push_back({ { "severity", severities[int(r.severity)] },
+                         { "rule", r.rule },
+                         { "kind", r.kind ? Json(keyOf(*r.kind)) : Json(nullptr) },
+                         { "text", text(format::oneLine(r.text)) },
+                         { "found", text(r.found) },
+                         { "required", text(r.required) },
+                         { "pages", r.pages },
+                         { "count", r.count },
+                         { "where", r.where ? rect(*r.where) : Json(nullptr) },
+                         { "held", texts(r.held) },
+                         { "explanation", summary::helpButton(r.explanation) } });
+    const std::optional<layout_rules::Selection> other = summary::otherFitting(report, selection);
+    return { { "lead", text(summary::madeForAnother(report, selection)) },
+             { "checkFor", other ? Json(describeSelection(*other)) : Json(nullptr) },
+             { "verdict", text(summary::verdictLine(report)) },
+             { "fixable", summary::fixableCount(report) },
+             { "actions", std::move(actions) },
+             { "rows", std::move(rows) } };
+}
 
-std::string toJson(const Report &report)
+Json reportOf(const Report &report)
 {
     Json pages = Json::array();
     for (std::size_t i = 0; i < report.pages.size(); ++i)
@@ -204,7 +237,7 @@ std::string toJson(const Report &report)
     Json rules = Json::array();
     for (const RuleResult &r : report.rules)
         rules.push_back(rule(r));
-    const Json json = {
+    Json json = {
         { "file", text(report.file) },
         { "checked", report.checked },
         { "refusal", report.checked ? Json(nullptr) : text(report.refusal) },
@@ -221,9 +254,28 @@ std::string toJson(const Report &report)
         { "rules", std::move(rules) },
         { "fixPlan", report.fixPlan ? plan(*report.fixPlan) : Json(nullptr) },
     };
-    // Every text is valid UTF-8 by now; replacing is only the guard that
-    // keeps a writer of reports from ever throwing.
+    return json;
+}
+
+// Every text is valid UTF-8 by now; replacing is only the guard that keeps
+// a writer of reports from ever throwing.
+std::string dumped(const Json &json)
+{
     return json.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+} // namespace
+
+std::string toJson(const Report &report)
+{
+    return dumped(reportOf(report));
+}
+
+std::string toJson(const Report &report, const layout_rules::Selection &selection)
+{
+    Json json = reportOf(report);
+    json["summary"] = summaryOf(report, selection);
+    return dumped(json);
 }
 
 std::string toJson(const FixPlanNotes &fixPlan)

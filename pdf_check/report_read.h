@@ -14,6 +14,9 @@ namespace pdf_check {
 
 // The machine-readable report.
 std::string toJson(const Report &report);
+// The same with what the window shows of it for the selection checked: the
+// lead, the verdict, what to do and the grouped rows (key "summary").
+std::string toJson(const Report &report, const layout_rules::Selection &selection);
 
 // The first file's report of the array (or a lone object); nullopt, with
 // what was wrong in error, when the text is not such a report.

@@ -50,7 +50,7 @@ int fixFiles(const Invocation &invocation, const pdf_check::CheckOptions &option
         shown.copy = pdf_check::CopyMade { target.native(), result.written, result.written ? "" : result.refusal };
         if (!first)
             out.put(invocation.json ? ",\n" : "\n");
-        out.put(invocation.json ? pdf_check::toJson(shown) : pdf_check::toText(shown, selection));
+        out.put(invocation.json ? pdf_check::toJson(shown, selection) : pdf_check::toText(shown, selection));
         if (out.failed())
             return out.refusal();
         first = false;

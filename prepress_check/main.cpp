@@ -109,7 +109,7 @@ int check(const prepress_check::Invocation &invocation)
             std::fputs("\r\033[K", stderr);
         if (!first)
             out.put(invocation.json ? ",\n" : "\n");
-        out.put(invocation.json ? pdf_check::toJson(report) : pdf_check::toText(report, selection));
+        out.put(invocation.json ? pdf_check::toJson(report, selection) : pdf_check::toText(report, selection));
         if (out.failed())
             return out.refusal();
         first = false;

@@ -314,6 +314,31 @@ private slots:
         QCOMPARE(finding["area"].get<double>(), 0.0);
     }
 
+    // With the selection, the JSON carries what the window shows: the
+    // verdict, what to do and the rows, so that a reader without the engine
+    // shows the same.
+    void summaryForTheSelection()
+    {
+        Finding margin;
+        margin.page = 1;
+        margin.kind = pdf_check::FindingKind::PdfMargin;
+        margin.side = pdf_check::Side::Left;
+        margin.found = 3;
+        margin.required = 10;
+        pdf_check::Report report = oneFinding(margin);
+        report.rules[0] = { 3, "Размер PDF-файла", pdf_check::Verdict::Failed, { 1 }, { margin } };
+        const nlohmann::json json = nlohmann::json::parse(
+            pdf_check::toJson(report, layout_rules::Selection { 0, 0, 2 }));
+        QVERIFY(!parsed(report).contains("summary"));
+        QCOMPARE(dumped(json["summary"]), dumped(nlohmann::json::parse(R"({
+            "lead": "", "checkFor": null, "verdict": "Не выполнено условий: 1", "fixable": 0,
+            "actions": [{"rule": 3, "fixable": false, "explanation": "XpB1",
+                "sentence": "Сделайте поле PDF-файла за линией реза слева 10 мм (сейчас 3 мм): задайте размер страницы PDF в настройках экспорта."}],
+            "rows": [{"severity": "fault", "rule": 3, "kind": "pdf-margin", "count": 1, "pages": [1], "where": null,
+                "text": "Поле PDF-файла за линией реза слева — стр. 1", "found": "3,0 мм", "required": "10,0 мм",
+                "held": [], "explanation": "XpB1"}]})")));
+    }
+
     // A copy's fixes are facts of their own: each with its page, its kind's
     // key and its sentence in the JSON, none of them among the notes; the
     // text report says them first under its notes, each after its header.
