@@ -10,7 +10,7 @@ import sys
 import pyatspi
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-from e2e import application, click, end, find, showing, wait_for  # noqa: E402
+from e2e import application, click, end, find, showing, wait_for, walk  # noqa: E402
 
 REPORT_TITLE = "Проверка PDF-файла: "
 CHECKING = "Идёт проверка…"
@@ -28,11 +28,13 @@ def verdict_label(report):
     return find(report, lambda n: n.getRole() == pyatspi.ROLE_LABEL and n.description == "Итог проверки")
 
 
-def type_path(dialog, path):
+def type_path(dialog, path, replace=False):
     """Types path into a file dialog's name field once it has the focus, then
-    Return."""
+    Return; replace selects the name the dialog proposes first."""
     wait_for("the focus in the file name field", lambda: find(
         dialog, lambda n: n.getRole() == pyatspi.ROLE_TEXT and n.getState().contains(pyatspi.STATE_FOCUSED)))
+    if replace:
+        subprocess.run(["xdotool", "key", "ctrl+a"], check=True)
     subprocess.run(["xdotool", "type", "--delay", "20", path], check=True)
     subprocess.run(["xdotool", "key", "Return"], check=True)
 
@@ -49,14 +51,54 @@ def open_report(app, button, path, access_key=False):
     return wait_for("the report window", lambda: window(app, REPORT_TITLE + os.path.basename(path)))
 
 
-def rule_rows(report):
+def checked_report(app, button, path):
+    """The report window of path once its check has ended, and its verdict."""
+    report = open_report(app, button, path)
+    verdict = verdict_label(report)
+    wait_for("the check to end", lambda: verdict.name not in ("", CHECKING))
+    return report, verdict
+
+
+def table_rows(report):
+    """The table's top rows as (finding, verdict, found, required)."""
     table = find(report, lambda n: n.name == "Условия и результаты проверки").queryTable()
-    rows = {}
+    rows = []
     for row in range(table.nRows):
-        name, verdict = (table.getAccessibleAt(row, column).name for column in (0, 1))
-        if verdict:
-            rows[name] = verdict
+        cells = tuple(table.getAccessibleAt(row, column).name for column in range(4))
+        if cells[1]:
+            rows.append(cells)
     return rows
+
+
+def rule_rows(report):
+    return {name: verdict for name, verdict, _, _ in table_rows(report)}
+
+
+def what_to_do(report):
+    """The shown what-to-do sentences, in their order."""
+    actions = find(report, lambda n: n.name == "Что сделать" and n.getRole() == pyatspi.ROLE_FILLER)
+    return [n.name for n in walk(actions) if n.getRole() == pyatspi.ROLE_LABEL and showing(n)]
+
+
+def shown_button(root, test):
+    return find(root, lambda n: n.getRole() == pyatspi.ROLE_PUSH_BUTTON and showing(n) and test(n.name))
+
+
+def every_text(root):
+    """Each node's name, description and text, where it has a text."""
+    for node in walk(root):
+        yield node.name
+        yield node.description
+        try:
+            text = node.queryText()
+        except NotImplementedError:
+            continue
+        yield text.getText(0, -1)
+
+
+def screenshot(path):
+    """The whole screen, as the customer sees it, to look at."""
+    subprocess.run(["import", "-window", "root", path], check=True)
 
 
 def descendants(pid):
