@@ -170,7 +170,8 @@ void FixAction::reportShown(const std::filesystem::path &file, const layout_rule
     m_checkForButton->setVisible(m_fitting.has_value());
 
     // The plan came with the check's report: offered only where a
-    // condition failed.
+    // condition failed, never left over from the report shown before.
+    m_fixButton->hide();
     if (!report.checked || report.failedCount() == 0)
         return;
     m_plan = planOf(report);

@@ -15,11 +15,11 @@ import tempfile
 import pyatspi
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-from e2e import application, click, end, extents, find, showing, wait_for, walk  # noqa: E402
+from e2e import click, extents, find, showing, wait_for, walk  # noqa: E402
+from report_steps import (CHECKING, REPORT_TITLE, open_report, program_under_openbox, rule_rows,  # noqa: E402
+                          verdict_label, window)
 
 PROGRAM, WRITE_FIXTURE = sys.argv[1], sys.argv[2]
-REPORT_TITLE = "Проверка PDF-файла: "
-CHECKING = "Идёт проверка…"
 # The rows for the start-up selection, UniSet-70, 840, А3, with ink in the
 # top unprintable band: the fault, its advice, and the six conditions that
 # hold folded into one row.
@@ -29,18 +29,6 @@ ROWS = {
     "Выполнено: 6 условий": "выполнено",
 }
 FINDING_RED = (0xFF, 0, 0)
-
-
-def window(app, title):
-    for i in range(app.childCount):
-        top = app.getChildAtIndex(i)
-        if top is not None and top.name == title and showing(top):
-            return top
-    return None
-
-
-def verdict_label(report):
-    return find(report, lambda n: n.getRole() == pyatspi.ROLE_LABEL and n.description == "Итог проверки")
 
 
 def ghostscripts(pid):
@@ -62,31 +50,6 @@ def ghostscripts(pid):
         if parent == pid and parents[child][1] == "gs":
             found.append(child)
     return found
-
-
-def open_report(app, button, path, access_key=False):
-    """Clicks "Проверить PDF…" (or presses its access key, Alt+П), types the
-    path into the file dialog."""
-    if access_key:
-        subprocess.run(["xdotool", "key", "alt+Cyrillic_pe"], check=True)
-    else:
-        click(button)
-    dialog = wait_for("the file dialog", lambda: window(app, "Выберите PDF-файлы для проверки"))
-    wait_for("the focus in the file name field", lambda: find(
-        dialog, lambda n: n.getRole() == pyatspi.ROLE_TEXT and n.getState().contains(pyatspi.STATE_FOCUSED)))
-    subprocess.run(["xdotool", "type", "--delay", "20", path], check=True)
-    subprocess.run(["xdotool", "key", "Return"], check=True)
-    return wait_for("the report window", lambda: window(app, REPORT_TITLE + os.path.basename(path)))
-
-
-def rule_rows(report):
-    table = find(report, lambda n: n.name == "Условия и результаты проверки").queryTable()
-    rows = {}
-    for row in range(table.nRows):
-        name, verdict = (table.getAccessibleAt(row, column).name for column in (0, 1))
-        if verdict:
-            rows[name] = verdict
-    return rows
 
 
 def screen_pixels(box, folder):
@@ -172,16 +135,7 @@ def main():
         # A window manager with its stock settings: the report window stays
         # above the main window, its transient parent, and is closed to get
         # back to the main window's button.
-        wm = subprocess.Popen(["openbox", "--sm-disable"], env=dict(os.environ, XDG_CONFIG_HOME=folder),
-                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        program = None
-        try:
-            wait_for("openbox", lambda: "window id" in subprocess.run(
-                ["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], capture_output=True, text=True).stdout)
-            program = subprocess.Popen([PROGRAM])
-            app = wait_for("the program on the accessibility bus", application)
-            button = wait_for("the check button", lambda: find(
-                app, lambda n: n.getRole() == pyatspi.ROLE_PUSH_BUTTON and n.name == "Проверить PDF…"))
+        with program_under_openbox(PROGRAM, folder) as (program, app, button):
             check_band_file(app, button, folder, band_file, page, band)
             report = window(app, REPORT_TITLE + "band.pdf")
             wait_for("the report window to be active", lambda: report.getState().contains(pyatspi.STATE_ACTIVE))
@@ -197,10 +151,6 @@ def main():
             while main_window.parent is not None and main_window.parent.getRole() != pyatspi.ROLE_APPLICATION:
                 main_window = main_window.parent
             check_escape(app, main_window, long_file, program.pid)
-        finally:
-            if program:
-                end(program)
-            end(wm)
 
 
 if __name__ == "__main__":
