@@ -8,6 +8,7 @@
 #include "check_window/figures.h"
 #include "check_window/texts.h"
 #include "check_window/view_colors.h"
+#include "pdf_check/summary.h"
 #include "pdf_check/template.h"
 
 using pdf_check::Finding;
@@ -204,6 +205,8 @@ PageScene sceneOf(const pdf_check::Report &report, int page, const layout_rules:
         for (const Finding &finding : rule.findings)
             if (finding.page == page)
                 scene.findings.push_back(finding);
+    for (const pdf_check::summary::Row &row : pdf_check::summary::rowsOnPage(report, page))
+        scene.described.push_back(row.measure.empty() ? row.what : row.what + " — " + row.measure);
     return scene;
 }
 

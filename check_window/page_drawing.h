@@ -31,6 +31,9 @@ struct PageScene {
         int number = 0;
     };
     std::vector<Number> numbers;
+    // What a screen reader hears of the drawing: the page's rows, as the
+    // list beside it says them.
+    std::vector<std::string> described;
 };
 
 // The findings of a report on one page, in the report's order.

@@ -6,7 +6,6 @@
 
 #include "check_window/figures.h"
 #include "check_window/texts.h"
-#include "pdf_check/findings.h"
 
 namespace check_window {
 
@@ -92,8 +91,8 @@ void PageView::redraw()
     m_canvas->setPixmap(QPixmap::fromImage(m_image));
     m_canvas->resize(m_image.size());
     QStringList findings;
-    for (const pdf_check::Finding &f : m_scene.findings)
-        findings << shownText(pdf_check::sentence(f));
+    for (const std::string &line : m_scene.described)
+        findings << shownText(line);
     m_canvas->setAccessibleDescription(findings.join(QLatin1Char('\n')));
 }
 
