@@ -201,6 +201,9 @@ int main(int argc, char **argv)
         // Started by the window: it ends with the window.
         ::prctl(PR_SET_PDEATHSIG, SIGTERM);
     }
+    // A drawing is for the one who asked: once it is gone, nobody wants it.
+    if (invocation.action == Invocation::Draw)
+        ::prctl(PR_SET_PDEATHSIG, SIGTERM);
     switch (invocation.action) {
     case Invocation::Draw:
         return draw(invocation);
