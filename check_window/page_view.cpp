@@ -4,9 +4,14 @@
 #include <QPainter>
 #include <QScrollBar>
 
-#include "check_window/figures.h"
 #include "check_window/texts.h"
 #include "pdf_check/findings.h"
+#include "saved_report/figures.h"
+
+using saved_report::drawPage;
+using saved_report::PageMapping;
+using saved_report::PageScene;
+using saved_report::shownText;
 
 namespace check_window {
 

@@ -17,8 +17,8 @@
 
 #include "../support/window_fixture.h"
 #include "check_window/check_window.h"
-#include "check_window/report_pdf.h"
 #include "check_window/report_window.h"
+#include "saved_report/report_pdf.h"
 
 using check_window::ReportWindow;
 using pdf_check::Finding;
@@ -279,7 +279,7 @@ private slots:
         QFETCH(int, summarySheets);
         QTemporaryDir folder;
         const QString path = folder.filePath(u"Отчёт.pdf"_qs);
-        check_window::ReportContents contents;
+        saved_report::ReportContents contents;
         contents.report = report;
         contents.verdict = u"Файл не проверен: "_qs + QString::fromStdString(report.refusal);
         contents.selection = uniSetA2;
@@ -289,7 +289,7 @@ private slots:
                 contents.rendered[page] = grainyPage(a2Page(), screenPixelsPerMm);
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
-        QVERIFY(check_window::writeReportPdf(file, contents));
+        QVERIFY(saved_report::writeReportPdf(file, contents));
         file.close();
 
         const QStringList sheets = sheetsOf(path);
@@ -312,7 +312,7 @@ private slots:
     {
         QTemporaryDir folder;
         const QString path = folder.filePath(u"Отчёт.pdf"_qs);
-        check_window::ReportContents contents;
+        saved_report::ReportContents contents;
         contents.report = failing();
         contents.report.rules[2].findings.push_back(inkOnTop(8, 60));
         contents.report.rules[2].pages.push_back(8);
@@ -321,7 +321,7 @@ private slots:
             contents.rendered[page] = grainyPage(a2Page(), 2 * screenPixelsPerMm);
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
-        QVERIFY(check_window::writeReportPdf(file, contents));
+        QVERIFY(saved_report::writeReportPdf(file, contents));
         file.close();
         QCOMPARE(sheetsOf(path).size(), 4);
         QVERIFY2(QFileInfo(path).size() < 3 * 1024 * 1024, qPrintable(QString::number(QFileInfo(path).size())));
@@ -344,7 +344,7 @@ private slots:
     {
         QTemporaryDir folder;
         const QString path = folder.filePath(u"Отчёт.pdf"_qs);
-        check_window::ReportContents contents;
+        saved_report::ReportContents contents;
         contents.report = failing();
         pdf_check::RuleResult text { 9, "Значимые элементы текста", Verdict::Failed, { 3 }, {} };
         for (int i = 0; i < 30; ++i) {
@@ -364,7 +364,7 @@ private slots:
         contents.rendered[3] = grainyPage(a2Page(), screenPixelsPerMm);
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
-        QVERIFY(check_window::writeReportPdf(file, contents));
+        QVERIFY(saved_report::writeReportPdf(file, contents));
         file.close();
 
         // The sheet of page 3 is the second.

@@ -1,20 +1,19 @@
-#include "check_window/page_drawing.h"
+#include "saved_report/page_drawing.h"
 
 #include <QPainter>
 #include <algorithm>
 #include <QPainterPath>
 #include <map>
 
-#include "check_window/figures.h"
-#include "check_window/texts.h"
-#include "check_window/view_colors.h"
 #include "pdf_check/template.h"
+#include "saved_report/figures.h"
+#include "saved_report/view_colors.h"
 
 using pdf_check::Finding;
 using pdf_check::RectMm;
 using pdf_check::Side;
 
-namespace check_window {
+namespace saved_report {
 
 namespace {
 
@@ -293,4 +292,4 @@ QImage drawPage(const PageScene &scene, double pixelsPerMm)
     return image;
 }
 
-} // namespace check_window
+} // namespace saved_report

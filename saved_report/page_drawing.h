@@ -9,7 +9,7 @@
 
 class QPainter;
 
-namespace check_window {
+namespace saved_report {
 
 // One checked page as the window and the saved report draw it: the page as
 // printed, its MediaBox, BleedBox and TrimBox, the selection's zones, every
@@ -51,4 +51,4 @@ void paintPage(QPainter &painter, const PageScene &scene, double pixelsPerMm, do
                std::vector<QRectF> *labelPlaces = nullptr);
 QImage drawPage(const PageScene &scene, double pixelsPerMm);
 
-} // namespace check_window
+} // namespace saved_report
