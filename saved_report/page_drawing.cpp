@@ -292,4 +292,11 @@ QImage drawPage(const PageScene &scene, double pixelsPerMm)
     return image;
 }
 
+QImage imageOf(const pdf_check::RgbImage &rgb)
+{
+    if (rgb.width <= 0 || rgb.height <= 0 || rgb.rgb.size() < std::size_t(rgb.width) * rgb.height * 3)
+        return {};
+    return QImage(rgb.rgb.data(), rgb.width, rgb.height, rgb.width * 3, QImage::Format_RGB888).copy();
+}
+
 } // namespace saved_report

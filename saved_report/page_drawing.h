@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "layout_rules/conditions.h"
+#include "pdf_check/check_values.h"
 #include "pdf_check/report.h"
 
 class QPainter;
@@ -50,5 +51,9 @@ QSize pageSizePixels(const pdf_check::PageBoxes &boxes, double pixelsPerMm);
 void paintPage(QPainter &painter, const PageScene &scene, double pixelsPerMm, double penScale = 1,
                std::vector<QRectF> *labelPlaces = nullptr);
 QImage drawPage(const PageScene &scene, double pixelsPerMm);
+
+// A page as the renderer drew it (prepress-check --draw), as an image; null
+// for a picture that is not whole.
+QImage imageOf(const pdf_check::RgbImage &rgb);
 
 } // namespace saved_report
