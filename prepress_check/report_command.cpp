@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <iostream>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -70,20 +71,26 @@ void onlyQtErrors(QtMsgType type, const QMessageLogContext &, const QString &mes
 }
 
 // QPdfWriter and QFont want a QGuiApplication; on the offscreen platform it
-// needs no display. Made once, on first use, and kept for the run: the
-// tool's other modes start no Qt GUI at all.
-void startGui()
-{
-    if (QCoreApplication::instance())
-        return;
-    qInstallMessageHandler(onlyQtErrors);
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "prepress-check";
-    static char *argv[] = { name, nullptr };
-    [[maybe_unused]] static QGuiApplication *const application = new QGuiApplication(argc, argv);
-}
+// needs no display. One for the report alone, ended with it: the tool's
+// other modes start no Qt GUI at all.
+class OffscreenGui {
+public:
+    OffscreenGui()
+    {
+        if (QCoreApplication::instance())
+            return;
+        qInstallMessageHandler(onlyQtErrors);
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        m_application.emplace(m_argc, m_argv);
+    }
+
+private:
+    int m_argc = 1;
+    char m_name[sizeof "prepress-check"] = "prepress-check";
+    char *m_argv[2] = { m_name, nullptr };
+    std::optional<QGuiApplication> m_application;
+};
 
 // The pages the report draws, as --draw draws them, at the resolution its
 // sheets keep; several at once, as the check renders. A page that cannot be
@@ -206,7 +213,7 @@ int writeSavedReport(const Invocation &invocation, const fs::path &file, const p
     const fs::path &target = invocation.reportOut;
     if (cancel)
         return notWritten(target, "проверка прервана");
-    startGui();
+    const OffscreenGui gui;
     // The verdict line as the window's, which the sheet shows for a file
     // not checked.
     const std::string verdict = report.checked ? pdf_check::summary::verdictLine(report)
