@@ -19,6 +19,7 @@
 #include "check_window/texts.h"
 #include "check_window/tool_calls.h"
 #include "pdf_check/report_read.h"
+#include "saved_report/page_drawing.h"
 
 namespace check_window {
 
@@ -266,10 +267,9 @@ QImage drawPage(const decltype(Engine::renderPage) &render, const std::filesyste
                 double pixelsPerMm, const std::atomic<bool> *cancel, std::string *error)
 {
     pdf_check::RgbImage rgb;
-    if (!render || !render(file, page, pixelsPerMm, &rgb, cancel, error) || rgb.width <= 0 || rgb.height <= 0
-        || rgb.rgb.size() < std::size_t(rgb.width) * rgb.height * 3)
+    if (!render || !render(file, page, pixelsPerMm, &rgb, cancel, error))
         return {};
-    return QImage(rgb.rgb.data(), rgb.width, rgb.height, rgb.width * 3, QImage::Format_RGB888).copy();
+    return saved_report::imageOf(rgb);
 }
 
 } // namespace check_window

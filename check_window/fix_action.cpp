@@ -11,11 +11,14 @@
 
 #include <algorithm>
 
-#include "check_window/figures.h"
 #include "check_window/report_window.h"
 #include "check_window/texts.h"
 #include "pdf_check/summary.h"
 #include "pdf_check/texts.h"
+#include "saved_report/figures.h"
+
+using saved_report::filled;
+using saved_report::shownText;
 
 namespace check_window {
 

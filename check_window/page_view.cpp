@@ -4,8 +4,13 @@
 #include <QPainter>
 #include <QScrollBar>
 
-#include "check_window/figures.h"
 #include "check_window/texts.h"
+#include "saved_report/figures.h"
+
+using saved_report::drawPage;
+using saved_report::PageMapping;
+using saved_report::PageScene;
+using saved_report::shownText;
 
 namespace check_window {
 

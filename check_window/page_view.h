@@ -2,7 +2,7 @@
 
 #include <QScrollArea>
 
-#include "check_window/page_drawing.h"
+#include "saved_report/page_drawing.h"
 
 class QLabel;
 
@@ -16,8 +16,8 @@ class PageView : public QScrollArea {
 public:
     explicit PageView(QWidget *parent);
 
-    void setScene(PageScene scene);
-    const PageScene &scene() const { return m_scene; }
+    void setScene(saved_report::PageScene scene);
+    const saved_report::PageScene &scene() const { return m_scene; }
     void setNote(const QString &note);
     void setFit(bool fit);
     bool fits() const { return m_fit; }
@@ -34,7 +34,7 @@ private:
     void redraw();
 
     QLabel *m_canvas;
-    PageScene m_scene;
+    saved_report::PageScene m_scene;
     QString m_note;
     QImage m_image;
     bool m_fit = true;

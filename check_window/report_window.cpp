@@ -22,25 +22,36 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "check_window/figures.h"
 #include "check_window/fix_action.h"
 #include "check_window/page_view.h"
 #include "check_window/process_slots.h"
-#include "check_window/report_pdf.h"
-#include "check_window/report_summary.h"
 #include "check_window/save_file.h"
 #include "check_window/thumbnails.h"
 #include "check_window/texts.h"
-#include "check_window/view_colors.h"
 #include "pdf_check/check_values.h"
 #include "pdf_check/report_format.h"
 #include "pdf_check/texts.h"
 #include "platform/fonts.h"
 #include "platform/system_colors.h"
+#include "saved_report/figures.h"
+#include "saved_report/report_pdf.h"
+#include "saved_report/report_summary.h"
+#include "saved_report/view_colors.h"
 
 using pdf_check::Finding;
 using pdf_check::Report;
 using pdf_check::RuleResult;
+using saved_report::actionText;
+using saved_report::filled;
+using saved_report::pagesWithFaults;
+using saved_report::PageScene;
+using saved_report::picturePixelsPerMm;
+using saved_report::ReportContents;
+using saved_report::sceneOf;
+using saved_report::shownText;
+using saved_report::WriteControl;
+using saved_report::writeReportPdf;
+namespace colors = saved_report::colors;
 
 namespace check_window {
 

@@ -10,11 +10,11 @@
 #include <algorithm>
 
 #include "check_window/check_window.h"
-#include "check_window/figures.h"
 #include "check_window/save_file.h"
 #include "check_window/texts.h"
 #include "check_window/tool_calls.h"
 #include "platform/message_box.h"
+#include "saved_report/figures.h"
 
 namespace check_window {
 
@@ -40,7 +40,7 @@ public:
         text.replace(QLatin1Char('.'), QLatin1Char(','));
         return QDoubleSpinBox::validate(text, pos);
     }
-    QString textFromValue(double value) const override { return millimetres(value); }
+    QString textFromValue(double value) const override { return saved_report::millimetres(value); }
     double valueFromText(const QString &text) const override
     {
         return QDoubleSpinBox::valueFromText(QString(text).replace(QLatin1Char('.'), QLatin1Char(',')));

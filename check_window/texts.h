@@ -28,7 +28,6 @@ inline constexpr char columnVerdict[] = "Итог";
 inline constexpr char columnPages[] = "Страницы";
 inline constexpr char columnFound[] = "Найдено, мм";
 inline constexpr char columnRequired[] = "Нужно, мм";
-inline constexpr char wholeFile[] = "весь файл";
 
 // Page list and drawing
 inline constexpr char pagePrefix[] = "Страница ";
@@ -63,21 +62,7 @@ inline constexpr char notReplaced[] = "прежний файл не удалос
 inline constexpr char writeError[] = "ошибка записи";
 inline constexpr char saveTitle[] = "Сохранение файла";
 
-// The report as a PDF
-inline constexpr char reportHeading[] = "Отчёт о проверке PDF-файла";
-inline constexpr char reportDate[] = "Дата и время: ";
-inline constexpr char reportVersion[] = "Версия программы: ";
-inline constexpr char reportStampFailed[] = "УСЛОВИЯ НЕ ВЫПОЛНЕНЫ";
-inline constexpr char reportStampPassed[] = "УСЛОВИЯ ВЫПОЛНЕНЫ";
-inline constexpr char reportStampNotChecked[] = "ФАЙЛ НЕ ПРОВЕРЕН";
-inline constexpr char reportFaultPages[] = "Страницы с замечаниями: ";
-inline constexpr char reportNoFaultPages[] = "Страниц с замечаниями нет.";
-inline constexpr char reportWhatToDo[] = "Что сделать:";
-inline constexpr char reportSheetOf[] = "Стр. %1 из %2";
-inline constexpr char reportPageHeading[] = "Страница %1 файла «%2»";
-inline constexpr char reportPlaces[] = " — мест: %1";
-inline constexpr char reportMore[] = "…и ещё замечаний: %1";
-inline constexpr char reportNotDrawn[] = "Изображение страницы не получено.";
+// Saving the report
 inline constexpr char savingFormat[] = "Сохранение отчёта: %p %";
 inline constexpr char savingName[] = "Ход сохранения отчёта";
 
@@ -136,8 +121,6 @@ inline constexpr char asLastTime[] = "Как в прошлый раз";
 inline constexpr char fixFile[] = "Исправить…";
 // The button, with how many of the failed conditions the copy would mend.
 inline constexpr char fixSome[] = "Исправить… (%1 из %2)";
-// After a what-to-do sentence whose fault the copy mends.
-inline constexpr char fixedByButton[] = " — это исправит кнопка «Исправить…»";
 inline constexpr char fixTitle[] = "Исправить файл";
 inline constexpr char fixWillDo[] = "В копии файла будет исправлено:";
 inline constexpr char fixWillNotDo[] = "Не будет исправлено:";

@@ -106,6 +106,7 @@ std::string usage()
            "                      [--magazine ВИД] [--binding СКРЕПЛЕНИЕ]\n"
            "                      [--json] [--jobs N] [--timeout СЕКУНДЫ]\n"
            "                      [--fix КОПИЯ.pdf | --fix-into ПАПКА] [--mirror-bleed] [--force]\n"
+           "                      [--report ОТЧЁТ.pdf]\n"
            "                      [--] ФАЙЛ.pdf...\n"
            "\n"
            "Проверяет PDF-файлы по техническим условиям выбранной печатной машины и формата.\n"
@@ -131,7 +132,9 @@ std::string usage()
            "  --fix-into ПАПКА      то же для нескольких файлов: копии в папке, к имени\n"
            "                        добавляется «-исправлено»\n"
            "  --mirror-bleed        дорисовать вылет зеркальным отражением изображения\n"
-           "  --force               заменить уже существующий файл копии\n"
+           "  --report ОТЧЁТ.pdf    записать и отчёт о проверке в PDF, как его сохраняет окно\n"
+           "                        программы (один файл)\n"
+           "  --force               заменить уже существующий файл копии или отчёта\n"
            "  --fix-plan            вывести в JSON, что --fix исправил бы, ничего не записывая\n"
            "  --suggest             вывести издания, обрезному формату которых подходит файл\n"
            "                        (по стр. 1), как параметры для prepress-check; без --press\n"
@@ -196,7 +199,7 @@ Invocation parseArguments(int argc, char **argv)
                                                              : nullptr;
         const bool numeric = name == "--jobs" || name == "--timeout" || name == "--progress-fd" || name == "--draw"
             || name == "--pixels-per-mm" || name == "--template" || name == "--trim";
-        const bool target = name == "--fix" || name == "--fix-into";
+        const bool target = name == "--fix" || name == "--fix-into" || name == "--report";
         if (!slot && !numeric && !target)
             return refuse("неизвестный параметр " + inQuotes(arg) + ".");
         if (!hasValue) {
@@ -207,7 +210,10 @@ Invocation parseArguments(int argc, char **argv)
         if (target) {
             if (value.empty())
                 return refuse("у параметра " + inQuotes(name) + " нет значения.");
-            (name == "--fix" ? invocation.fixTarget : invocation.fixFolder) = std::string(value);
+            if (name == "--report")
+                invocation.reportOut = std::string(value);
+            else
+                (name == "--fix" ? invocation.fixTarget : invocation.fixFolder) = std::string(value);
         } else if (slot) {
             *slot = std::string(value);
         } else if (name == "--progress-fd") {
@@ -252,6 +258,21 @@ Invocation parseArguments(int argc, char **argv)
         }
     }
 
+    // The saved report is of one check: nothing else is made beside it.
+    if (!invocation.reportOut.empty()) {
+        const char *other = invocation.drawPage > 0    ? "--draw"
+            : !invocation.fixTarget.empty()            ? "--fix"
+            : !invocation.fixFolder.empty()            ? "--fix-into"
+            : invocation.fixPlan                       ? "--fix-plan"
+            : !invocation.templateOut.empty()          ? "--template"
+            : invocation.action == Invocation::Suggest ? "--suggest"
+                                                       : nullptr;
+        if (other)
+            return refuse("--report записывает отчёт о проверке и не сочетается с " + std::string(other) + ".");
+        if (invocation.files.size() != 1)
+            return refuse("--report: нужен ровно один файл.");
+    }
+
     if (invocation.drawPage > 0) {
         if (invocation.files.size() != 1)
             return refuse("--draw: нужен ровно один файл.");
@@ -263,8 +284,8 @@ Invocation parseArguments(int argc, char **argv)
         return refuse("укажите либо --fix, либо --fix-into.");
     if (!invocation.fixTarget.empty() && invocation.files.size() > 1)
         return refuse("--fix записывает копию одного файла; для нескольких укажите --fix-into ПАПКА.");
-    if ((invocation.mirrorBleed || invocation.force) && !invocation.fixing())
-        return refuse("--mirror-bleed и --force относятся только к --fix и --fix-into.");
+    if ((invocation.mirrorBleed || (invocation.force && invocation.reportOut.empty())) && !invocation.fixing())
+        return refuse("--mirror-bleed относится только к --fix и --fix-into, --force — к ним и к --report.");
     if (invocation.fixPlan && (invocation.fixing() || invocation.action == Invocation::Suggest))
         return refuse("--fix-plan ничего не записывает: уберите --fix, --fix-into и --suggest.");
     if (invocation.fixPlan && invocation.files.size() != 1)

@@ -37,6 +37,9 @@ struct Invocation {
     bool selectFromFile = false;
     // What --fix would do, as JSON, without writing.
     bool fixPlan = false;
+    // The saved report of the one file checked, as the window writes it;
+    // replaced only with force.
+    std::filesystem::path reportOut;
 };
 
 Invocation parseArguments(int argc, char **argv);

@@ -18,6 +18,7 @@
 #include "output.h"
 #include "fix_command.h"
 #include "fix_plan_command.h"
+#include "report_command.h"
 #include "suggest_command.h"
 #include "pdf_check/check.h"
 #include "pdf_check/report_format.h"
@@ -79,6 +80,8 @@ int check(const prepress_check::Invocation &invocation)
     if (invocation.fixPlan)
         return prepress_check::planFixes(invocation, options, g_cancel);
     const bool terminal = ::isatty(STDERR_FILENO);
+    if (!invocation.reportOut.empty() && !prepress_check::reportTargetUsable(invocation))
+        return 2;
 
     Output out;
     int status = 0;
@@ -114,6 +117,10 @@ int check(const prepress_check::Invocation &invocation)
             return out.refusal();
         first = false;
         status = std::max(status, !report.checked ? 2 : report.passed() ? 0 : 1);
+        if (!invocation.reportOut.empty())
+            status = std::max(
+                status,
+                prepress_check::writeSavedReport(invocation, file, report, selection, options.render, g_cancel));
         if (g_cancel)
             break;
     }

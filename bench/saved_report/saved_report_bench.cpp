@@ -25,8 +25,8 @@
 #include "tests/pdf_check/fixture.h"
 #include "check_window/check_window.h"
 #include "check_window/page_view.h"
-#include "check_window/report_pdf.h"
 #include "check_window/report_window.h"
+#include "saved_report/report_pdf.h"
 #include "bench/support/window_bench.h"
 
 namespace {
@@ -98,7 +98,7 @@ struct Fixture {
         report = pdf_check::check(file, kNewspaper, options);
         if (!report.checked)
             error = report.refusal;
-        else if (check_window::pagesWithFaults(report) != kFaulty)
+        else if (saved_report::pagesWithFaults(report) != kFaulty)
             error = "the faults are not on pages 3, 11 and 20";
     }
 };

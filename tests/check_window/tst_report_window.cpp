@@ -22,13 +22,13 @@
 
 #include "../support/window_fixture.h"
 #include "check_window/check_window.h"
-#include "check_window/page_drawing.h"
 #include "check_window/page_view.h"
 #include "check_window/qt_russian.h"
 #include "check_window/report_window.h"
-#include "check_window/view_colors.h"
 #include "explanations/explanations.h"
 #include "main_window/main_window.h"
+#include "saved_report/page_drawing.h"
+#include "saved_report/view_colors.h"
 
 using check_window::ReportWindow;
 using pdf_check::Finding;
@@ -273,8 +273,8 @@ private slots:
         if (checked.window.pageView()->scene().rendered.isNull())
             QVERIFY(shown.wait(10000));
         const QImage grab = checked.window.pageView()->viewport()->grab().toImage();
-        const QRect trim = boundsOf(grab, platform::toRgb(check_window::colors::TrimOutline));
-        const QRect red = boundsOf(grab, platform::toRgb(check_window::colors::FindingRed));
+        const QRect trim = boundsOf(grab, platform::toRgb(saved_report::colors::TrimOutline));
+        const QRect red = boundsOf(grab, platform::toRgb(saved_report::colors::FindingRed));
         QVERIFY(trim.isValid() && red.isValid());
         // Fitted, the trim line's 289 mm span the outline; at 100 % a
         // millimetre is a millimetre of the screen.
@@ -298,12 +298,12 @@ private slots:
             QTest::mouseClick(table->viewport(), Qt::LeftButton, {},
                               table->visualItemRect(item).topLeft() + QPoint(20, 4));
         };
-        const QRgb red = platform::toRgb(check_window::colors::FindingRed);
+        const QRgb red = platform::toRgb(saved_report::colors::FindingRed);
 
         click(table->topLevelItem(0));
         QCOMPARE(checked.window.currentPage(), 2);
         const QImage drawing = checked.window.pageView()->image();
-        const QRect trim = boundsOf(drawing, platform::toRgb(check_window::colors::TrimOutline));
+        const QRect trim = boundsOf(drawing, platform::toRgb(saved_report::colors::TrimOutline));
         const QRect row = boundsOf(drawing, red);
         QVERIFY(row.isValid());
         const double scale = trim.width() / 289.0;
@@ -469,13 +469,13 @@ private slots:
         QFETCH(int, chosen);
         QFETCH(bool, room);
         QFETCH(int, labels);
-        check_window::PageScene scene;
+        saved_report::PageScene scene;
         scene.page = 1;
         scene.boxes = a3Page();
         scene.currentFinding = chosen;
         scene.figuresOfChosen = room;
         std::vector<QRectF> outlines;
-        const check_window::PageMapping mapping { pixelsPerMm, scene.boxes.media };
+        const saved_report::PageMapping mapping { pixelsPerMm, scene.boxes.media };
         for (int i = 0; i < findings; ++i) {
             Finding f;
             f.page = 1;
@@ -490,10 +490,10 @@ private slots:
             outlines.push_back(mapping.toPixels(*f.where));
             scene.findings.push_back(f);
         }
-        QImage image(check_window::pageSizePixels(scene.boxes, pixelsPerMm), QImage::Format_RGB32);
+        QImage image(saved_report::pageSizePixels(scene.boxes, pixelsPerMm), QImage::Format_RGB32);
         QPainter painter(&image);
         std::vector<QRectF> placed;
-        check_window::paintPage(painter, scene, pixelsPerMm, 1, &placed);
+        saved_report::paintPage(painter, scene, pixelsPerMm, 1, &placed);
         QCOMPARE(int(placed.size()), labels);
         for (const QRectF &label : placed)
             QVERIFY(!label.intersects(outlines[std::size_t(chosen)]));

@@ -1,9 +1,10 @@
 // The saved report as a prepress department reads it back: the summary
 // sheet's texts and one sheet per page with a fault, each with its footer,
 // through pdftotext; its fonts subset and its size bounded with a page
-// picture of photograph-like grain; and the save itself in the window:
-// its progress, cancelling it, a close or "Проверить снова" during it, and
-// a folder that cannot be written.
+// picture of photograph-like grain; the save itself in the window: its
+// progress, cancelling it, a close or "Проверить снова" during it, and a
+// folder that cannot be written; and the same report from the window and
+// from prepress-check --report.
 
 #include <QApplication>
 #include <QProcess>
@@ -15,10 +16,11 @@
 #include <QTest>
 #include <unistd.h>
 
+#include "../pdf_check/fixture.h"
 #include "../support/window_fixture.h"
 #include "check_window/check_window.h"
-#include "check_window/report_pdf.h"
 #include "check_window/report_window.h"
+#include "saved_report/report_pdf.h"
 
 using check_window::ReportWindow;
 using pdf_check::Finding;
@@ -206,6 +208,16 @@ QString flat(const QString &text)
     return text.simplified();
 }
 
+// The report's text as pdftotext reads it, without the line of the date
+// and time it was written.
+QString undated(const QString &pdf)
+{
+    QStringList lines = run(QStringLiteral("pdftotext"), { QStringLiteral("-layout"), pdf, QStringLiteral("-") })
+                            .split(QLatin1Char('\n'));
+    lines.removeIf([](const QString &line) { return line.contains(u"Дата и время: "_qs); });
+    return lines.join(QLatin1Char('\n'));
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Report)
@@ -279,7 +291,7 @@ private slots:
         QFETCH(int, summarySheets);
         QTemporaryDir folder;
         const QString path = folder.filePath(u"Отчёт.pdf"_qs);
-        check_window::ReportContents contents;
+        saved_report::ReportContents contents;
         contents.report = report;
         contents.verdict = u"Файл не проверен: "_qs + QString::fromStdString(report.refusal);
         contents.selection = uniSetA2;
@@ -289,7 +301,7 @@ private slots:
                 contents.rendered[page] = grainyPage(a2Page(), screenPixelsPerMm);
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
-        QVERIFY(check_window::writeReportPdf(file, contents));
+        QVERIFY(saved_report::writeReportPdf(file, contents));
         file.close();
 
         const QStringList sheets = sheetsOf(path);
@@ -312,7 +324,7 @@ private slots:
     {
         QTemporaryDir folder;
         const QString path = folder.filePath(u"Отчёт.pdf"_qs);
-        check_window::ReportContents contents;
+        saved_report::ReportContents contents;
         contents.report = failing();
         contents.report.rules[2].findings.push_back(inkOnTop(8, 60));
         contents.report.rules[2].pages.push_back(8);
@@ -321,7 +333,7 @@ private slots:
             contents.rendered[page] = grainyPage(a2Page(), 2 * screenPixelsPerMm);
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
-        QVERIFY(check_window::writeReportPdf(file, contents));
+        QVERIFY(saved_report::writeReportPdf(file, contents));
         file.close();
         QCOMPARE(sheetsOf(path).size(), 4);
         QVERIFY2(QFileInfo(path).size() < 3 * 1024 * 1024, qPrintable(QString::number(QFileInfo(path).size())));
@@ -344,7 +356,7 @@ private slots:
     {
         QTemporaryDir folder;
         const QString path = folder.filePath(u"Отчёт.pdf"_qs);
-        check_window::ReportContents contents;
+        saved_report::ReportContents contents;
         contents.report = failing();
         pdf_check::RuleResult text { 9, "Значимые элементы текста", Verdict::Failed, { 3 }, {} };
         for (int i = 0; i < 30; ++i) {
@@ -364,7 +376,7 @@ private slots:
         contents.rendered[3] = grainyPage(a2Page(), screenPixelsPerMm);
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
-        QVERIFY(check_window::writeReportPdf(file, contents));
+        QVERIFY(saved_report::writeReportPdf(file, contents));
         file.close();
 
         // The sheet of page 3 is the second.
@@ -466,6 +478,73 @@ private slots:
             QCOMPARE(saved.at(0).at(0).toBool(), true);
             QCOMPARE(sheetsOf(path).size(), 3);
         }
+    }
+
+    // One file checked in the window (through the prepress-check beside
+    // this test) and saved from there, and checked by that prepress-check
+    // with --report: the two reports read the same but for the date.
+    void sameAsTheTool_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("status"); // the tool's
+        QTest::newRow("failing") << u"failing"_qs << 1;
+        QTest::newRow("passing") << u"passing"_qs << 0;
+        QTest::newRow("not a PDF") << u"not a PDF"_qs << 2;
+    }
+    void sameAsTheTool()
+    {
+        QFETCH(QString, kind);
+        QFETCH(int, status);
+        const layout_rules::Selection uniSetA3 { 0, 0, 2 };
+        QTemporaryDir folder;
+        const QString checked = folder.filePath(u"Газета.pdf"_qs);
+        fixture::Page page = fixture::conforming(uniSetA3);
+        if (kind == u"failing"_qs) {
+            const pdf_check::RectMm trim = *page.trim.rect;
+            page.items.push_back(fixture::fill({ 50, trim.top - 7, 90, trim.top - 3 }, fixture::kBlack));
+        }
+        if (kind == u"not a PDF"_qs) {
+            QFile text(checked);
+            QVERIFY(text.open(QIODevice::WriteOnly));
+            text.write("Заметки к вёрстке.\n");
+        } else {
+            std::string error;
+            QVERIFY2(fixture::write(fixture::one(page), checked.toStdString(), &error), error.c_str());
+        }
+
+        const QString fromWindow = folder.filePath(u"Из окна.pdf"_qs);
+        {
+            ReportWindow window(nullptr, checked.toStdString(), [&] { return uniSetA3; });
+            QSignalSpy finished(&window, &ReportWindow::checkFinished);
+            QSignalSpy saved(&window, &ReportWindow::saved);
+            window.show();
+            window.startCheck(uniSetA3);
+            QVERIFY(finished.wait(60000));
+            window.saveReport(fromWindow);
+            QVERIFY(saved.wait(60000));
+            QCOMPARE(saved.at(0).at(0).toBool(), true);
+        }
+
+        const QString fromTool = folder.filePath(u"Из prepress-check.pdf"_qs);
+        QProcess tool;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove(u"QT_QPA_PLATFORM"_qs);
+        tool.setProcessEnvironment(env);
+        tool.start(QCoreApplication::applicationDirPath() + u"/prepress-check"_qs,
+                   { u"--press"_qs, u"UniSet-70"_qs, u"--roll"_qs, u"840"_qs, u"--format"_qs, u"А3"_qs,
+                     u"--report"_qs, fromTool, checked });
+        if (!tool.waitForFinished(60000)) {
+            tool.kill();
+            tool.waitForFinished();
+            QFAIL("prepress-check --report did not finish");
+        }
+        QCOMPARE(tool.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(tool.exitCode(), status);
+        QCOMPARE(tool.readAllStandardError(), QByteArray());
+
+        const QString windowText = undated(fromWindow);
+        QVERIFY2(windowText.contains(u"Отчёт о проверке PDF-файла"_qs), qPrintable(windowText));
+        QCOMPARE(undated(fromTool), windowText);
     }
 
     // A folder the report cannot be written in: one sentence of why, and

@@ -1,13 +1,13 @@
-#include "check_window/figures.h"
+#include "saved_report/figures.h"
 
 #include <QStringList>
 #include <algorithm>
 
-#include "check_window/texts.h"
 #include "pdf_check/report_format.h"
 #include "pdf_check/texts.h"
+#include "saved_report/texts.h"
 
-namespace check_window {
+namespace saved_report {
 
 QString millimetres(double value)
 {
@@ -52,4 +52,4 @@ QString filled(const char *pattern, const QString &value)
     return QString::fromStdString(pdf_check::texts::fill(pattern, { value.toStdString() }));
 }
 
-} // namespace check_window
+} // namespace saved_report

@@ -1,10 +1,10 @@
-#include "check_window/report_summary.h"
+#include "saved_report/report_summary.h"
 
-#include "check_window/figures.h"
-#include "check_window/texts.h"
 #include "pdf_check/summary.h"
+#include "saved_report/figures.h"
+#include "saved_report/texts.h"
 
-namespace check_window {
+namespace saved_report {
 
 QString figurePhrase(const pdf_check::Finding &f)
 {
@@ -30,4 +30,4 @@ SummaryTexts summaryTexts(const pdf_check::Report &report, const layout_rules::S
     return s;
 }
 
-} // namespace check_window
+} // namespace saved_report

@@ -1,4 +1,4 @@
-#include "check_window/report_pdf.h"
+#include "saved_report/report_pdf.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -7,22 +7,22 @@
 #include <QPdfWriter>
 #include <set>
 
-#include "check_window/figures.h"
-#include "check_window/page_drawing.h"
-#include "check_window/pdf_font_tags.h"
-#include "check_window/report_summary.h"
-#include "check_window/texts.h"
-#include "check_window/view_colors.h"
 #include "pdf_check/summary.h"
 #include "pdf_check/texts.h"
 #include "platform/system_colors.h"
+#include "saved_report/figures.h"
+#include "saved_report/page_drawing.h"
+#include "saved_report/pdf_font_tags.h"
+#include "saved_report/report_summary.h"
+#include "saved_report/texts.h"
+#include "saved_report/view_colors.h"
 
 using pdf_check::Finding;
 using pdf_check::Report;
 using pdf_check::RuleResult;
 using pdf_check::Verdict;
 
-namespace check_window {
+namespace saved_report {
 
 namespace {
 
@@ -385,4 +385,4 @@ bool writeReportPdf(QIODevice &device, const ReportContents &c, const WriteContr
     return tagSubsetFonts(written.buffer(), device);
 }
 
-} // namespace check_window
+} // namespace saved_report

@@ -7,7 +7,7 @@
 #include "pdf_check/report.h"
 #include "pdf_check/summary.h"
 
-namespace check_window {
+namespace saved_report {
 
 // "найдено 8,0 мм, нужно не менее 10,0 мм"; empty without a figure.
 QString figurePhrase(const pdf_check::Finding &finding);
@@ -24,4 +24,4 @@ SummaryTexts summaryTexts(const pdf_check::Report &report, const layout_rules::S
 // «Исправить…»" where the corrected copy mends its fault.
 QString actionText(const pdf_check::summary::Action &action);
 
-} // namespace check_window
+} // namespace saved_report

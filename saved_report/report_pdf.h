@@ -1,5 +1,12 @@
 #pragma once
 
+// The saved report: a checked file's report as a PDF for the prepress
+// department's file, one drawing code for whoever writes it, the report
+// window or prepress-check --report. QtGui alone (QPdfWriter, QPainter,
+// QImage, QFont): no widget, so that it runs without a display, and no
+// qpdf, so that the window's process maps none. The page pictures come
+// from the caller, drawn as --draw draws them.
+
 #include <QDateTime>
 #include <QImage>
 #include <QString>
@@ -13,13 +20,13 @@
 
 class QIODevice;
 
-namespace check_window {
+namespace saved_report {
 
 // Everything the saved report shows, held by value: it is written on a
 // thread of its own while the window goes on.
 struct ReportContents {
     pdf_check::Report report;
-    QString verdict; // the window's verdict line, said for a file not checked
+    QString verdict; // the verdict line, said for a file not checked
     layout_rules::Selection selection; // the one checked for
     std::map<int, QImage> rendered; // pages drawn, by number
     QDateTime when;
@@ -46,4 +53,4 @@ double picturePixelsPerMm(const pdf_check::PageBoxes &boxes);
 // cancelled or when the device refuses the bytes.
 bool writeReportPdf(QIODevice &device, const ReportContents &contents, const WriteControl &control = {});
 
-} // namespace check_window
+} // namespace saved_report

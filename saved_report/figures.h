@@ -8,7 +8,7 @@
 
 // How a finding's figures and pages read, in the window's table, on the
 // drawing and in the saved report alike.
-namespace check_window {
+namespace saved_report {
 
 // "8,0", "8,5": millimetres as every report writes them, without the unit.
 QString millimetres(double value);
@@ -28,4 +28,4 @@ QString shownText(const std::string &text);
 // One of the engine's texts with its one "{}" filled: "Файл: {}".
 QString filled(const char *pattern, const QString &value);
 
-} // namespace check_window
+} // namespace saved_report

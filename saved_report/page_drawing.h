@@ -5,11 +5,12 @@
 #include <vector>
 
 #include "layout_rules/conditions.h"
+#include "pdf_check/check_values.h"
 #include "pdf_check/report.h"
 
 class QPainter;
 
-namespace check_window {
+namespace saved_report {
 
 // One checked page as the window and the saved report draw it: the page as
 // printed, its MediaBox, BleedBox and TrimBox, the selection's zones, every
@@ -54,4 +55,8 @@ void paintPage(QPainter &painter, const PageScene &scene, double pixelsPerMm, do
                std::vector<QRectF> *labelPlaces = nullptr);
 QImage drawPage(const PageScene &scene, double pixelsPerMm);
 
-} // namespace check_window
+// A page as the renderer drew it (prepress-check --draw), as an image; null
+// for a picture that is not whole.
+QImage imageOf(const pdf_check::RgbImage &rgb);
+
+} // namespace saved_report

@@ -3,7 +3,7 @@
 class QByteArray;
 class QIODevice;
 
-namespace check_window {
+namespace saved_report {
 
 // Qt embeds only the glyphs used but names each font as if whole; a reader
 // (and a preflight) knows a subset by the six capitals before its name.
@@ -11,4 +11,4 @@ namespace check_window {
 // cannot read it or the device refuses the bytes.
 bool tagSubsetFonts(const QByteArray &pdf, QIODevice &device);
 
-} // namespace check_window
+} // namespace saved_report

@@ -1,21 +1,20 @@
-#include "check_window/page_drawing.h"
+#include "saved_report/page_drawing.h"
 
 #include <QPainter>
 #include <algorithm>
 #include <QPainterPath>
 #include <map>
 
-#include "check_window/figures.h"
-#include "check_window/texts.h"
-#include "check_window/view_colors.h"
 #include "pdf_check/summary.h"
 #include "pdf_check/template.h"
+#include "saved_report/figures.h"
+#include "saved_report/view_colors.h"
 
 using pdf_check::Finding;
 using pdf_check::RectMm;
 using pdf_check::Side;
 
-namespace check_window {
+namespace saved_report {
 
 namespace {
 
@@ -296,4 +295,11 @@ QImage drawPage(const PageScene &scene, double pixelsPerMm)
     return image;
 }
 
-} // namespace check_window
+QImage imageOf(const pdf_check::RgbImage &rgb)
+{
+    if (rgb.width <= 0 || rgb.height <= 0 || rgb.rgb.size() < std::size_t(rgb.width) * rgb.height * 3)
+        return {};
+    return QImage(rgb.rgb.data(), rgb.width, rgb.height, rgb.width * 3, QImage::Format_RGB888).copy();
+}
+
+} // namespace saved_report

@@ -3,7 +3,7 @@
 #include "main_window/schematic_colors.h"
 
 // The drawing of a checked page in the schematic's hues, 0x00BBGGRR.
-namespace check_window::colors {
+namespace saved_report::colors {
 
 using platform::BgrColor;
 
@@ -31,4 +31,4 @@ inline constexpr BgrColor Ink = schematic::Black;
 
 static_assert(MediaOutline == 0x00008C8C && TrimOutline == 0x00008C00 && BleedOutline == 0x008C8C00);
 
-} // namespace check_window::colors
+} // namespace saved_report::colors

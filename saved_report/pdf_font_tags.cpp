@@ -1,4 +1,4 @@
-#include "check_window/pdf_font_tags.h"
+#include "saved_report/pdf_font_tags.h"
 
 #include <QByteArray>
 #include <QIODevice>
@@ -6,7 +6,7 @@
 #include <map>
 #include <vector>
 
-namespace check_window {
+namespace saved_report {
 
 namespace {
 
@@ -139,4 +139,4 @@ bool tagSubsetFonts(const QByteArray &pdf, QIODevice &device)
     return device.write(out) == out.size();
 }
 
-} // namespace check_window
+} // namespace saved_report
