@@ -88,6 +88,9 @@ private slots:
         Page atTrim = conforming(stapled);
         atTrim.items[0] = fill(*atTrim.trim.rect);
         writeFixture("at-trim.pdf", one(atTrim));
+        Document signedFile = one(noMarks);
+        signedFile.signedField = true;
+        writeFixture("signed.pdf", signedFile);
     }
 
     void copies_data()
@@ -108,6 +111,10 @@ private slots:
             << "Исправлять нечего: копия не записана.";
         QTest::newRow("artwork at the trim, nothing else") << QStringList { "--fix", "none.pdf", "at-trim.pdf" }
             << QStringList {} << 1 << "Исправить можно только в программе вёрстки или зеркальным вылетом";
+        QTest::newRow("signed") << QStringList { "--fix", "none.pdf", "signed.pdf" } << QStringList {} << 2
+            << "signed.pdf: Файл подписан электронной подписью: в изменённой копии подпись стала бы недействительной";
+        QTest::newRow("signed, --force") << QStringList { "--force", "--fix", "out.pdf", "signed.pdf" } << QStringList { "out.pdf" } << 0
+            << "Исправлено: Копия записана по --force: электронная подпись файла в ней недействительна.";
         QTest::newRow("missing file") << QStringList { "--fix", "none.pdf", "missing.pdf" } << QStringList {} << 2
             << "Файл не найден.";
         QTest::newRow("missing folder") << QStringList { "--fix-into", "nowhere", "no-marks.pdf" } << QStringList {} << 2
