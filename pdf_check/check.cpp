@@ -458,6 +458,10 @@ Report checkFile(const std::filesystem::path &file, const Selection &selection, 
         fixFacts.reserve(facts->ink.size());
         for (const PageInk &page : facts->ink)
             fixFacts.push_back(page.fix);
+        // A page the copy grows past what was rendered is judged on a render
+        // of the copy's page; described ink has no such page to render.
+        if (!options.ink)
+            fixes::judgeGrownPages(judged, report.pages, conditions, options.render, cancel, fixFacts);
         report.fixPlan = fixes::planNotes(report, fixFacts, conditions);
         if (planned)
             *planned = std::move(fixFacts);

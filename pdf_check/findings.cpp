@@ -75,7 +75,7 @@ constexpr KindRow kKinds[] = {
     { K::TextNearTrim,      "text-near-trim",      [](const Finding &f) { return f.rest ? texts::fill(texts::moreText, { std::to_string(f.count) }) : texts::fill(texts::textTooClose, { f.subject }); } },
     { K::MarkMissing,       "mark-missing",        [](const Finding &f) { return markSentence(texts::markMissing, f); } },
     { K::MarkTooClose,      "mark-too-close",      [](const Finding &f) { return markSentence(texts::markTouches, f); } },
-    { K::MarksFound,        "marks-found",         [](const Finding &f) { return f.count > 0 ? texts::fill(texts::marksFound, { std::to_string(f.count), mm(f.length.value_or(0)) }) : std::string(texts::noMarksFound); } },
+    { K::MarksFound,        "marks-found",         [](const Finding &f) { return f.count == 0 ? std::string(texts::noMarksFound) : f.length ? texts::fill(texts::marksFound, { std::to_string(f.count), mm(*f.length) }) : std::string(texts::marksFrame); } },
     { K::TrimFromMarks,     "trim-from-marks",     [](const Finding &f) { return texts::fill(texts::trimFromMarks, { mm(sizeOf(f.size).width), mm(sizeOf(f.size).height) }); } },
     { K::PinHoles,          "pin-holes",           [](const Finding &f) { const auto r = f.range.value_or(std::pair { 0.0, 0.0 }); return texts::fill(f.side == Side::Right ? texts::pinHolesVertical : texts::pinHolesHorizontal, { whole(r.first), whole(r.second), f.subject }); } },
     { K::PageEmpty,         "page-empty",          [](const Finding &) { return std::string(texts::pageEmpty); } },

@@ -19,6 +19,8 @@
 #include <memory>
 #include <optional>
 
+#include <qpdf/Pl_Buffer.hh>
+#include <qpdf/Pl_Flate.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjectHandle.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
@@ -26,6 +28,7 @@
 #include <qpdf/QPDFWriter.hh>
 
 #include "pdf_check/fixes.h"
+#include "pdf_check/render.h"
 #include "pdf_check/rules.h"
 #include "pdf_check/template.h"
 #include "pdf_check/texts.h"
@@ -142,6 +145,66 @@ QPDFObjectHandle subdictionary(QPDFObjectHandle resources, const char *key)
     return sub;
 }
 
+// A stream the copy adds, compressed: the writer stores streams as they are.
+QPDFObjectHandle newStream(QPDF &pdf, const std::string &data)
+{
+    Pl_Buffer buffer("deflated");
+    Pl_Flate flate("deflate", &buffer, Pl_Flate::a_deflate);
+    flate.write(reinterpret_cast<const unsigned char *>(data.data()), data.size());
+    flate.finish();
+    const std::shared_ptr<Buffer> deflated = buffer.getBufferSharedPointer();
+    QPDFObjectHandle stream = QPDFObjectHandle::newStream(&pdf);
+    stream.replaceStreamData(
+        std::string(reinterpret_cast<const char *>(deflated->getBuffer()), deflated->getSize()),
+        QPDFObjectHandle::newName("/FlateDecode"), QPDFObjectHandle::newNull());
+    return stream;
+}
+
+// The page's drawing as a form for the mirror to draw it again: its one
+// content stream itself where it has one, so that none of it is stored
+// twice; several are joined into one, compressed, in their place.
+QPDFObjectHandle pageForm(QPDF &pdf, QPDFPageObjectHelper &page)
+{
+    std::vector<QPDFObjectHandle> contents = page.getPageContents();
+    QPDFObjectHandle form;
+    if (contents.size() == 1 && contents.front().isStream()
+        && !contents.front().getDict().getKey("/Subtype").isName()) {
+        form = contents.front();
+    } else {
+        Pl_Buffer buffer("page");
+        page.pipeContents(&buffer);
+        const std::shared_ptr<Buffer> joined = buffer.getBufferSharedPointer();
+        form = newStream(pdf, std::string(reinterpret_cast<const char *>(joined->getBuffer()), joined->getSize()));
+    }
+    QPDFObjectHandle dict = form.getDict();
+    dict.replaceKey("/Type", QPDFObjectHandle::newName("/XObject"));
+    dict.replaceKey("/Subtype", QPDFObjectHandle::newName("/Form"));
+    dict.replaceKey("/BBox", page.getMediaBox().shallowCopy());
+    QPDFObjectHandle resources = page.getAttribute("/Resources", false);
+    dict.replaceKey("/Resources", resources.isDictionary() ? resources : QPDFObjectHandle::newDictionary());
+    QPDFObjectHandle group = page.getObjectHandle().getKey("/Group");
+    if (group.isDictionary())
+        dict.replaceKey("/Group", group);
+    return form;
+}
+
+// The page's drawing shown only inside the rectangles, together: each
+// drawn the same way round, the nonzero rule takes their union.
+std::string clipContent(const UserSpace &space, const std::vector<RectMm> &clip)
+{
+    if (clip.empty())
+        return "q\n";
+    std::string out = "q";
+    for (const RectMm &r : clip) {
+        const auto [x1, y1] = space.point(r.left, r.bottom);
+        const auto [x2, y2] = space.point(r.right, r.top);
+        const double l = std::min(x1, x2), b = std::min(y1, y2);
+        out += " " + number(l) + " " + number(b) + " " + number(std::max(x1, x2) - l) + " "
+            + number(std::max(y1, y2) - b) + " re";
+    }
+    return out + " W n\n";
+}
+
 void applyPlan(QPDF &pdf, QPDFPageObjectHelper page, const PageBoxes &b, const fixes::PageChanges &plan)
 {
     QPDFObjectHandle dict = page.getObjectHandle();
@@ -154,10 +217,8 @@ void applyPlan(QPDF &pdf, QPDFPageObjectHelper page, const PageBoxes &b, const f
                             b.userUnit * kMmPerPoint };
     // The form is taken before the page's contents gain anything.
     QPDFObjectHandle form;
-    if (plan.mirror) {
-        form = pdf.makeIndirectObject(page.getFormXObjectForPage(false));
-        form.getDict().replaceKey("/BBox", page.getMediaBox().shallowCopy());
-    }
+    if (plan.mirror)
+        form = pageForm(pdf, page);
     if (plan.media)
         dict.replaceKey("/MediaBox", space.box(*plan.media));
     if (plan.crop)
@@ -166,33 +227,44 @@ void applyPlan(QPDF &pdf, QPDFPageObjectHelper page, const PageBoxes &b, const f
         dict.replaceKey("/BleedBox", space.box(*plan.bleed));
     if (plan.trim)
         dict.replaceKey("/TrimBox", space.box(*plan.trim));
-    if (!plan.marks && !plan.mirror)
+    if (!plan.marks && !plan.mirror && plan.clip.empty())
         return;
 
-    QPDFObjectHandle resources = ownResources(page);
-    std::string added;
-    if (plan.mirror) {
-        QPDFObjectHandle xobjects = subdictionary(resources, "/XObject");
-        int suffix = 1;
-        const std::string name = resources.getUniqueResourceName("/Fx", suffix);
-        xobjects.replaceKey(name, form);
-        added += mirrorContent(space, plan.finalTrim, name);
-    }
-    if (plan.marks) {
-        QPDFObjectHandle colours = subdictionary(resources, "/ColorSpace");
-        int suffix = 1;
-        const std::string name = resources.getUniqueResourceName("/Reg", suffix);
-        colours.replaceKey(name,
-                           QPDFObjectHandle::parse("[ /Separation /All /DeviceCMYK << /FunctionType 2"
-                                                   " /Domain [ 0 1 ] /C0 [ 0 0 0 0 ] /C1 [ 1 1 1 1 ]"
-                                                   " /N 1 >> ]"));
-        const RectMm area = plan.crop ? *plan.crop : rules::pageArea(b);
-        added += marksContent(space, plan.finalTrim, area, name);
-    }
     // The page's own drawing in q … Q, so that what it leaves set does not
     // move what follows.
-    page.addPageContents(QPDFObjectHandle::newStream(&pdf, "q\n"), true);
-    page.addPageContents(QPDFObjectHandle::newStream(&pdf, "\nQ\n" + added), false);
+    const std::string before = clipContent(space, plan.clip);
+    std::string added;
+    if (plan.mirror || plan.marks) {
+        QPDFObjectHandle resources = ownResources(page);
+        if (plan.mirror) {
+            QPDFObjectHandle xobjects = subdictionary(resources, "/XObject");
+            int suffix = 1;
+            const std::string name = resources.getUniqueResourceName("/Fx", suffix);
+            xobjects.replaceKey(name, form);
+            added += mirrorContent(space, plan.finalTrim, name);
+            // The page draws its drawing through the form too: its content
+            // is the form, once as it is and eight times mirrored.
+            added = before + name + " Do Q\n" + added;
+            dict.replaceKey(kMirroredBleedKey, QPDFObjectHandle::newBool(true));
+        }
+        if (plan.marks) {
+            QPDFObjectHandle colours = subdictionary(resources, "/ColorSpace");
+            int suffix = 1;
+            const std::string name = resources.getUniqueResourceName("/Reg", suffix);
+            colours.replaceKey(name,
+                               QPDFObjectHandle::parse("[ /Separation /All /DeviceCMYK << /FunctionType 2"
+                                                       " /Domain [ 0 1 ] /C0 [ 0 0 0 0 ] /C1 [ 1 1 1 1 ]"
+                                                       " /N 1 >> ]"));
+            const RectMm area = plan.crop ? *plan.crop : rules::pageArea(b);
+            added += marksContent(space, plan.finalTrim, area, name);
+        }
+    }
+    if (plan.mirror) {
+        dict.replaceKey("/Contents", newStream(pdf, added));
+        return;
+    }
+    page.addPageContents(newStream(pdf, before), true);
+    page.addPageContents(newStream(pdf, "\nQ\n" + added), false);
 }
 
 std::string writeError(int error)
@@ -281,7 +353,120 @@ std::string writeCopy(QPDF &pdf, const std::filesystem::path &target, bool overw
     return {};
 }
 
+// What the file promises that a changed copy would break: a signature over
+// its bytes (a signature field's value with a /ByteRange, or the catalog's
+// /Perms), or permissions without the right to change it. The field tree
+// is walked only so deep and so wide as a real form is.
+constexpr int kMaxFieldDepth = 32;
+constexpr int kMaxFields = 10000;
+
+bool signedField(QPDFObjectHandle field, int depth, int &seen)
+{
+    if (!field.isDictionary() || depth > kMaxFieldDepth || ++seen > kMaxFields)
+        return false;
+    QPDFObjectHandle value = field.getKey("/V");
+    if (value.isDictionary() && value.getKey("/ByteRange").isArray())
+        return true;
+    QPDFObjectHandle kids = field.getKey("/Kids");
+    for (int i = 0; kids.isArray() && i < kids.getArrayNItems(); ++i)
+        if (signedField(kids.getArrayItem(i), depth + 1, seen))
+            return true;
+    return false;
+}
+
+bool isSigned(QPDF &pdf)
+{
+    QPDFObjectHandle root = pdf.getRoot();
+    if (root.getKey("/Perms").isDictionary())
+        return true;
+    QPDFObjectHandle fields = root.getKey("/AcroForm").getKey("/Fields");
+    int seen = 0;
+    for (int i = 0; fields.isArray() && i < fields.getArrayNItems(); ++i)
+        if (signedField(fields.getArrayItem(i), 0, seen))
+            return true;
+    return false;
+}
+
 } // namespace
+
+void fixes::judgeGrownPages(const std::filesystem::path &file, const std::vector<PageBoxes> &pages,
+                            const Conditions &c, const RenderOptions &render, const std::atomic<bool> *cancel,
+                            std::vector<InkFacts> &facts)
+{
+    std::vector<std::size_t> grown;
+    std::vector<CopyPage> copies;
+    for (std::size_t i = 0; i < pages.size() && i < facts.size(); ++i)
+        if (facts[i].beyondRender)
+            if (const std::optional<CopyPage> copy = copyPage(pages[i], c, facts[i].marked)) {
+                grown.push_back(i);
+                copies.push_back(*copy);
+            }
+    if (grown.empty())
+        return;
+    // Those pages alone, with their new page and clip, in a file of their own.
+    std::string name = (std::filesystem::temp_directory_path() / "prepress-grown-XXXXXX").native();
+    const int fd = ::mkstemp(name.data());
+    if (fd < 0)
+        return;
+    ::close(fd);
+    struct Removed {
+        const std::string &name;
+        ~Removed() { ::unlink(name.c_str()); }
+    } removed { name };
+    try {
+        QPDF pdf;
+        pdf.setSuppressWarnings(true);
+        pdf.setAttemptRecovery(true);
+        pdf.processFile(file.c_str());
+        QPDFPageDocumentHelper document(pdf);
+        std::vector<QPDFPageObjectHelper> all = document.getAllPages();
+        if (all.size() != pages.size())
+            return;
+        for (std::size_t k = 0; k < grown.size(); ++k) {
+            fixes::PageChanges changes;
+            changes.media = changes.crop = copies[k].page;
+            changes.clip = copies[k].clip;
+            applyPlan(pdf, all[grown[k]], pages[grown[k]], changes);
+        }
+        for (std::size_t i = 0, k = 0; i < all.size(); ++i) {
+            if (k < grown.size() && grown[k] == i)
+                ++k;
+            else
+                document.removePage(all[i]);
+        }
+        QPDFWriter writer(pdf, name.c_str());
+        writer.write();
+    } catch (const std::exception &) {
+        return;
+    }
+    // The copy's page in its own millimetres: from its MediaBox's corner.
+    RenderOptions options = render;
+    options.media.clear();
+    std::vector<PageBoxes> shifted(grown.size());
+    for (std::size_t k = 0; k < grown.size(); ++k) {
+        const RectMm &page = copies[k].page;
+        auto moved = [&](const RectMm &r) {
+            return RectMm { r.left - page.left, r.bottom - page.bottom, r.right - page.left, r.top - page.bottom };
+        };
+        PageBoxes &at = shifted[k];
+        at = pages[grown[k]];
+        at.media = at.crop = moved(page);
+        at.cropSource = BoxSource::Own;
+        at.trim = moved(copies[k].trim);
+        at.trimSource = BoxSource::Own;
+        at.bleed = moved(pages[grown[k]].bleed);
+        options.media.push_back(at.media);
+    }
+    RenderError error;
+    renderInk(
+        name, int(grown.size()), options,
+        [&](int n, InkMap &&ink) {
+            if (n < 1 || n > int(grown.size()) || !ink.incomplete.empty())
+                return;
+            judgeCopyPage(facts[grown[std::size_t(n) - 1]], shifted[std::size_t(n) - 1], ink, c);
+        },
+        cancel, &error);
+}
 
 std::filesystem::path fixedName(const std::filesystem::path &original, const std::filesystem::path &folder)
 {
@@ -325,7 +510,9 @@ FixResult fix(const std::filesystem::path &file, const std::filesystem::path &ta
     result.fixed = plan.fixed;
     result.notFixed = plan.notFixed;
     if (result.fixed.empty()) {
-        result.refusal = texts::nothingToFix;
+        const bool mirrorWould = !fixOptions.mirrorBleed && result.original.fixPlan
+            && !result.original.fixPlan->mirroredFixed.empty();
+        result.refusal = fixes::nothingFixed(result.original, mirrorWould);
         return result;
     }
     const std::vector<fixes::PageChanges> &plans = plan.pages;
@@ -341,6 +528,16 @@ FixResult fix(const std::filesystem::path &file, const std::filesystem::path &ta
             result.refusal = texts::pagesDiffer;
             return result;
         }
+        // The file's own promises: kept unless forced, and said when not.
+        const bool locked = pdf.isEncrypted() && !pdf.allowModifyOther();
+        if ((isSigned(pdf) || locked) && !fixOptions.force) {
+            result.refusal = isSigned(pdf) ? texts::signedFile : texts::lockedFile;
+            return result;
+        }
+        if (isSigned(pdf))
+            result.fixed.push_back(fixNote(0, FixKind::SignatureOverridden));
+        if (locked)
+            result.fixed.push_back(fixNote(0, FixKind::PermissionsOverridden));
         for (std::size_t i = 0; i < pages.size(); ++i)
             applyPlan(pdf, pages[i], result.original.pages[i], plans[i]);
         result.refusal = writeCopy(pdf, target, fixOptions.overwrite);

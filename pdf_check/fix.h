@@ -3,7 +3,8 @@
 // A corrected copy of a customer's file, for the faults that are mechanical:
 // a missing trim, the page not the trim plus its margin, boxes that do not
 // nest, a short BleedBox, no crop marks; and, only when asked for, a
-// mirrored bleed. Each fix (a row of fixes.h) is made only where its rule's
+// mirrored bleed, once. A signed file, or one whose permissions forbid
+// changes, is changed only when forced. Each fix (a row of fixes.h) is made only where its rule's
 // test fails, with the rule's own allowances, and its condition holds;
 // where it does not, the report's notFixed says why. Design (ink in the
 // bands, text near the trim, sizes, colours, fonts) is never changed. The
@@ -23,6 +24,9 @@ namespace pdf_check {
 struct FixOptions {
     bool mirrorBleed = false; // draw the bleed from the artwork at the trim
     bool overwrite = false; // replace a file already at the target
+    // Change a file all the same whose signature the change would break or
+    // whose permissions forbid changes; the copy's notes say so.
+    bool force = false;
 };
 
 struct FixResult {

@@ -20,12 +20,16 @@ enum class FixKind {
     TrimFromInherited,
     TrimFromPage,
     TrimFromMargin,
+    TrimReplaced,
     PageResized,
+    PageResizedClipped,
     CropClipped,
     BleedClipped,
     TrimClipped,
     BleedBoxSet,
     MirroredBleed,
+    SignatureOverridden,
+    PermissionsOverridden,
     MarksAdded,
     // Not done, and why
     TrimUnknown,
@@ -36,6 +40,7 @@ enum class FixKind {
     NoBleedRoom,
     MarksLeft,
     NoMarksRoom,
+    MirroredBefore,
     Design,
 };
 

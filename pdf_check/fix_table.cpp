@@ -47,24 +47,45 @@ RectMm withMargin(const RectMm &trim, const Conditions &c)
 struct PlannedTrim {
     std::optional<RectMm> trim;
     std::optional<FixKind> fixed; // unset when the file's own trim stands
+    const char *from = nullptr; // for a TrimBox of the file's replaced: what gave the new one
 };
+
+bool wantedSize(const RectMm &r, const Conditions &c)
+{
+    return rules::sameSize(r.width(), r.height(), proposedTrim(c));
+}
+
+RectMm lessMargin(const RectMm &page, const Conditions &c)
+{
+    const auto &m = c.pdfMargin;
+    return grown(page, -m.left, -m.right, -m.top, -m.bottom);
+}
 
 PlannedTrim planTrim(const PageBoxes &b, const Conditions &c, const std::optional<RectMm> &marked)
 {
-    if (b.trimSource == BoxSource::Own)
+    const RectMm page = rules::pageArea(b);
+    // A TrimBox of the file's own stands unless it is not the selection's
+    // trim while the marks or the page give exactly that one: a producer's
+    // default left in the file, round which nothing fits.
+    if (b.trimSource == BoxSource::Own) {
+        if (wantedSize(b.trim, c))
+            return { b.trim, {} };
+        if (marked && wantedSize(*marked, c))
+            return { *marked, FixKind::TrimReplaced, texts::byMarks };
+        if (wantedSize(page, c))
+            return { page, FixKind::TrimReplaced, texts::byPage };
+        if (wantedSize(lessMargin(page, c), c))
+            return { lessMargin(page, c), FixKind::TrimReplaced, texts::byPageLessMargin };
         return { b.trim, {} };
+    }
     if (marked)
         return { *marked, FixKind::TrimFromMarks };
-    const TrimSize wanted = proposedTrim(c);
-    if (b.trimSource == BoxSource::Inherited && rules::sameSize(b.trim.width(), b.trim.height(), wanted))
+    if (b.trimSource == BoxSource::Inherited && wantedSize(b.trim, c))
         return { b.trim, FixKind::TrimFromInherited };
-    const RectMm page = rules::pageArea(b);
-    if (rules::sameSize(page.width(), page.height(), wanted))
+    if (wantedSize(page, c))
         return { page, FixKind::TrimFromPage };
-    const auto &m = c.pdfMargin;
-    const RectMm less = grown(page, -m.left, -m.right, -m.top, -m.bottom);
-    if (rules::sameSize(less.width(), less.height(), wanted))
-        return { less, FixKind::TrimFromMargin };
+    if (wantedSize(lessMargin(page, c), c))
+        return { lessMargin(page, c), FixKind::TrimFromMargin };
     return {};
 }
 
@@ -94,6 +115,14 @@ bool bleedApplies(const Page &p)
 Planned planTrimBox(const Page &p)
 {
     const PlannedTrim t = planTrim(*p.boxes, *p.conditions, p.ink->marked);
+    if (t.fixed == FixKind::TrimReplaced) {
+        const TrimSize wanted = proposedTrim(*p.conditions);
+        const RectMm &own = p.boxes->trim;
+        return fixes(p, *t.fixed,
+                     { rules::mm(own.width()), rules::mm(own.height()), rules::mm(wanted.width),
+                       rules::mm(wanted.height), t.from, rules::mm(t.trim->width()),
+                       rules::mm(t.trim->height()) });
+    }
     if (t.fixed)
         return fixes(p, *t.fixed, { rules::mm(t.trim->width()), rules::mm(t.trim->height()) });
     if (t.trim)
@@ -109,6 +138,16 @@ void setTrimBox(Page &p)
     p.changes.trim = p.trim;
 }
 
+// Where the page grows, what lay past its edge would show over the new
+// margin, over the marks: the drawing is shown only on the old page and in
+// the bleed.
+std::vector<RectMm> grownClip(const RectMm &before, const RectMm &trim, const Conditions &c)
+{
+    if (rules::nests(withMargin(trim, c), before))
+        return {};
+    return { before, grown(trim, bleedMm) };
+}
+
 // The page: the trim plus the margin; the artwork stays where it is.
 Planned planPage(const Page &p)
 {
@@ -116,10 +155,12 @@ Planned planPage(const Page &p)
         return p.pdfSizeFails ? leaves(p, FixKind::PageNotResized) : Planned {};
     if (rules::pageIsTrimPlusMargin(p.crop, *p.trim, *p.conditions))
         return {};
-    return fixes(p, FixKind::PageResized);
+    return fixes(
+        p, grownClip(p.crop, *p.trim, *p.conditions).empty() ? FixKind::PageResized : FixKind::PageResizedClipped);
 }
 void setPage(Page &p)
 {
+    p.changes.clip = grownClip(p.crop, *p.trim, *p.conditions);
     p.media = p.crop = withMargin(*p.trim, *p.conditions);
     p.changes.media = p.changes.crop = p.media;
 }
@@ -150,10 +191,13 @@ void clipBleed(Page &p)
 
 // The bleed drawn from the artwork at the trim: only when asked for, as it
 // changes the artwork.
+// A bleed mirrored once is never mirrored again: the copy's page says so.
 Planned planMirror(const Page &p)
 {
     if (!bleedApplies(p) || p.ink->artworkBleeds || !p.mirrorBleed || !bleedRoom(p))
         return {};
+    if (p.boxes->mirroredBleed)
+        return leaves(p, FixKind::MirroredBefore);
     return fixes(p, FixKind::MirroredBleed);
 }
 void mirror(Page &p)
@@ -173,6 +217,8 @@ Planned planBleedBox(const Page &p)
         return leaves(p, FixKind::NoBleedRoom);
     if (short_ && artwork)
         return fixes(p, FixKind::BleedBoxSet);
+    if (!artwork && p.boxes->mirroredBleed)
+        return p.mirrorBleed ? Planned {} : leaves(p, FixKind::MirroredBefore);
     if (!artwork)
         return leaves(p, short_ ? FixKind::BleedBoxNotSet : FixKind::ArtworkShort);
     return {};
@@ -237,6 +283,63 @@ std::span<const Fix> table()
     return kFixes;
 }
 
+std::optional<CopyPage> copyPage(const PageBoxes &b, const Conditions &c, const std::optional<RectMm> &marked)
+{
+    const PlannedTrim t = planTrim(b, c, marked);
+    if (!t.trim)
+        return std::nullopt;
+    CopyPage copy;
+    copy.trim = *t.trim;
+    copy.page = rules::pageArea(b);
+    if (!rules::pageIsTrimPlusMargin(copy.page, copy.trim, c)) {
+        copy.clip = grownClip(copy.page, copy.trim, c);
+        copy.page = withMargin(copy.trim, c);
+        copy.resized = true;
+    }
+    return copy;
+}
+
+namespace {
+
+void marksOf(InkFacts &facts, const rules::CropMarks &marks)
+{
+    facts.marksHold = std::none_of(marks.findings.begin(), marks.findings.end(),
+                                   [](const Finding &f) { return f.fault; });
+    facts.marksNear = std::any_of(marks.findings.begin(), marks.findings.end(),
+                                  [](const Finding &f) { return f.fault && f.found; });
+}
+
+// The ink as the clipped drawing leaves it: paper outside the clip.
+InkMap clippedInk(const InkMap &ink, const std::vector<RectMm> &clip)
+{
+    InkMap out;
+    out.width = ink.width;
+    out.height = ink.height;
+    out.pixelsPerMm = ink.pixelsPerMm;
+    out.cmyk.assign(ink.data(), ink.data() + ink.size());
+    for (int y = 0; y < ink.height; ++y) {
+        const double my = (ink.height - y - 0.5) / ink.pixelsPerMm;
+        for (int x = 0; x < ink.width; ++x) {
+            const double mx = (x + 0.5) / ink.pixelsPerMm;
+            const bool shown = std::any_of(clip.begin(), clip.end(), [&](const RectMm &r) {
+                return mx >= r.left && mx <= r.right && my >= r.bottom && my <= r.top;
+            });
+            if (!shown)
+                std::fill_n(&out.cmyk[(std::size_t(y) * std::size_t(ink.width) + std::size_t(x)) * 4], 4, 0);
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+void judgeCopyPage(InkFacts &facts, const PageBoxes &copy, const InkMap &ink, const Conditions &c)
+{
+    if (rules::applies(rules::bleed, c))
+        facts.artworkBleeds = rules::bleedArtworkRule(copy, ink).empty();
+    marksOf(facts, rules::cropMarksRule(copy, ink));
+}
+
 InkFacts inkFacts(const PageBoxes &b, const InkMap &ink, const Conditions &c, const rules::CropMarks *checked)
 {
     InkFacts facts;
@@ -244,22 +347,33 @@ InkFacts inkFacts(const PageBoxes &b, const InkMap &ink, const Conditions &c, co
     const bool searched = checked && checked->searched;
     if (b.trimSource != BoxSource::Own)
         facts.marked = searched ? checked->marked : trimFromMarks(ink, rules::pageArea(b));
-    const PlannedTrim planned = planTrim(b, c, facts.marked);
-    if (!planned.trim)
+    else if (!wantedSize(b.trim, c))
+        facts.marked = trimFromMarks(ink, rules::pageArea(b));
+    const std::optional<CopyPage> copy = copyPage(b, c, facts.marked);
+    if (!copy)
         return facts;
     PageBoxes at = b;
-    at.trim = *planned.trim;
+    at.trim = copy->trim;
     at.trimSource = BoxSource::Own;
-    if (rules::applies(rules::bleed, c))
-        facts.artworkBleeds = rules::bleedArtworkRule(at, ink).empty();
-    // Where the check judged the marks against this very trim, its answer
-    // stands: the page's own, or the one its marks gave.
-    const bool judged = checked && (b.trimSource == BoxSource::Own || (searched && checked->marked));
-    const rules::CropMarks marks = judged ? *checked : rules::cropMarksRule(at, ink);
-    facts.marksHold = std::none_of(marks.findings.begin(), marks.findings.end(),
-                                   [](const Finding &f) { return f.fault; });
-    facts.marksNear = std::any_of(marks.findings.begin(), marks.findings.end(),
-                                  [](const Finding &f) { return f.fault && f.found; });
+    if (copy->resized) {
+        at.media = at.crop = copy->page;
+        at.cropSource = BoxSource::Own;
+    }
+    // The render holds the MediaBox: a page grown past it is drawn again.
+    facts.beyondRender = copy->resized && !rules::nests(copy->page, b.media);
+    // Where the check judged the marks against this very trim and page, its
+    // answer stands: the page's own, or the one its marks gave.
+    const bool judged = checked && !copy->resized
+        && ((b.trimSource == BoxSource::Own && copy->trim == b.trim) || (searched && checked->marked));
+    if (judged) {
+        if (rules::applies(rules::bleed, c))
+            facts.artworkBleeds = rules::bleedArtworkRule(at, ink).empty();
+        marksOf(facts, *checked);
+    } else if (!copy->clip.empty() && !facts.beyondRender) {
+        judgeCopyPage(facts, at, clippedInk(ink, copy->clip), c);
+    } else {
+        judgeCopyPage(facts, at, ink, c);
+    }
     return facts;
 }
 
@@ -304,12 +418,23 @@ FilePlan planFile(const Report &report, const std::vector<InkFacts> &facts, cons
     return out;
 }
 
+std::string nothingFixed(const Report &report, bool mirrorWould)
+{
+    std::string names;
+    for (const RuleResult &r : report.rules)
+        if (r.kind == Kind::Rule && r.verdict == Verdict::Failed)
+            names += (names.empty() ? "" : ", ") + std::string(texts::openQuote) + r.name + texts::closeQuote;
+    if (names.empty())
+        return texts::nothingToFix;
+    return texts::fill(mirrorWould ? texts::onlyInLayoutOrMirror : texts::onlyInLayout, { names });
+}
+
 FixPlanNotes planNotes(const Report &report, const std::vector<InkFacts> &facts, const Conditions &c)
 {
     FixPlanNotes notes;
     FilePlan plain = planFile(report, facts, c, false), mirrored = planFile(report, facts, c, true);
     if (plain.fixed.empty() && mirrored.fixed.empty())
-        notes.refusal = texts::nothingToFix;
+        notes.refusal = nothingFixed(report, false);
     notes.fixed = std::move(plain.fixed);
     notes.notFixed = std::move(plain.notFixed);
     notes.mirroredFixed = std::move(mirrored.fixed);

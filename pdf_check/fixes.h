@@ -18,6 +18,7 @@
 #include "layout_rules/conditions.h"
 #include "pdf_check/check.h"
 #include "pdf_check/fix_note.h"
+#include "pdf_check/render.h"
 #include "pdf_check/page_facts.h"
 #include "pdf_check/report.h"
 #include "pdf_check/rules.h"
@@ -27,25 +28,52 @@ namespace pdf_check::fixes {
 using layout_rules::Conditions;
 
 // What the fixes read of a page's ink, taken while the check has it at
-// hand: the trim the crop marks give, and against the trim the copy will
-// have, whether the artwork runs 3 mm past it and how the marks stand.
+// hand: the trim the crop marks give, and on the page the copy will have
+// (its trim, its new size, its drawing clipped where the page grows),
+// whether the artwork runs 3 mm past the trim and how the marks stand.
 struct InkFacts {
     std::optional<RectMm> marked;
     bool seen = false;
     bool artworkBleeds = false; // no stretch at the trim stops short of 3 mm past it
-    bool marksHold = false; // rule 10 has no fault against the copy's trim
+    bool marksHold = false; // rule 10 has no fault on the copy's page
     bool marksNear = false; // some mark found too close to the trim
+    // The copy's page shows more than the original's render holds (the
+    // page grows past the MediaBox): the three above are judged again on a
+    // render of the copy's page (judgeGrownPages).
+    bool beyondRender = false;
 };
 
 // From the page's ink; checked, when given, is what the crop marks rule
-// found on it, which is the fixes' answer too where the trim stays the
-// page's own.
+// found on it, which is the fixes' answer too where the trim and the page
+// stay the page's own.
 InkFacts inkFacts(const PageBoxes &boxes, const InkMap &ink, const Conditions &conditions,
                   const rules::CropMarks *checked = nullptr);
+
+// The boxes of the copy's page as its boxes' fixes leave them, before the
+// bleed and the marks; unset when no trim can be had.
+struct CopyPage {
+    RectMm trim, page;
+    bool resized = false;
+    std::vector<RectMm> clip; // where the page grows: the original's drawing only inside these
+};
+std::optional<CopyPage> copyPage(const PageBoxes &boxes, const Conditions &conditions,
+                                 const std::optional<RectMm> &marked);
+
+// The facts of the pages whose facts lie beyond the original's render,
+// judged on a render of a copy of those pages with their new boxes and
+// clip (fix.cpp). A page that cannot be drawn so keeps the facts it had.
+void judgeGrownPages(const std::filesystem::path &file, const std::vector<PageBoxes> &pages,
+                     const Conditions &conditions, const RenderOptions &render, const std::atomic<bool> *cancel,
+                     std::vector<InkFacts> &facts);
+
+// The copy's facts for a page, from its ink and its boxes as the copy has
+// them (trim and page set).
+void judgeCopyPage(InkFacts &facts, const PageBoxes &copy, const InkMap &ink, const Conditions &conditions);
 
 // What the copy gets on a page, in page millimetres.
 struct PageChanges {
     std::optional<RectMm> media, crop, bleed, trim;
+    std::vector<RectMm> clip; // the page's drawing shown only inside these, together
     bool marks = false;
     bool mirror = false;
     RectMm finalTrim; // the trim the marks and the mirrored bleed are drawn at
@@ -92,6 +120,11 @@ struct FilePlan {
 };
 FilePlan planFile(const Report &report, const std::vector<InkFacts> &facts, const Conditions &conditions,
                   bool mirrorBleed);
+
+// Why no copy is written when no fix applies: nothing is wrong, or what is
+// wrong only the layout program mends, the rules named; mirrorWould: the
+// mirrored bleed, not asked for, would mend some of it.
+std::string nothingFixed(const Report &report, bool mirrorWould = false);
 
 // The plan without the mirrored bleed and with it, and the refusal when
 // neither fixes anything.

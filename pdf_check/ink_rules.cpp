@@ -189,6 +189,44 @@ Finding marksSummary(int found, double smallestGap)
     return f;
 }
 
+// The trim's own outline in hairlines, as LaTeX's crop package draws its
+// frame: each side's line inked along nearly all its length, with paper a
+// clearance away on both sides of it, which artwork ending at the trim has
+// not.
+bool outlined(const Raster &raster, const RectMm &t)
+{
+    const double px = raster.pixel();
+    const int corridor = int(std::floor(kMarkCorridor * raster.ppm()));
+    const struct {
+        bool alongX;
+        double line, from, to;
+    } sides[] = { { true, t.top, t.left, t.right },
+                  { true, t.bottom, t.left, t.right },
+                  { false, t.left, t.bottom, t.top },
+                  { false, t.right, t.bottom, t.top } };
+    for (const auto &side : sides) {
+        const int steps = int((side.to - side.from) / px);
+        if (steps <= 0)
+            return false;
+        int lined = 0;
+        for (int i = 0; i < steps; ++i) {
+            const double along = side.from + (i + 0.5) * px;
+            auto inkedAt = [&](double across) {
+                return side.alongX ? raster.inked(raster.column(along), raster.row(across))
+                                   : raster.inked(raster.column(across), raster.row(along));
+            };
+            bool on = false;
+            for (int k = -corridor; k <= corridor && !on; ++k)
+                on = inkedAt(side.line + k * px);
+            if (on && !inkedAt(side.line - kMarkClearance) && !inkedAt(side.line + kMarkClearance))
+                ++lined;
+        }
+        if (lined < steps * 9 / 10)
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 std::vector<Finding> bleedArtworkRule(const PageBoxes &b, const InkMap &ink)
@@ -482,6 +520,19 @@ CropMarks cropMarksRule(const PageBoxes &b, const InkMap &ink)
             f.where = where;
             result.findings.push_back(f);
         }
+    }
+    // An outline of the trim stands for all eight, without a gap to name.
+    if (found == 0 && outlined(raster, b.trim)) {
+        Finding frame = marksSummary(8, 0);
+        frame.length.reset();
+        result.findings = { frame };
+        const double c = kMarkCorridor;
+        const RectMm &t = b.trim;
+        result.marks = { { t.left, t.top - c, t.right, t.top + c },
+                         { t.left, t.bottom - c, t.right, t.bottom + c },
+                         { t.left - c, t.bottom, t.left + c, t.top },
+                         { t.right - c, t.bottom, t.right + c, t.top } };
+        return result;
     }
     result.findings.insert(result.findings.begin(), marksSummary(found, smallestGap));
     return result;

@@ -49,7 +49,12 @@ struct PageBoxes {
     double userUnit = 1.0; // points per unit
     UserToMm toMm; // /Rotate and /UserUnit applied, origin at the MediaBox's corner
     std::vector<std::string> notes; // reversed or indirect boxes and the like
+    bool mirroredBleed = false; // a corrected copy's page whose bleed was drawn by mirroring
 };
+
+// The key of a corrected copy's page dictionary that says its bleed was
+// mirrored: a second mirror would mirror the first.
+inline constexpr char kMirroredBleedKey[] = "/PrepressReferenceMirroredBleed";
 
 // The page rendered as printed over its whole MediaBox, as displayed. Row 0
 // is the top: pixel (x, y) covers x / pixelsPerMm .. (x + 1) / pixelsPerMm

@@ -248,6 +248,8 @@ const char *readPage(QPDFObjectHandle page, PageBoxes &boxes)
     take("/CropBox", "CropBox", boxes.cropSource, boxes.crop, boxes.media);
     take("/BleedBox", "BleedBox", boxes.bleedSource, boxes.bleed, boxes.crop);
     take("/TrimBox", "TrimBox", boxes.trimSource, boxes.trim, boxes.crop);
+    QPDFObjectHandle mirrored = page.getKey(kMirroredBleedKey);
+    boxes.mirroredBleed = mirrored.isBool() && mirrored.getBoolValue();
     return nullptr;
 }
 

@@ -163,6 +163,7 @@ inline constexpr char markMissing[] = "Нет метки реза у угла {}
 inline constexpr char markTouches[] = "Метка реза у угла {} {} ({}) начинается слишком близко к линии реза.";
 inline constexpr char marksFound[] = "Найдено меток реза: {} из 8, отступ от линии реза от {} мм.";
 inline constexpr char noMarksFound[] = "Найдено меток реза: 0 из 8.";
+inline constexpr char marksFrame[] = "Метки реза — рамка по линии реза.";
 inline constexpr char horizontalMark[] = "горизонтальная";
 inline constexpr char verticalMark[] = "вертикальная";
 
@@ -237,10 +238,17 @@ inline constexpr char fixedTrimFromMedia[]
     = "TrimBox задан по размеру страницы, выведенной в обрезном формате: {} × {} мм.";
 inline constexpr char fixedTrimFromMargin[]
     = "TrimBox задан по размеру страницы за вычетом полей PDF: {} × {} мм.";
+inline constexpr char fixedTrimReplaced[]
+    = "TrimBox файла {} × {} мм не совпадает с обрезным форматом издания {} × {} мм; TrimBox задан по {}: {} × {} мм.";
+inline constexpr char byMarks[] = "меткам реза";
+inline constexpr char byPage[] = "размеру страницы";
+inline constexpr char byPageLessMargin[] = "размеру страницы за вычетом полей PDF";
 inline constexpr char notFixedTrim[]
     = "TrimBox не задан: метки реза не найдены или не согласуются, а страница {} × {} мм не совпадает с обрезным форматом {} × {} мм ни сама, ни за вычетом полей PDF.";
 inline constexpr char fixedPage[]
     = "MediaBox и CropBox заданы как обрезной формат плюс поля PDF; изображение осталось на месте.";
+inline constexpr char fixedPageClipped[]
+    = "MediaBox и CropBox заданы как обрезной формат плюс поля PDF; изображение осталось на месте, а то, что лежало за краем страницы, показано только до 3 мм за линией реза.";
 inline constexpr char notFixedPage[] = "Размер страницы не исправлен: обрезной формат неизвестен.";
 inline constexpr char fixedCropClipped[] = "CropBox обрезан по MediaBox.";
 inline constexpr char fixedBleedClipped[] = "BleedBox обрезан по MediaBox.";
@@ -254,13 +262,26 @@ inline constexpr char notFixedArtwork[]
     = "Вылет не дорисован: изображение кончается у линии реза; зеркальный вылет делается только по отдельному запросу.";
 inline constexpr char notFixedBleedRoom[] = "BleedBox не исправлен: страница не вмещает 3 мм за линией реза.";
 inline constexpr char fixedMirroredBleed[]
-    = "Вылет 3 мм дорисован зеркальным отражением изображения у линии реза; посмотрите края перед печатью.";
+    = "Вылет 3 мм дорисован зеркальным отражением изображения у линии реза; посмотрите края перед печатью. Копия помечена: второй раз вылет в ней не дорисовывается.";
+inline constexpr char notFixedMirroredBefore[]
+    = "Вылет не дорисован: он уже дорисован зеркально при прошлом исправлении, второе отражение легло бы на первое.";
 inline constexpr char fixedMarks[]
     = "Добавлены восемь меток реза цветом приводки, 0,25 пт, от 3 мм за линией реза до края страницы.";
 inline constexpr char marksLeft[] = "Прежние метки реза не удалены: проверьте их по отчёту копии.";
 inline constexpr char notFixedMarks[] = "Метки реза не добавлены: у страницы нет полей для них.";
 inline constexpr char notChanged[] = "{}: не исправляется, это оформление файла; что сделать — в отчёте копии.";
 inline constexpr char nothingToFix[] = "Исправлять нечего: копия не записана.";
+inline constexpr char onlyInLayout[] = "Исправить можно только в программе вёрстки: {}; копия не записана.";
+inline constexpr char onlyInLayoutOrMirror[]
+    = "Исправить можно только в программе вёрстки или зеркальным вылетом (--mirror-bleed): {}; копия не записана.";
+inline constexpr char signedFile[]
+    = "Файл подписан электронной подписью: в изменённой копии подпись стала бы недействительной; копия не записана (записать всё равно: --force).";
+inline constexpr char lockedFile[]
+    = "Права доступа файла запрещают его изменение; копия не записана (записать всё равно: --force).";
+inline constexpr char signatureOverridden[]
+    = "Копия записана по --force: электронная подпись файла в ней недействительна.";
+inline constexpr char permissionsOverridden[]
+    = "Копия записана по --force вопреки правам доступа файла, запрещающим его изменение.";
 inline constexpr char targetExists[] = "Файл {} уже существует: копия не записана.";
 inline constexpr char targetIsOriginal[] = "Копия не может быть записана на место исходного файла.";
 inline constexpr char targetNoPermission[] = "Копия не записана: нет прав на запись в папку {}.";

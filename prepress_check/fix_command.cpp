@@ -15,6 +15,7 @@ int fixFiles(const Invocation &invocation, const pdf_check::CheckOptions &option
     pdf_check::FixOptions fixOptions;
     fixOptions.mirrorBleed = invocation.mirrorBleed;
     fixOptions.overwrite = invocation.force;
+    fixOptions.force = invocation.force;
     Output out;
     int status = 0;
     bool first = true;
@@ -33,7 +34,7 @@ int fixFiles(const Invocation &invocation, const pdf_check::CheckOptions &option
             continue;
         }
         pdf_check::FixResult result = pdf_check::fix(file, target, selection, fixOptions, options, &cancel);
-        const bool nothing = result.refusal == pdf_check::texts::nothingToFix;
+        const bool nothing = result.original.checked && result.fixed.empty();
         pdf_check::Report shown;
         if (result.written) {
             shown = std::move(result.copy);

@@ -26,7 +26,7 @@ int planFixes(const Invocation &invocation, const pdf_check::CheckOptions &optio
         plan = *report.fixPlan;
     else
         plan.refusal = report.refusal;
-    const bool nothing = plan.refusal == pdf_check::texts::nothingToFix;
+    const bool nothing = report.fixPlan.has_value();
     std::cout << pdf_check::toJson(plan) << "\n";
     std::cout.flush();
     return plan.refusal.empty() ? 0 : nothing ? 1 : 2;

@@ -134,14 +134,14 @@ private slots:
             QCOMPARE(read->fitsSelections[2].press, 1);
             QCOMPARE(read->fitsSelections[2].format, 2);
             QCOMPARE(read->fitsSelections[2].magazineType, layout_rules::MagazineType::None);
-            QCOMPARE(read->fixed.size(), std::size_t(11));
+            QCOMPARE(read->fixed.size(), std::size_t(15));
             QCOMPARE(read->notFixed.back().kind, FixKind::Design);
-            QCOMPARE(read->notFixed.back().page, 1);
+            QCOMPARE(read->notFixed.back().page, 0);
             QCOMPARE(read->copy->path, std::string("/папка/копия\t\"1\".pdf"));
             QVERIFY(read->copy->written);
             QCOMPARE(read->fixPlan->fixed.size(), std::size_t(1));
             QCOMPARE(read->fixPlan->notFixed.front().kind, FixKind::TrimUnknown);
-            QCOMPARE(read->fixPlan->mirroredFixed.size(), std::size_t(11));
+            QCOMPARE(read->fixPlan->mirroredFixed.size(), std::size_t(15));
             QVERIFY(read->fixPlan->mirroredNotFixed.empty());
         }
         if (which != 0)

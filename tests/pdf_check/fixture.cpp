@@ -9,6 +9,8 @@
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFWriter.hh>
 
+#include "pdf_check/texts.h"
+
 namespace fixture {
 
 namespace {
@@ -308,6 +310,16 @@ bool write(const Document &document, const std::filesystem::path &file, std::str
         }
         if (document.damage == Document::PageTreeLoop)
             parent.getKey("/Kids").appendItem(root);
+        if (document.signedField) {
+            // The field as a signing program leaves it; no real digest is needed
+            // for the file to say it is signed.
+            QPDFObjectHandle field = pdf.makeIndirectObject(QPDFObjectHandle::parse(
+                "<< /FT /Sig /T (Signature1) /Type /Annot /Subtype /Widget /Rect [0 0 0 0] /F 132 "
+                "/V << /Type /Sig /Filter /Adobe.PPKLite /SubFilter /adbe.pkcs7.detached "
+                "/ByteRange [0 100 200 300] /Contents <0000> >> >>"));
+            pdf.getRoot().replaceKey("/AcroForm", QPDFObjectHandle::parse("<< /SigFlags 3 /Fields [] >>"));
+            pdf.getRoot().getKey("/AcroForm").getKey("/Fields").appendItem(field);
+        }
         root.replaceKey("/Count", QPDFObjectHandle::newInteger(long(document.pages.size())));
         pdf.getRoot().replaceKey("/Pages", root);
 
@@ -316,7 +328,7 @@ bool write(const Document &document, const std::filesystem::path &file, std::str
         writer.setObjectStreamMode(qpdf_o_disable);
         if (!document.userPassword.empty() || !document.ownerPassword.empty())
             writer.setR6EncryptionParameters(document.userPassword.c_str(), document.ownerPassword.c_str(), true,
-                                             true, true, true, true, true,
+                                             true, true, true, true, document.allowModify,
                                              document.allowPrint ? qpdf_r3p_full : qpdf_r3p_none, true);
         writer.write();
     } catch (const std::exception &e) {
@@ -577,6 +589,149 @@ std::vector<Case> verdictCases()
     cases.push_back({ "7: logo in the band of the house's А3 trim", one(houseA3({ fill({ 12, 300, 16, 310 }) })), a3, "PPPPPNFPNP", "" });
     cases.push_back({ "6: BleedBox 2.98 mm past the trim", changed(stapled, [](Page &p) { p.bleed.rect->top = 282 + 2.98; }), stapled, magazine, "" });
     cases.push_back({ "6: BleedBox 2.94 mm past the trim", changed(stapled, [](Page &p) { p.bleed.rect->top = 282 + 2.94; }), stapled, "PPPPPFNPPP", "" });
+    // clang-format on
+    return cases;
+}
+
+namespace {
+
+// The marks of LaTeX's crop package, as its cam style draws them: at each
+// trim corner a 25 pt line on each trim line, 5 pt off the corner, 0.4 pt thick.
+std::vector<Item> camMarks(const RectMm &t)
+{
+    const double gap = 5 * 25.4 / 72, end = 30 * 25.4 / 72, half = 0.2 * 25.4 / 72;
+    std::vector<Item> marks;
+    for (const double y : { t.bottom, t.top }) {
+        marks.push_back(fill({ t.left - end, y - half, t.left - gap, y + half }, kBlack));
+        marks.push_back(fill({ t.right + gap, y - half, t.right + end, y + half }, kBlack));
+    }
+    for (const double x : { t.left, t.right }) {
+        marks.push_back(fill({ x - half, t.bottom - end, x + half, t.bottom - gap }, kBlack));
+        marks.push_back(fill({ x - half, t.top + gap, x + half, t.top + end }, kBlack));
+    }
+    return marks;
+}
+
+// Its frame style: the trim's outline in the same lines.
+std::vector<Item> frameMarks(const RectMm &t)
+{
+    const double half = 0.2 * 25.4 / 72;
+    return { fill({ t.left - half, t.top - half, t.right + half, t.top + half }, kBlack),
+             fill({ t.left - half, t.bottom - half, t.right + half, t.bottom + half }, kBlack),
+             fill({ t.left - half, t.bottom - half, t.left + half, t.top + half }, kBlack),
+             fill({ t.right - half, t.bottom - half, t.right + half, t.top + half }, kBlack) };
+}
+
+} // namespace
+
+std::vector<FixCase> fixCases()
+{
+    using S = std::vector<std::string>;
+    const RectMm trim { 10, 10, 213, 282 }, atTrim { 0, 0, 203, 272 };
+    const std::string pass = "PPPPPPNPPP", bleedFails = "PPPPPFNPPP";
+    auto stapledWith = [](auto change) {
+        Page p = conforming(stapled);
+        change(p);
+        return one(p);
+    };
+    auto exported = [&](RectMm artwork) {
+        Page p;
+        p.media.rect = atTrim;
+        p.items = { fill(artwork), text(30, 200, 12, "Headline", true) };
+        return p;
+    };
+    // A LaTeX page: the paper 20 mm past the trim, no TrimBox, the text block
+    // 20 mm inside it.
+    auto latex = [](std::vector<Item> marks) {
+        Page p;
+        p.media.rect = RectMm { 0, 0, 243, 312 };
+        p.items = { fill({ 40, 40, 203, 272 }), text(50, 250, 12, "Chapter", true) };
+        p.items.insert(p.items.end(), marks.begin(), marks.end());
+        return one(p);
+    };
+    const RectMm latexTrim { 20, 20, 223, 292 };
+    Document signedFile = stapledWith([](Page &p) { p.items.resize(2); });
+    signedFile.signedField = true;
+    Document locked = stapledWith([](Page &p) { p.items.resize(2); });
+    locked.ownerPassword = "owner";
+    locked.allowModify = false;
+    Page letter;
+    letter.media.rect = RectMm { 0, 0, 210, 297 };
+    letter.items = { text(25, 260, 11, "Dear customer,"), text(25, 250, 11, "the invoice is enclosed.") };
+    // clang-format off
+    std::vector<FixCase> cases = {
+        { "no TrimBox, marks", stapledWith([](Page &p) { p.trim = {}; }), stapled, false, false, trim,
+          S { "trim-from-marks" }, S {}, "", pass },
+        { "no crop marks", stapledWith([](Page &p) { p.items.resize(2); }), stapled, false, false, trim,
+          S { "marks-added" }, S {}, "", pass },
+        { "no BleedBox", stapledWith([](Page &p) { p.bleed = {}; }), stapled, false, false, trim,
+          S { "bleed-box-set" }, S {}, "", pass },
+        { "turned by /Rotate, no TrimBox", [] { Page p = onItsSide(); p.trim = {}; return one(p); }(), stapled, false, false, trim,
+          S { "trim-from-marks" }, S {}, "", pass },
+        { "8 mm of margin on the left", stapledWith([](Page &p) { p.media.rect->left = 2; }), stapled, false, false,
+          RectMm { 8, 10, 211, 282 }, S { "page-resized-clipped" }, S {}, "", pass },
+        { "exported at the trim", one(exported(atTrim)), stapled, false, false, atTrim,
+          S { "trim-from-page", "page-resized-clipped", "marks-added" }, S { "bleed-box-not-set" }, "", bleedFails },
+        { "exported at the trim, mirrored", one(exported(atTrim)), stapled, true, false, atTrim,
+          S { "trim-from-page", "page-resized-clipped", "mirrored-bleed", "bleed-box-set", "marks-added" }, S {}, "", pass },
+        // A drawing of some size, for a copy that stored it again to show.
+        { "artwork ends at the trim, mirrored", stapledWith([&](Page &p) {
+              p.items[0] = fill(trim);
+              unsigned seed = 1;
+              auto next = [&seed](double range) {
+                  seed = seed * 1103515245u + 12345u;
+                  return (seed >> 8) % 100000 / 100000.0 * range;
+              };
+              for (int i = 0; i < 600; ++i) {
+                  const double x = 20 + next(170), y = 20 + next(240);
+                  p.items.push_back(fill({ x, y, x + 0.5 + next(3), y + 0.5 + next(3) }, kBlack));
+              }
+          }), stapled, true, false, trim, S { "mirrored-bleed" }, S {}, "", pass },
+        // The page 16 mm past the trim, its marks from 9 mm to the edge: the
+        // page cut to the trim plus 10 mm would cut them to 1 mm.
+        { "marks the smaller page would cut", [] {
+              Page p;
+              p.media.rect = RectMm { 0, 0, 235, 304 };
+              p.trim.rect = RectMm { 16, 16, 219, 288 };
+              p.bleed.rect = RectMm { 13, 13, 222, 291 };
+              p.items = { fill(*p.bleed.rect), text(40, 250, 12, "Headline", true) };
+              for (const Item &mark : cropMarks(*p.trim.rect, *p.media.rect, 9))
+                  p.items.push_back(mark);
+              return one(p);
+          }(), stapled, false, false, RectMm { 16, 16, 219, 288 }, S { "page-resized", "marks-added" }, S {}, "", pass },
+        // A photo cover exported at the trim, the photo 8 mm past its edge.
+        { "artwork past the page edge", one(exported({ -8, -8, 211, 280 })), stapled, false, false, atTrim,
+          S { "trim-from-page", "page-resized-clipped", "bleed-box-set", "marks-added" }, S {}, "", pass },
+        { "artwork 3 mm past the page edge", one(exported({ -3, -3, 206, 275 })), stapled, false, false, atTrim,
+          S { "trim-from-page", "page-resized-clipped", "bleed-box-set", "marks-added" }, S {}, "", pass },
+        // pdfTeX's pdfx default TrimBox on a page that is the trim.
+        { "a producer's default TrimBox", [&] {
+              Page p = exported({ -3, -3, 206, 275 });
+              p.trim.rect = RectMm { 8.8, 7.05, 194.2, 264.95 };
+              return one(p);
+          }(), stapled, false, false, atTrim,
+          S { "trim-replaced", "page-resized-clipped", "bleed-box-set", "marks-added" }, S {}, "", pass },
+        { "crop package, cam marks", latex(camMarks(latexTrim)), stapled, false, false, latexTrim,
+          S { "trim-from-marks", "page-resized", "bleed-box-set" }, S {}, "", pass },
+        // The outline on the trim line is ink at it that runs on 0.07 mm.
+        { "crop package, frame", latex(frameMarks(latexTrim)), stapled, false, false, latexTrim,
+          S { "trim-from-marks", "page-resized" }, S { "bleed-box-not-set" }, "", bleedFails },
+        // 0.5 mm of ink at the trim, apart from the artwork: mirrored, still
+        // 0.5 mm past it.
+        { "a sliver at the trim, mirrored", stapledWith([](Page &p) {
+              p.items[0] = fill({ 12, 12, 211, 280 });
+              p.items.push_back(fill({ 10, 100, 10.5, 140 }, kBlack));
+          }), stapled, true, false, trim, S { "mirrored-bleed" }, S {}, "", bleedFails },
+        { "signed", signedFile, stapled, false, false, RectMm {}, S { "marks-added" }, S {},
+          pdf_check::texts::signedFile, "" },
+        { "signed, forced", signedFile, stapled, false, true, trim, S { "marks-added", "signature-overridden" }, S {}, "", pass },
+        { "changes forbidden", locked, stapled, false, false, RectMm {}, S { "marks-added" }, S {},
+          pdf_check::texts::lockedFile, "" },
+        { "changes forbidden, forced", locked, stapled, false, true, trim, S { "marks-added", "permissions-overridden" }, S {}, "", pass },
+        { "an office letter", one(letter), stapled, false, false, RectMm {}, S {},
+          S { "trim-unknown", "page-not-resized" },
+          pdf_check::texts::fill(pdf_check::texts::onlyInLayout, { "«Обрезной формат задан», «Размер PDF-файла», «Обрезной формат», «Вылет за линию реза», «Метки реза»" }), "" },
+    };
     // clang-format on
     return cases;
 }

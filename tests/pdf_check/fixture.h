@@ -76,6 +76,8 @@ struct Document {
     std::vector<Page> pages;
     std::string userPassword, ownerPassword; // encrypted when either is set
     bool allowPrint = true;
+    bool allowModify = true; // with a password: the permission to change the file
+    bool signedField = false; // a signature field whose value has a /ByteRange
     enum Damage { None, Xref, Truncated, PageTreeLoop } damage = None;
 };
 
@@ -139,6 +141,23 @@ struct Case {
     std::string note;
 };
 std::vector<Case> verdictCases();
+
+// The files the fixes are tried on, each with what the corrected copy of it
+// gets: the kinds of the notes (their keys, in any order), the sentence when
+// no copy is written, and the copy's verdicts; trim is where the copy's trim
+// lies on the original's page, for the renders to be laid over each other.
+struct FixCase {
+    std::string name;
+    Document document;
+    layout_rules::Selection selection;
+    bool mirror = false;
+    bool force = false;
+    RectMm trim;
+    std::vector<std::string> fixed, notFixed;
+    std::string refusal;
+    std::string verdicts;
+};
+std::vector<FixCase> fixCases();
 
 // A report's rules 1 to 10 as letters: P passed, F failed, N not
 // applicable, A advice, I information, J not judged.

@@ -239,10 +239,10 @@ private slots:
         exported.media.rect = atTrim;
         exported.items = { fill(atTrim), text(30, 200, 12, "Headline", true) };
         QTest::newRow("exported at the trim") << one(exported) << stapled << false
-            << QStringList { head(t::fixedTrimFromMedia), t::fixedPage, t::fixedMarks } << QStringList { t::notFixedBleedBox }
+            << QStringList { head(t::fixedTrimFromMedia), t::fixedPageClipped, t::fixedMarks } << QStringList { t::notFixedBleedBox }
             << "" << "PPPPPFNPPP" << atTrim;
         QTest::newRow("exported at the trim, mirrored bleed") << one(exported) << stapled << true
-            << QStringList { head(t::fixedTrimFromMedia), t::fixedPage, t::fixedMirroredBleed, t::fixedBleedBox, t::fixedMarks }
+            << QStringList { head(t::fixedTrimFromMedia), t::fixedPageClipped, t::fixedMirroredBleed, t::fixedBleedBox, t::fixedMarks }
             << QStringList {} << "" << pass << atTrim;
         QTest::newRow("no TrimBox, page the trim plus 10 mm") << page([](Page &p) { p.trim = {}; p.items.resize(2); }) << stapled << false
             << QStringList { head(t::fixedTrimFromMargin), t::fixedMarks } << QStringList {} << "" << pass << kTrim;
@@ -250,11 +250,14 @@ private slots:
         odd.media.rect = RectMm { 0, 0, 250, 300 };
         odd.items = { fill({ 20, 20, 230, 280 }) };
         QTest::newRow("no TrimBox, no size that fits") << one(odd) << stapled << false
-            << QStringList {} << QStringList { head(t::notFixedTrim), t::notFixedPage } << t::nothingToFix << "" << RectMm {};
+            << QStringList {} << QStringList { head(t::notFixedTrim), t::notFixedPage }
+            << QString::fromStdString(t::fill(t::onlyInLayout, { "«Обрезной формат задан», «Размер PDF-файла», «Обрезной формат», «Вылет за линию реза», «Запечатываемое поле», «Метки реза»" }))
+            << "" << RectMm {};
         QTest::newRow("8 mm of margin on the left") << page([](Page &p) { p.media.rect->left = 2; }) << stapled << false
-            << QStringList { t::fixedPage } << QStringList {} << "" << pass << RectMm { 8, 10, 211, 282 };
+            << QStringList { t::fixedPageClipped } << QStringList {} << "" << pass << RectMm { 8, 10, 211, 282 };
+        // The artwork runs 3 mm past the page's edge: the page grown shows it.
         QTest::newRow("TrimBox is the MediaBox") << page([](Page &p) { p.media.rect = kTrim; p.bleed = {}; p.items.resize(2); }) << stapled << false
-            << QStringList { t::fixedPage, t::fixedMarks } << QStringList { t::notFixedBleedBox } << "" << "PPPPPFNPPP" << atTrim;
+            << QStringList { t::fixedPageClipped, t::fixedBleedBox, t::fixedMarks } << QStringList {} << "" << pass << atTrim;
         QTest::newRow("BleedBox past the MediaBox") << page([](Page &p) { p.bleed.rect = RectMm { -2, -2, 225, 294 }; }) << stapled << false
             << QStringList { t::fixedBleedClipped } << QStringList {} << "" << pass << kTrim;
         QTest::newRow("BleedBox inside the trim") << page([](Page &p) { p.bleed.rect = RectMm { 12, 12, 211, 280 }; }) << stapled << false
@@ -265,11 +268,13 @@ private slots:
             << [] { RectMm r = *conforming(uniSetA3).trim.rect; r.left += 0.3; return r; }();
         QTest::newRow("TrimBox 2 mm past the BleedBox, newspaper")
             << [] { Page p = conforming(uniSetA3); p.bleed.rect = RectMm { p.trim.rect->left + 2, p.trim.rect->bottom - 3, p.trim.rect->right + 3, p.trim.rect->top + 3 }; return one(p); }()
-            << uniSetA3 << false << QStringList {} << QStringList { t::notFixedNesting } << t::nothingToFix << "" << RectMm {};
+            << uniSetA3 << false << QStringList {} << QStringList { t::notFixedNesting }
+            << QString::fromStdString(t::fill(t::onlyInLayout, { "«Рамки страницы»" })) << "" << RectMm {};
         QTest::newRow("no BleedBox") << page([](Page &p) { p.bleed = {}; }) << stapled << false
             << QStringList { t::fixedBleedBox } << QStringList {} << "" << pass << kTrim;
         QTest::newRow("artwork ends at the trim") << page([](Page &p) { p.items[0] = fill(kTrim); }) << stapled << false
-            << QStringList {} << QStringList { t::notFixedArtwork } << t::nothingToFix << "" << RectMm {};
+            << QStringList {} << QStringList { t::notFixedArtwork }
+            << QString::fromStdString(t::fill(t::onlyInLayoutOrMirror, { "«Вылет за линию реза»" })) << "" << RectMm {};
         QTest::newRow("artwork ends at the trim, mirrored bleed") << page([](Page &p) { p.items[0] = fill(kTrim); }) << stapled << true
             << QStringList { t::fixedMirroredBleed } << QStringList {} << "" << pass << kTrim;
         QTest::newRow("no crop marks") << one(withoutMarks(stapledPage())) << stapled << false

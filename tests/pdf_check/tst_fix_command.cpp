@@ -88,6 +88,9 @@ private slots:
         Page atTrim = conforming(stapled);
         atTrim.items[0] = fill(*atTrim.trim.rect);
         writeFixture("at-trim.pdf", one(atTrim));
+        Document signedFile = one(noMarks);
+        signedFile.signedField = true;
+        writeFixture("signed.pdf", signedFile);
     }
 
     void copies_data()
@@ -100,13 +103,18 @@ private slots:
         QTest::newRow("--fix") << QStringList { "--fix", "out.pdf", "no-marks.pdf" } << QStringList { "out.pdf" } << 0
             << "Исправлено: стр. 1: Добавлены восемь меток реза";
         QTest::newRow("--fix-into, two files") << QStringList { "--fix-into", "into", "no-marks.pdf", "at-trim.pdf" }
-            << QStringList { "into/no-marks-исправлено.pdf" } << 1 << "at-trim.pdf: Исправлять нечего: копия не записана.";
+            << QStringList { "into/no-marks-исправлено.pdf" } << 1
+            << "at-trim.pdf: Исправить можно только в программе вёрстки или зеркальным вылетом (--mirror-bleed): «Вылет за линию реза»; копия не записана.";
         QTest::newRow("--mirror-bleed") << QStringList { "--fix", "mirrored.pdf", "--mirror-bleed", "at-trim.pdf" }
             << QStringList { "mirrored.pdf" } << 0 << "Исправлено: стр. 1: Вылет 3 мм дорисован зеркальным";
         QTest::newRow("nothing to fix") << QStringList { "--fix", "none.pdf", "good.pdf" } << QStringList {} << 0
             << "Исправлять нечего: копия не записана.";
         QTest::newRow("artwork at the trim, nothing else") << QStringList { "--fix", "none.pdf", "at-trim.pdf" }
-            << QStringList {} << 1 << "Исправлять нечего";
+            << QStringList {} << 1 << "Исправить можно только в программе вёрстки или зеркальным вылетом";
+        QTest::newRow("signed") << QStringList { "--fix", "none.pdf", "signed.pdf" } << QStringList {} << 2
+            << "signed.pdf: Файл подписан электронной подписью: в изменённой копии подпись стала бы недействительной";
+        QTest::newRow("signed, --force") << QStringList { "--force", "--fix", "out.pdf", "signed.pdf" } << QStringList { "out.pdf" } << 0
+            << "Исправлено: Копия записана по --force: электронная подпись файла в ней недействительна.";
         QTest::newRow("missing file") << QStringList { "--fix", "none.pdf", "missing.pdf" } << QStringList {} << 2
             << "Файл не найден.";
         QTest::newRow("missing folder") << QStringList { "--fix-into", "nowhere", "no-marks.pdf" } << QStringList {} << 2
@@ -152,7 +160,8 @@ private slots:
         QTest::newRow("a tab in the copy's name") << QStringList { "--fix", "out\tcopy.pdf", "no-marks.pdf" } << 0 << true << ""
             << QStringList { "1 marks-added" } << QStringList {};
         QTest::newRow("only the mirrored bleed would do") << QStringList { "--fix", "none.pdf", "at-trim.pdf" } << 1 << false
-            << "Исправлять нечего: копия не записана." << QStringList {} << QStringList { "1 artwork-short" };
+            << "Исправить можно только в программе вёрстки или зеркальным вылетом (--mirror-bleed): «Вылет за линию реза»; копия не записана."
+            << QStringList {} << QStringList { "1 artwork-short" };
         QTest::newRow("mirrored") << QStringList { "--fix", "mirrored.pdf", "--mirror-bleed", "at-trim.pdf" } << 0 << true << ""
             << QStringList { "1 mirrored-bleed" } << QStringList {};
         QTest::newRow("a file already there") << QStringList { "--fix", "good.pdf", "no-marks.pdf" } << 2 << false
