@@ -133,6 +133,20 @@ def alive(pid):
     return stat[stat.rindex(")") + 2:].split()[0] != "Z"
 
 
+# The access keys the scripts press, on keys of their own from the start:
+# xdotool would otherwise map each onto a spare key just before pressing it,
+# and a program busy at that moment reads the key by the old map.
+ACCESS_KEYS = ("Cyrillic_pe", "Cyrillic_de")
+
+
+def map_access_keys():
+    free = [line.split()[1] for line in subprocess.run(["xmodmap", "-pke"], capture_output=True, text=True,
+                                                        check=True).stdout.splitlines()
+            if line.split()[:1] == ["keycode"] and line.rstrip().endswith("=")]
+    for keycode, keysym in zip(reversed(free), ACCESS_KEYS):
+        subprocess.run(["xmodmap", "-e", "keycode %s = %s" % (keycode, keysym)], check=True)
+
+
 @contextlib.contextmanager
 def program_under_openbox(program, folder):
     """The program under openbox with its stock settings, until the block
@@ -144,6 +158,7 @@ def program_under_openbox(program, folder):
     try:
         wait_for("openbox", lambda: "window id" in subprocess.run(
             ["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], capture_output=True, text=True).stdout)
+        map_access_keys()
         process = subprocess.Popen([program])
         app = wait_for("the program on the accessibility bus", application)
         button = wait_for("the check button", lambda: find(
