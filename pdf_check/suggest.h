@@ -24,6 +24,15 @@ RectMm matchedTrim(const PageBoxes &firstPage);
 bool fittingSelections(const std::filesystem::path &file, std::vector<layout_rules::Selection> *fitting,
                        RectMm *trim, std::string *refusal);
 
+// What --suggest says of one file.
+struct Suggestion {
+    std::string file;
+    bool read = false;
+    std::string refusal;
+    RectMm trim;
+    std::vector<layout_rules::Selection> fitting;
+};
+
 // The selection as prepress-check's arguments, to paste back:
 // "--press UniSet-70 --roll 840 --format А4 --magazine без-графеек --binding скрепка".
 std::string selectionArguments(const layout_rules::Selection &selection);
