@@ -47,6 +47,28 @@ double pixelsOf(const RectMm &media, double pixelsPerMm)
     return std::ceil(media.width() * pixelsPerMm) * std::ceil(media.height() * pixelsPerMm);
 }
 
+// A resolution in tenths of a pixel a millimetre as the sentences say it:
+// "40", "26,9".
+std::string tenthsWords(long tenths)
+{
+    char buffer[32];
+    if (tenths % 10 == 0)
+        std::snprintf(buffer, sizeof buffer, "%ld", tenths / 10);
+    else
+        std::snprintf(buffer, sizeof buffer, "%ld,%ld", tenths / 10, tenths % 10);
+    return buffer;
+}
+
+// The largest resolution, in tenths, at which the page's raster is within
+// the limit.
+long largestTenths(const RectMm &media)
+{
+    long tenths = long(std::floor(std::sqrt(double(kMaxPixels) / (media.width() * media.height())) * 10));
+    while (tenths > 1 && pixelsOf(media, double(tenths) / 10) > double(kMaxPixels))
+        --tenths;
+    return tenths;
+}
+
 // Descriptors that qpdf needs to write a copy: the file read, the copy.
 constexpr int kDescriptorsForCopy = 3;
 
@@ -432,6 +454,11 @@ bool openInFolder(const gs::PrivateFolder &folder, const fs::path &file, bool pr
 
 } // namespace
 
+bool renderable(const RectMm &media, double pixelsPerMm)
+{
+    return pixelsOf(media, pixelsPerMm) <= double(kMaxPixels);
+}
+
 bool renderInk(const fs::path &file, int pageCount, const RenderOptions &options, const InkCallback &onPage,
                const std::atomic<bool> *cancel, RenderError *error)
 {
@@ -441,7 +468,7 @@ bool renderInk(const fs::path &file, int pageCount, const RenderOptions &options
     if (pageCount <= 0)
         return fail(error, noPageSentence(1));
     for (std::size_t i = 0; i < options.media.size(); ++i)
-        if (pixelsOf(options.media[i], options.pixelsPerMm) > double(kMaxPixels))
+        if (!renderable(options.media[i], options.pixelsPerMm))
             return fail(error, texts::fill(texts::pageTooLargeToRender, { std::to_string(i + 1) }));
     gs::PrivateFolder folder;
     UniqueFd input;
@@ -571,6 +598,18 @@ bool renderRgb(const fs::path &file, int page, double pixelsPerMm, const RenderO
     const auto executable = gs::findGhostscript();
     if (!executable)
         return fail(error, kGsMissing);
+    // Said as the check says it when the check could not draw it either;
+    // else with the resolution that would do.
+    if (page >= 1 && std::size_t(page) <= options.media.size()
+        && !renderable(options.media[std::size_t(page) - 1], pixelsPerMm)) {
+        const RectMm &media = options.media[std::size_t(page) - 1];
+        if (!renderable(media, RenderOptions {}.pixelsPerMm))
+            return fail(error, texts::fill(texts::pageTooLargeToRender, { std::to_string(page) }));
+        return fail(error,
+                    texts::fill(texts::drawingTooLarge,
+                                { std::to_string(page), tenthsWords(std::lround(pixelsPerMm * 10)),
+                                  tenthsWords(largestTenths(media)) }));
+    }
     gs::PrivateFolder folder;
     UniqueFd input;
     std::vector<std::string> notes;

@@ -48,6 +48,10 @@ struct RenderError {
     std::vector<std::string> notes;
 };
 
+// Whether a page's raster at this resolution is within the renderer's limit
+// (16 000 × 16 000 pixels: about 10 m² at the check's 5 pixels a mm).
+bool renderable(const RectMm &media, double pixelsPerMm);
+
 // Renders pages [1, pageCount] of the file as printed (CMYK, optional content
 // as printed, the whole MediaBox, the page as displayed) and calls onPage once
 // per page as pages complete, in no fixed order, from worker threads, several
@@ -61,7 +65,9 @@ bool renderInk(const std::filesystem::path &file, int pageCount, const RenderOpt
                const InkCallback &onPage, const std::atomic<bool> *cancel, RenderError *error);
 
 // The page as displayed on screen, into an RgbImage (check_values.h). The
-// resolution is pixelsPerMm; of options, the niceness and the time limit.
+// resolution is pixelsPerMm; of options, the niceness, the time limit and
+// the MediaBoxes: a page whose raster would pass the renderer's limit at
+// that resolution is refused before anything is drawn.
 bool renderRgb(const std::filesystem::path &file, int page, double pixelsPerMm, const RenderOptions &options,
                RgbImage *image, const std::atomic<bool> *cancel, RenderError *error);
 

@@ -24,7 +24,6 @@ namespace pdf_check {
 
 namespace {
 
-constexpr double kMaxPageUnits = 14400;
 constexpr double kMmPerInch = 25.4;
 constexpr double kUnitsPerInch = 72;
 

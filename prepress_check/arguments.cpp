@@ -3,10 +3,16 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <cmath>
 #include <iterator>
 #include <optional>
 
 #include "pdf_check/check_values.h"
+#include "pdf_check/render.h"
+#include "pdf_check/rules.h"
+#include "pdf_check/structure.h"
+#include "pdf_check/template.h"
+#include "pdf_check/texts.h"
 
 namespace prepress_check {
 
@@ -98,6 +104,35 @@ std::string inQuotes(std::string_view text)
     return "«" + std::string(text) + "»";
 }
 
+// Why the template's trim would make a page the check does not take as the
+// selection's: a magazine's trim is its own; a newspaper's leaves a
+// printable field inside its bands, and its page (the trim and the PDF
+// margin) is within the sizes the check reads and renders. Empty when it
+// would do.
+std::string trimRefusal(const layout_rules::Conditions &c, const std::pair<double, double> &asked)
+{
+    const pdf_check::TrimSize trim { asked.first, asked.second };
+    if (pdf_check::trimIsFixed(c)) {
+        const pdf_check::TrimSize own = pdf_check::proposedTrim(c);
+        if (pdf_check::rules::sameSize(trim.width, trim.height, own))
+            return {};
+        return "у журнала обрезной формат " + std::to_string(std::lround(own.width)) + " × "
+            + std::to_string(std::lround(own.height)) + " мм, другой не задаётся.";
+    }
+    const int across = c.bands.left + c.bands.right, down = c.bands.top + c.bands.bottom;
+    if (trim.width <= across || trim.height <= down)
+        return "в обрезном формате не остаётся места внутри незапечатываемых полей: нужно больше "
+            + std::to_string(across) + " × " + std::to_string(down) + " мм.";
+    // In PDF units as the template writes them, to three decimals.
+    const pdf_check::RectMm media = pdf_check::templateBoxes(c, trim).media;
+    auto units = [](double mm) { return std::round(mm * 72 / 25.4 * 1000) / 1000; };
+    if (units(media.width()) > pdf_check::kMaxPageUnits || units(media.height()) > pdf_check::kMaxPageUnits)
+        return pdf_check::texts::fill(pdf_check::texts::pageTooLarge, { "шаблона" });
+    if (!pdf_check::renderable(media, pdf_check::RenderOptions {}.pixelsPerMm))
+        return pdf_check::texts::fill(pdf_check::texts::pageTooLargeToRender, { "шаблона" });
+    return {};
+}
+
 } // namespace
 
 std::string usage()
@@ -148,6 +183,7 @@ Invocation parseArguments(int argc, char **argv)
 {
     Invocation invocation;
     std::optional<std::string> press, roll, format, magazine, binding;
+    std::string trimText;
     bool options = true;
     for (int i = 1; i < argc; ++i) {
         std::string_view arg = argv[i];
@@ -232,6 +268,7 @@ Invocation parseArguments(int argc, char **argv)
                 return refuse("--template: не указан файл.");
             invocation.templateOut = std::string(value);
         } else if (name == "--trim") {
+            trimText = std::string(value);
             const std::size_t x = value.find_first_of("xX");
             const auto width = x == std::string_view::npos ? std::nullopt : decimal(value.substr(0, x), 10000);
             const auto height = x == std::string_view::npos ? std::nullopt : decimal(value.substr(x + 1), 10000);
@@ -334,6 +371,10 @@ Invocation parseArguments(int argc, char **argv)
     if (!invocation.templateOut.empty()) {
         if (!invocation.files.empty())
             return refuse("--template не проверяет файлы: уберите их из команды.");
+        if (invocation.trim)
+            if (const std::string wrong = trimRefusal(layout_rules::conditionsOf(s), *invocation.trim);
+                !wrong.empty())
+                return refuse("--trim " + inQuotes(trimText) + ": " + wrong);
         invocation.action = Invocation::Template;
         return invocation;
     }

@@ -139,6 +139,10 @@ int draw(const prepress_check::Invocation &invocation)
                       + std::to_string(invocation.drawPage) + " нет.");
     pdf_check::RenderOptions options;
     options.pageTimeoutSeconds = invocation.timeoutSeconds;
+    // A page past the renderer's limit is refused before Ghostscript fills
+    // the temporary folder with it.
+    for (const pdf_check::PageBoxes &page : structure.pages)
+        options.media.push_back(page.media);
     pdf_check::RgbImage image;
     pdf_check::RenderError error;
     if (!pdf_check::renderRgb(invocation.files.front(), invocation.drawPage, invocation.pixelsPerMm, options,

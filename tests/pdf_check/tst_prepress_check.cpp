@@ -137,6 +137,22 @@ QString notesOf(const QJsonObject &report)
     return all.join(' ');
 }
 
+// One page of mediaBox (in PDF units) and the entries added, as bytes: a
+// file of a few hundred bytes whatever the size of its page.
+Make onePage(const std::string &mediaBox, const std::string &entries = {}, int pages = 1)
+{
+    raw::Pdf pdf;
+    pdf.add("<< /Type /Catalog /Pages 2 0 R >>");
+    std::string kids;
+    for (int i = 0; i < pages; ++i)
+        kids += raw::ref(3 + i) + " ";
+    pdf.add("<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(pages) + " >>");
+    for (int i = 0; i < pages; ++i)
+        pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 "
+                + (i + 1 < pages ? std::string("595.2756 841.8898") : mediaBox) + "] " + entries + " >>");
+    return bytes(QByteArray::fromStdString(pdf.bytes()));
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Make)
@@ -459,6 +475,60 @@ private slots:
         QCOMPARE(r.status, 2);
         QCOMPARE(r.out, QByteArray());
         QCOMPARE(QString::fromUtf8(r.err), "prepress-check: " + message + "\nПодробнее: prepress-check --help\n");
+    }
+
+    // A drawing whose raster would pass the check's limit, and a template
+    // whose page the check would not take, are refused before anything is
+    // made: Ghostscript is never started, nothing is written.
+    void boundsBeforeWork_data()
+    {
+        QTest::addColumn<Make>("make"); // the file, "FILE" in the arguments
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("said");
+        const QString more = "\nПодробнее: prepress-check --help";
+        const QStringList magazine = { "--press", "UniSet-70", "--roll", "840", "--format", "А4" };
+        const Make none = bytes("");
+        // clang-format off
+        QTest::newRow("А1 at 40 pixels a mm")       << onePage("1683.78 2383.94") << QStringList { "--draw", "1", "--pixels-per-mm", "40", "FILE" } << "Страница 1 слишком велика для отрисовки при 40 точках на миллиметр; для неё — не больше 22,6.";
+        QTest::newRow("А1 at 22.7 pixels a mm")     << onePage("1683.78 2383.94") << QStringList { "--draw", "1", "--pixels-per-mm", "22.7", "FILE" } << "Страница 1 слишком велика для отрисовки при 22,7 точках на миллиметр; для неё — не больше 22,6.";
+        QTest::newRow("the largest page, blank")    << onePage("14400 14400")     << QStringList { "--draw", "1", "FILE" } << "Страница 1 слишком велика для отрисовки: больше 10 м².";
+        QTest::newRow("/UserUnit 75000")            << onePage("612 792", "/UserUnit 75000") << QStringList { "--draw", "1", "--pixels-per-mm", "0.1", "FILE" } << "Страница 1 слишком велика для отрисовки: больше 10 м².";
+        QTest::newRow("the large page is page 3")   << onePage("14400 14400", "", 3) << QStringList { "--draw", "3", "FILE" } << "Страница 3 слишком велика для отрисовки: больше 10 м².";
+        QTest::newRow("--trim 10000x10000")         << none << (a3 + QStringList { "--trim", "10000x10000", "--template", "FILE" }) << "--trim «10000x10000»: Страница шаблона больше 14 400 единиц PDF." + more;
+        QTest::newRow("--trim 5060.1x100")          << none << (a3 + QStringList { "--trim", "5060.1x100", "--template", "FILE" }) << "--trim «5060.1x100»: Страница шаблона больше 14 400 единиц PDF." + more;
+        QTest::newRow("--trim 3200x3200")           << none << (a3 + QStringList { "--trim", "3200x3200", "--template", "FILE" }) << "--trim «3200x3200»: Страница шаблона слишком велика для отрисовки: больше 10 м²." + more;
+        QTest::newRow("--trim 0.5x0.5")             << none << (a3 + QStringList { "--trim", "0.5x0.5", "--template", "FILE" }) << "--trim «0.5x0.5»: в обрезном формате не остаётся места внутри незапечатываемых полей: нужно больше 20 × 20 мм." + more;
+        QTest::newRow("--trim as wide as the bands") << none << (a3 + QStringList { "--trim", "20x420", "--template", "FILE" }) << "--trim «20x420»: в обрезном формате не остаётся места внутри незапечатываемых полей: нужно больше 20 × 20 мм." + more;
+        QTest::newRow("--trim of another magazine") << none << (magazine + QStringList { "--trim", "210x297", "--template", "FILE" }) << "--trim «210x297»: у журнала обрезной формат 203 × 272 мм, другой не задаётся." + more;
+        // clang-format on
+    }
+    void boundsBeforeWork()
+    {
+        QFETCH(Make, make);
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, said);
+        const QString file = path("bounds.pdf");
+        QFile::remove(file);
+        const bool drawing = arguments.contains("--draw");
+        if (drawing)
+            QVERIFY(make(file.toUtf8()));
+        arguments.replaceInStrings("FILE", file);
+        QTemporaryDir bin;
+        const QString started = bin.path() + "/started";
+        QFile gs(bin.path() + "/gs");
+        QVERIFY(gs.open(QIODevice::WriteOnly));
+        gs.write("#!/bin/sh\n: > '" + started.toUtf8() + "'\nexit 1\n");
+        gs.close();
+        gs.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QProcessEnvironment env;
+        env.insert("PATH", bin.path());
+        const Run r = run(arguments, env);
+        QCOMPARE(r.status, 2);
+        QCOMPARE(r.out, QByteArray());
+        QCOMPARE(QString::fromUtf8(r.err), "prepress-check: " + said + "\n");
+        QVERIFY(!QFile::exists(started));
+        QCOMPARE(QFile::exists(file), drawing);
+        verifyNothingLeft(file.toUtf8(), {});
     }
 
     void helpAndVersion()
