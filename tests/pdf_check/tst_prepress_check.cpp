@@ -415,6 +415,47 @@ private slots:
         }
     }
 
+    // A name that would drive the terminal (a title, a cleared screen)
+    // reaches it on one line, escaped as the report writes it, in every
+    // line that names it.
+    void namesOnOneLine_data()
+    {
+        QTest::addColumn<QList<QByteArray>>("arguments"); // NAME: the file of that name
+        QTest::addColumn<bool>("onError"); // the line on standard error, else on standard output
+        QTest::addColumn<QByteArray>("said"); // NAME: the escaped name
+        const QList<QByteArray> selection = { "--press", "UniSet-70", "--roll", "840", "--format", "А3" };
+        const QByteArray fitsNothing = "не подходит ни одно издание: обрезной формат 250,0 × 300,0 мм.";
+        // clang-format off
+        QTest::newRow("--suggest, a file that fits nothing") << QList<QByteArray> { "--suggest", "NAME" }                 << false << "NAME:\n  " + fitsNothing + "\n";
+        QTest::newRow("--suggest, a file not found")         << QList<QByteArray> { "--suggest", "NAME-missing" }         << false << QByteArray("NAME-missing:\n  Файл не найден.\n");
+        QTest::newRow("--fix-plan, a file that fits nothing") << QList<QByteArray> { "--fix-plan", "NAME" }               << true  << "prepress-check: NAME: " + fitsNothing + "\n";
+        QTest::newRow("--fix onto a file already there")     << selection + QList<QByteArray> { "--fix", "NAME", "PLAIN" } << true << QByteArray("prepress-check: PLAIN: Файл NAME уже существует: копия не записана.\n");
+        QTest::newRow("a check, a file that fits nothing")   << QList<QByteArray> { "NAME" }                              << true  << "prepress-check: NAME: " + fitsNothing + "\n";
+        QTest::newRow("an option of that name")              << QList<QByteArray> { "--\x1b]0;owned\x07", "PLAIN" }      << true  << QByteArray("prepress-check: неизвестный параметр «--\\x1B]0;owned\\x07».\nПодробнее: prepress-check --help\n");
+        // clang-format on
+    }
+    void namesOnOneLine()
+    {
+        QFETCH(QList<QByteArray>, arguments);
+        QFETCH(bool, onError);
+        QFETCH(QByteArray, said);
+        const QByteArray name = "\x1b]0;owned\x07\x1b[2Jx.pdf", shown = "\\x1B]0;owned\\x07\\x1B[2Jx.pdf";
+        const QByteArray odd = bytePath(name), plain = bytePath("plain-a3.pdf");
+        const std::unique_ptr<const char, void (*)(const char *)> removeOdd(odd.constData(),
+                                                                            [](const char *p) { ::unlink(p); });
+        Page page;
+        page.media.rect = RectMm { 0, 0, 250, 300 };
+        ::unlink(odd.constData());
+        QVERIFY(pdf(one(page))(odd));
+        QVERIFY(QFile::exists(plain) || pdf(conformingA3())(plain));
+        for (QByteArray &argument : arguments)
+            argument.replace("NAME", odd).replace("PLAIN", plain);
+        const QByteArray folder = QFile::encodeName(m_files.path()) + "/";
+        said.replace("NAME", folder + shown).replace("PLAIN", plain);
+        const Run r = runBytes(arguments);
+        QCOMPARE(onError ? r.err : r.out, said);
+    }
+
     // How the options become a selection, as the JSON report names it.
     void selections_data()
     {
