@@ -37,16 +37,6 @@ const char *const kNoCopy     = texts::noRenderCopy;
 const char *const kCancelled  = texts::cancelled;
 // clang-format on
 
-// A page beyond this (3.2 x 3.2 m at 0.2 mm a pixel, 1 GiB in CMYK) is not
-// held in memory; the sentence says so.
-constexpr std::int64_t kMaxPixels = std::int64_t(16000) * 16000;
-
-// The pixels of a page's raster, as Ghostscript rounds its size up.
-double pixelsOf(const RectMm &media, double pixelsPerMm)
-{
-    return std::ceil(media.width() * pixelsPerMm) * std::ceil(media.height() * pixelsPerMm);
-}
-
 // A resolution in tenths of a pixel a millimetre as the sentences say it:
 // "40", "26,9".
 std::string tenthsWords(long tenths)
@@ -454,11 +444,6 @@ bool openInFolder(const gs::PrivateFolder &folder, const fs::path &file, bool pr
 
 } // namespace
 
-bool renderable(const RectMm &media, double pixelsPerMm)
-{
-    return pixelsOf(media, pixelsPerMm) <= double(kMaxPixels);
-}
-
 bool renderInk(const fs::path &file, int pageCount, const RenderOptions &options, const InkCallback &onPage,
                const std::atomic<bool> *cancel, RenderError *error)
 {
@@ -603,7 +588,7 @@ bool renderRgb(const fs::path &file, int page, double pixelsPerMm, const RenderO
     if (page >= 1 && std::size_t(page) <= options.media.size()
         && !renderable(options.media[std::size_t(page) - 1], pixelsPerMm)) {
         const RectMm &media = options.media[std::size_t(page) - 1];
-        if (!renderable(media, RenderOptions {}.pixelsPerMm))
+        if (!renderable(media, kCheckPixelsPerMm))
             return fail(error, texts::fill(texts::pageTooLargeToRender, { std::to_string(page) }));
         return fail(error,
                     texts::fill(texts::drawingTooLarge,

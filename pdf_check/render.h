@@ -24,12 +24,13 @@
 #include "pdf_check/check_values.h"
 #include "pdf_check/content.h" // readContent, which used to live here
 #include "pdf_check/page_facts.h"
+#include "pdf_check/page_limits.h"
 #include "pdf_check/processors.h"
 
 namespace pdf_check {
 
 struct RenderOptions {
-    double pixelsPerMm = 5; // 0.2 mm a pixel: the 0.5 mm allowance spans 2.5 pixels
+    double pixelsPerMm = kCheckPixelsPerMm;
     int jobs = 0; // processes at once; 0 is the number of cores
     int niceness = 0; // each process runs at this nice value at least
     int pageTimeoutSeconds = 60;
@@ -47,10 +48,6 @@ struct RenderError {
     // repair, and the like.
     std::vector<std::string> notes;
 };
-
-// Whether a page's raster at this resolution is within the renderer's limit
-// (16 000 × 16 000 pixels: about 10 m² at the check's 5 pixels a mm).
-bool renderable(const RectMm &media, double pixelsPerMm);
 
 // Renders pages [1, pageCount] of the file as printed (CMYK, optional content
 // as printed, the whole MediaBox, the page as displayed) and calls onPage once

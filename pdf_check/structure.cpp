@@ -17,6 +17,7 @@
 #include <qpdf/QPDFObjectHandle.hh>
 
 #include "pdf_check/file_source.h"
+#include "pdf_check/page_limits.h"
 #include "pdf_check/pdf_header.h"
 #include "pdf_check/texts.h"
 

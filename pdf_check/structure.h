@@ -19,10 +19,6 @@
 
 namespace pdf_check {
 
-// A MediaBox wider or higher than this, in PDF units, refuses the file
-// (texts::pageTooLarge).
-inline constexpr double kMaxPageUnits = 14400;
-
 struct FileStructure {
     std::vector<PageBoxes> pages;
     bool printAllowed = true;

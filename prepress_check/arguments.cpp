@@ -8,9 +8,8 @@
 #include <optional>
 
 #include "pdf_check/check_values.h"
-#include "pdf_check/render.h"
+#include "pdf_check/page_limits.h"
 #include "pdf_check/rules.h"
-#include "pdf_check/structure.h"
 #include "pdf_check/template.h"
 #include "pdf_check/texts.h"
 
@@ -128,7 +127,7 @@ std::string trimRefusal(const layout_rules::Conditions &c, const std::pair<doubl
     auto units = [](double mm) { return std::round(mm * 72 / 25.4 * 1000) / 1000; };
     if (units(media.width()) > pdf_check::kMaxPageUnits || units(media.height()) > pdf_check::kMaxPageUnits)
         return pdf_check::texts::fill(pdf_check::texts::pageTooLarge, { "шаблона" });
-    if (!pdf_check::renderable(media, pdf_check::RenderOptions {}.pixelsPerMm))
+    if (!pdf_check::renderable(media, pdf_check::kCheckPixelsPerMm))
         return pdf_check::texts::fill(pdf_check::texts::pageTooLargeToRender, { "шаблона" });
     return {};
 }
