@@ -24,7 +24,9 @@ RectMm matchedTrim(const PageBoxes &firstPage);
 bool fittingSelections(const std::filesystem::path &file, std::vector<layout_rules::Selection> *fitting,
                        RectMm *trim, std::string *refusal);
 
-// What --suggest says of one file.
+// What --suggest says of one file, and its JSON object: file, read,
+// refusal (null when read), trim ([width, height] in mm, null when not
+// read), fits and fitsSelections as a check's report has them. Free of qpdf.
 struct Suggestion {
     std::string file;
     bool read = false;
@@ -32,6 +34,7 @@ struct Suggestion {
     RectMm trim;
     std::vector<layout_rules::Selection> fitting;
 };
+std::string toJson(const Suggestion &suggestion);
 
 // The selection as prepress-check's arguments, to paste back:
 // "--press UniSet-70 --roll 840 --format А4 --magazine без-графеек --binding скрепка".

@@ -36,18 +36,28 @@ int suggestSelections(const Invocation &invocation)
 {
     Output out;
     int status = 0;
+    if (invocation.json && !out.put("[\n"))
+        return out.refusal();
+    bool first = true;
     for (const std::filesystem::path &file : invocation.files) {
         pdf_check::Suggestion suggestion;
         suggestion.file = file.native();
         suggestion.read = pdf_check::fittingSelections(file, &suggestion.fitting, &suggestion.trim,
                                                        &suggestion.refusal);
         status = std::max(status, !suggestion.read ? 2 : suggestion.fitting.empty() ? 1 : 0);
-        if (!out.put(asText(suggestion)))
+        if (invocation.json)
+            out.put((first ? "" : ",\n") + pdf_check::toJson(suggestion));
+        else
+            out.put(asText(suggestion));
+        if (out.failed())
             return out.refusal();
+        first = false;
         if (stopAsked())
             return refuse(pdf_check::texts::cancelled);
     }
-    return status;
+    if (invocation.json)
+        out.put("\n]\n");
+    return out.failed() ? out.refusal() : status;
 }
 
 bool selectionFor(const Invocation &invocation, const std::filesystem::path &file,

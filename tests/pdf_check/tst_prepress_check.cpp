@@ -21,6 +21,7 @@
 #include <unistd.h>
 
 #include "fixture.h"
+#include "pdf_check/template.h"
 #include "tests/pdf_render/raw_pdf.h"
 
 using namespace fixture;
@@ -570,6 +571,79 @@ private slots:
         QVERIFY(!QFile::exists(started));
         QCOMPARE(QFile::exists(file), drawing);
         verifyNothingLeft(file.toUtf8(), {});
+    }
+
+    // An option that would change nothing in the mode asked is an error with
+    // one line, instead of being taken and ignored.
+    void optionsWithoutEffect_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("message");
+        const QString file = "x.pdf";
+        // clang-format off
+        QTest::newRow("--draw with --fix")            << QStringList { "--draw", "1", "--fix", "copy.pdf", file } << "--draw и --fix не задаются вместе.";
+        QTest::newRow("--draw with --template")       << a3 + QStringList { "--draw", "1", "--template", "-" } << "--draw и --template не задаются вместе.";
+        QTest::newRow("--suggest with --template")    << a3 + QStringList { "--template", "-", "--suggest" } << "--template и --suggest не задаются вместе.";
+        QTest::newRow("--pixels-per-mm without --draw") << a3 + QStringList { "--pixels-per-mm", "8", file } << "--pixels-per-mm относится только к --draw.";
+        QTest::newRow("--pixels-per-mm with --template") << a3 + QStringList { "--pixels-per-mm", "8", "--template", "-" } << "--pixels-per-mm относится только к --draw.";
+        QTest::newRow("--progress-fd with --fix")     << a3 + QStringList { "--progress-fd", "3", "--fix", "copy.pdf", file } << "--progress-fd не действует вместе с --fix.";
+        QTest::newRow("--progress-fd with --fix-into") << a3 + QStringList { "--fix-into", "fixed", "--progress-fd", "3", file } << "--progress-fd не действует вместе с --fix-into.";
+        QTest::newRow("--progress-fd with --fix-plan") << a3 + QStringList { "--fix-plan", "--progress-fd", "3", file } << "--progress-fd не действует вместе с --fix-plan.";
+        QTest::newRow("--progress-fd with --draw")    << QStringList { "--progress-fd", "3", "--draw", "1", file } << "--progress-fd не действует вместе с --draw.";
+        QTest::newRow("--suggest with --press")       << QStringList { "--suggest", "--press", "UniSet-70", file } << "--press не действует вместе с --suggest.";
+        QTest::newRow("--suggest with --format")      << QStringList { "--format", "А3", "--suggest", file } << "--format не действует вместе с --suggest.";
+        QTest::newRow("--suggest with --jobs")        << QStringList { "--suggest", "--jobs", "2", file } << "--jobs не действует вместе с --suggest.";
+        QTest::newRow("--draw with --json")           << QStringList { "--draw", "1", "--json", file } << "--json не действует вместе с --draw.";
+        QTest::newRow("--draw with --jobs")           << QStringList { "--draw", "1", "--jobs", "2", file } << "--jobs не действует вместе с --draw.";
+        QTest::newRow("--draw with a selection")      << a3 + QStringList { "--draw", "1", file } << "--press не действует вместе с --draw.";
+        QTest::newRow("--template with --json")       << a3 + QStringList { "--template", "-", "--json" } << "--json не действует вместе с --template.";
+        QTest::newRow("--template with --timeout")    << a3 + QStringList { "--timeout", "5", "--template", "-" } << "--timeout не действует вместе с --template.";
+        QTest::newRow("an option given twice")        << a3 + QStringList { "--jobs", "2", "--jobs=4", file } << "параметр «--jobs» указан дважды.";
+        // clang-format on
+    }
+    void optionsWithoutEffect()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, message);
+        const Run r = run(arguments);
+        QCOMPARE(r.status, 2);
+        QCOMPARE(r.out, QByteArray());
+        QCOMPARE(QString::fromUtf8(r.err), "prepress-check: " + message + "\nПодробнее: prepress-check --help\n");
+    }
+
+    // --suggest --json: an array of one object per file, as the README
+    // describes it.
+    void suggestJson_data()
+    {
+        QTest::addColumn<Make>("make");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("object"); // FILE: the file's name
+        Page odd;
+        odd.media.rect = RectMm { 0, 0, 250, 300 };
+        const layout_rules::Conditions a3 = layout_rules::conditionsOf({ 0, 0, 2 });
+        const Make made = bytes(
+            QByteArray::fromStdString(pdf_check::templatePdf(a3, pdf_check::proposedTrim(a3))));
+        // clang-format off
+        QTest::newRow("a template of UniSet-70, 840, А3") << made << 0 << QByteArray(R"({"file":"FILE","read":true,"refusal":null,"trim":[289.0,420.0],"fits":["UniSet-70, 840, А3","RondoSet-170, 840, А3"],"fitsSelections":[{"press":"UniSet-70","roll":"840","format":"А3","magazine":null,"binding":null,"arguments":["--press","UniSet-70","--roll","840","--format","А3"]},{"press":"RondoSet-170","roll":"840","format":"А3","magazine":null,"binding":null,"arguments":["--press","RondoSet-170","--roll","840","--format","А3"]}]})");
+        QTest::newRow("a trim that fits nothing")        << pdf(one(odd)) << 1 << QByteArray(R"({"file":"FILE","read":true,"refusal":null,"trim":[250.0,300.0],"fits":[],"fitsSelections":[]})");
+        QTest::newRow("an empty file")                   << bytes("") << 2 << QByteArray(R"({"file":"FILE","read":false,"refusal":"Файл пуст.","trim":null,"fits":[],"fitsSelections":[]})");
+        // clang-format on
+    }
+    void suggestJson()
+    {
+        QFETCH(Make, make);
+        QFETCH(int, status);
+        QFETCH(QByteArray, object);
+        const QString file = path("suggested.pdf");
+        QFile::remove(file);
+        QVERIFY(make(file.toUtf8()));
+        const Run r = run({ "--suggest", "--json", file, file });
+        QCOMPARE(r.status, status);
+        object.replace("FILE", file.toUtf8());
+        QCOMPARE(r.out, "[\n" + object + ",\n" + object + "\n]\n");
+        QJsonParseError error;
+        QCOMPARE(QJsonDocument::fromJson(r.out, &error).array().size(), 2);
+        QCOMPARE(error.error, QJsonParseError::NoError);
     }
 
     void helpAndVersion()
