@@ -3,7 +3,8 @@
 // The selections a file fits: those whose trim page 1's trim matches (its
 // TrimBox, or the page itself when it has none), within the size
 // allowance: the magazine's by kind and binding, the newspapers' by the
-// trim the template proposes for them.
+// trim the template proposes for them or by the drawing's figures, the two
+// trims their trim size rule takes without a word or with its advice.
 
 #include <filesystem>
 #include <string>

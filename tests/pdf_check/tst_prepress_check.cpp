@@ -138,6 +138,26 @@ QString notesOf(const QJsonObject &report)
     return all.join(' ');
 }
 
+// A newspaper page laid out as conformingPage lays it, for a trim of any
+// size: 10 mm of margin, a 3 mm BleedBox, artwork inside the bands, text
+// and crop marks.
+Document newspaper(const layout_rules::Conditions &c, double width, double height)
+{
+    const RectMm trim { 10, 10, 10 + width, 10 + height };
+    const RectMm media { 0, 0, width + 20, height + 20 };
+    Page page;
+    page.media.rect = media;
+    page.trim.rect = trim;
+    page.bleed.rect = RectMm { trim.left - 3, trim.bottom - 3, trim.right + 3, trim.top + 3 };
+    const auto &b = c.bands;
+    page.items.push_back(fill(
+        { trim.left + b.left + 1, trim.bottom + b.bottom + 1, trim.right - b.right - 1, trim.top - b.top - 1 }));
+    page.items.push_back(text(trim.left + 20, trim.top - 30, 12, "Headline", true));
+    for (const Item &mark : cropMarks(trim, media, 3))
+        page.items.push_back(mark);
+    return one(page);
+}
+
 // One page of mediaBox (in PDF units) and the entries added, as bytes: a
 // file of a few hundred bytes whatever the size of its page.
 Make onePage(const std::string &mediaBox, const std::string &entries = {}, int pages = 1)
@@ -158,6 +178,7 @@ Make onePage(const std::string &mediaBox, const std::string &entries = {}, int p
 
 Q_DECLARE_METATYPE(Make)
 Q_DECLARE_METATYPE(Document)
+Q_DECLARE_METATYPE(layout_rules::Selection)
 
 class TestPrepressCheck : public QObject {
     Q_OBJECT
@@ -644,6 +665,52 @@ private slots:
         QJsonParseError error;
         QCOMPARE(QJsonDocument::fromJson(r.out, &error).array().size(), 2);
         QCOMPARE(error.error, QJsonParseError::NoError);
+    }
+
+    // A newspaper file that passes every condition of its selection is
+    // suggested for it, and a check without a selection checks it for the
+    // first suggested, as the check with those arguments does: laid out to
+    // the house's trim or to the drawing's figures, each within 0.5 mm.
+    void newspaperFits_data()
+    {
+        QTest::addColumn<layout_rules::Selection>("selection");
+        QTest::addColumn<double>("width");
+        QTest::addColumn<double>("height");
+        QTest::addColumn<QStringList>("suggested");
+        const layout_rules::Selection uniSet800 { 0, 1, 2 }, rondoSet { 1, 0, 2 };
+        const QStringList a3Both = { "--press UniSet-70 --roll 840 --format А3",
+                                     "--press RondoSet-170 --roll 840 --format А3" };
+        // clang-format off
+        QTest::newRow("the drawing's 269 × 420")           << uniSetA3 << 269.0 << 420.0 << a3Both;
+        QTest::newRow("the drawing's, 0.4 mm off")         << uniSetA3 << 269.4 << 419.6 << a3Both;
+        QTest::newRow("the drawing's, for RondoSet-170")   << rondoSet << 268.6 << 420.4 << a3Both;
+        QTest::newRow("the drawing's for the 800 mm roll") << uniSet800 << 269.0 << 400.0 << QStringList { "--press UniSet-70 --roll 800 --format А3" };
+        QTest::newRow("the house's 289 × 420")             << uniSetA3 << 289.0 << 420.0 << a3Both;
+        QTest::newRow("the house's, 0.4 mm off")           << uniSetA3 << 288.6 << 420.4 << a3Both;
+        // clang-format on
+    }
+    void newspaperFits()
+    {
+        QFETCH(layout_rules::Selection, selection);
+        QFETCH(double, width);
+        QFETCH(double, height);
+        QFETCH(QStringList, suggested);
+        const QString file = path("newspaper.pdf");
+        QFile::remove(file);
+        QVERIFY(write(newspaper(layout_rules::conditionsOf(selection), width, height), file.toStdString()));
+        const Run checked = run(optionsOf(selection) + QStringList { file });
+        QVERIFY2(checked.status == 0, checked.out.constData());
+        const Run suggestion = run({ "--suggest", file });
+        QCOMPARE(suggestion.status, 0);
+        QStringList lines = QString::fromUtf8(suggestion.out).split('\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines.takeFirst(), file + ":");
+        for (QString &line : lines)
+            line = line.trimmed();
+        QCOMPARE(lines, suggested);
+        const Run chosen = run({ file });
+        const Run first = run(suggested.first().split(' ') + QStringList { file });
+        QCOMPARE(chosen.status, first.status);
+        QCOMPARE(chosen.out, first.out);
     }
 
     void helpAndVersion()
