@@ -37,14 +37,26 @@ const char *const kNoCopy     = texts::noRenderCopy;
 const char *const kCancelled  = texts::cancelled;
 // clang-format on
 
-// A page beyond this (3.2 x 3.2 m at 0.2 mm a pixel, 1 GiB in CMYK) is not
-// held in memory; the sentence says so.
-constexpr std::int64_t kMaxPixels = std::int64_t(16000) * 16000;
-
-// The pixels of a page's raster, as Ghostscript rounds its size up.
-double pixelsOf(const RectMm &media, double pixelsPerMm)
+// A resolution in tenths of a pixel a millimetre as the sentences say it:
+// "40", "26,9".
+std::string tenthsWords(long tenths)
 {
-    return std::ceil(media.width() * pixelsPerMm) * std::ceil(media.height() * pixelsPerMm);
+    char buffer[32];
+    if (tenths % 10 == 0)
+        std::snprintf(buffer, sizeof buffer, "%ld", tenths / 10);
+    else
+        std::snprintf(buffer, sizeof buffer, "%ld,%ld", tenths / 10, tenths % 10);
+    return buffer;
+}
+
+// The largest resolution, in tenths, at which the page's raster is within
+// the limit.
+long largestTenths(const RectMm &media)
+{
+    long tenths = long(std::floor(std::sqrt(double(kMaxPixels) / (media.width() * media.height())) * 10));
+    while (tenths > 1 && pixelsOf(media, double(tenths) / 10) > double(kMaxPixels))
+        --tenths;
+    return tenths;
 }
 
 // Descriptors that qpdf needs to write a copy: the file read, the copy.
@@ -441,7 +453,7 @@ bool renderInk(const fs::path &file, int pageCount, const RenderOptions &options
     if (pageCount <= 0)
         return fail(error, noPageSentence(1));
     for (std::size_t i = 0; i < options.media.size(); ++i)
-        if (pixelsOf(options.media[i], options.pixelsPerMm) > double(kMaxPixels))
+        if (!renderable(options.media[i], options.pixelsPerMm))
             return fail(error, texts::fill(texts::pageTooLargeToRender, { std::to_string(i + 1) }));
     gs::PrivateFolder folder;
     UniqueFd input;
@@ -571,6 +583,18 @@ bool renderRgb(const fs::path &file, int page, double pixelsPerMm, const RenderO
     const auto executable = gs::findGhostscript();
     if (!executable)
         return fail(error, kGsMissing);
+    // Said as the check says it when the check could not draw it either;
+    // else with the resolution that would do.
+    if (page >= 1 && std::size_t(page) <= options.media.size()
+        && !renderable(options.media[std::size_t(page) - 1], pixelsPerMm)) {
+        const RectMm &media = options.media[std::size_t(page) - 1];
+        if (!renderable(media, kCheckPixelsPerMm))
+            return fail(error, texts::fill(texts::pageTooLargeToRender, { std::to_string(page) }));
+        return fail(error,
+                    texts::fill(texts::drawingTooLarge,
+                                { std::to_string(page), tenthsWords(std::lround(pixelsPerMm * 10)),
+                                  tenthsWords(largestTenths(media)) }));
+    }
     gs::PrivateFolder folder;
     UniqueFd input;
     std::vector<std::string> notes;

@@ -24,12 +24,13 @@
 #include "pdf_check/check_values.h"
 #include "pdf_check/content.h" // readContent, which used to live here
 #include "pdf_check/page_facts.h"
+#include "pdf_check/page_limits.h"
 #include "pdf_check/processors.h"
 
 namespace pdf_check {
 
 struct RenderOptions {
-    double pixelsPerMm = 5; // 0.2 mm a pixel: the 0.5 mm allowance spans 2.5 pixels
+    double pixelsPerMm = kCheckPixelsPerMm;
     int jobs = 0; // processes at once; 0 is the number of cores
     int niceness = 0; // each process runs at this nice value at least
     int pageTimeoutSeconds = 60;
@@ -61,7 +62,9 @@ bool renderInk(const std::filesystem::path &file, int pageCount, const RenderOpt
                const InkCallback &onPage, const std::atomic<bool> *cancel, RenderError *error);
 
 // The page as displayed on screen, into an RgbImage (check_values.h). The
-// resolution is pixelsPerMm; of options, the niceness and the time limit.
+// resolution is pixelsPerMm; of options, the niceness, the time limit and
+// the MediaBoxes: a page whose raster would pass the renderer's limit at
+// that resolution is refused before anything is drawn.
 bool renderRgb(const std::filesystem::path &file, int page, double pixelsPerMm, const RenderOptions &options,
                RgbImage *image, const std::atomic<bool> *cancel, RenderError *error);
 

@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "pdf_check/check_values.h"
 #include "pdf_check/findings.h"
 #include "pdf_check/report_format.h"
 #include "pdf_check/report_read.h"
@@ -276,6 +277,23 @@ std::string toJson(const Report &report, const layout_rules::Selection &selectio
     Json json = reportOf(report);
     json["summary"] = summaryOf(report, selection);
     return dumped(json);
+}
+
+std::string toJson(const Suggestion &s)
+{
+    Json fits = Json::array();
+    for (const layout_rules::Selection &fitting : s.fitting)
+        fits.push_back(text(describeSelection(fitting)));
+    const Json json = {
+        { "file", text(s.file) },
+        { "read", s.read },
+        { "refusal", s.read ? Json(nullptr) : text(s.refusal) },
+        { "trim",
+          s.read ? Json::array({ number(s.trim.width(), 2), number(s.trim.height(), 2) }) : Json(nullptr) },
+        { "fits", std::move(fits) },
+        { "fitsSelections", selections(s.fitting) },
+    };
+    return json.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
 std::string toJson(const FixPlanNotes &fixPlan)

@@ -17,6 +17,7 @@
 #include <qpdf/QPDFObjectHandle.hh>
 
 #include "pdf_check/file_source.h"
+#include "pdf_check/page_limits.h"
 #include "pdf_check/pdf_header.h"
 #include "pdf_check/texts.h"
 
@@ -24,7 +25,6 @@ namespace pdf_check {
 
 namespace {
 
-constexpr double kMaxPageUnits = 14400;
 constexpr double kMmPerInch = 25.4;
 constexpr double kUnitsPerInch = 72;
 

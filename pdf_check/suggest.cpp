@@ -50,8 +50,13 @@ std::vector<Selection> fittingSelections(const PageBoxes &page)
         const layout_rules::Conditions c = layout_rules::conditionsOf(s);
         if (c.refusal != layout_rules::Refusal::None)
             continue;
-        const TrimSize wanted = proposedTrim(c);
-        if (rules::sameSize(trim.width(), trim.height(), wanted))
+        // A newspaper passes the trim size rule with the house's trim, and
+        // with the drawing's figures that its advice names (А3's width
+        // figure is the printable field, not the trim): a file laid out to
+        // either is made for the selection.
+        const TrimSize drawn { double(c.widthFigure), double(c.heightFigure) };
+        if (rules::sameSize(trim.width(), trim.height(), proposedTrim(c))
+            || (!c.isMagazine() && rules::sameSize(trim.width(), trim.height(), drawn)))
             fitting.push_back(s);
     }
     return fitting;

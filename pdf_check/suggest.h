@@ -3,7 +3,8 @@
 // The selections a file fits: those whose trim page 1's trim matches (its
 // TrimBox, or the page itself when it has none), within the size
 // allowance: the magazine's by kind and binding, the newspapers' by the
-// trim the template proposes for them.
+// trim the template proposes for them or by the drawing's figures, the two
+// trims their trim size rule takes without a word or with its advice.
 
 #include <filesystem>
 #include <string>
@@ -23,6 +24,18 @@ RectMm matchedTrim(const PageBoxes &firstPage);
 // The same for a file; false with the sentence when it cannot be read.
 bool fittingSelections(const std::filesystem::path &file, std::vector<layout_rules::Selection> *fitting,
                        RectMm *trim, std::string *refusal);
+
+// What --suggest says of one file, and its JSON object: file, read,
+// refusal (null when read), trim ([width, height] in mm, null when not
+// read), fits and fitsSelections as a check's report has them. Free of qpdf.
+struct Suggestion {
+    std::string file;
+    bool read = false;
+    std::string refusal;
+    RectMm trim;
+    std::vector<layout_rules::Selection> fitting;
+};
+std::string toJson(const Suggestion &suggestion);
 
 // The selection as prepress-check's arguments, to paste back:
 // "--press UniSet-70 --roll 840 --format А4 --magazine без-графеек --binding скрепка".

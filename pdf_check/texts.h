@@ -322,6 +322,8 @@ inline constexpr char pageCountDiffers[]
     = "Ghostscript насчитал в файле другое число страниц, чем прочитано из его структуры ({}).";
 inline constexpr char diskFull[] = "На диске для временных файлов проверки не осталось места.";
 inline constexpr char pageTooLargeToRender[] = "Страница {} слишком велика для отрисовки: больше 10 м².";
+inline constexpr char drawingTooLarge[]
+    = "Страница {} слишком велика для отрисовки при {} точках на миллиметр; для неё — не больше {}.";
 inline constexpr char tooManyOpenFiles[] = "Для проверки файла не хватило дескрипторов файлов.";
 
 // The machine's resource a step ran out of, by errno; null for any other

@@ -3,10 +3,17 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <cmath>
 #include <iterator>
+#include <string>
+#include <vector>
 #include <optional>
 
 #include "pdf_check/check_values.h"
+#include "pdf_check/page_limits.h"
+#include "pdf_check/rules.h"
+#include "pdf_check/template.h"
+#include "pdf_check/texts.h"
 
 namespace prepress_check {
 
@@ -98,18 +105,76 @@ std::string inQuotes(std::string_view text)
     return "«" + std::string(text) + "»";
 }
 
+// Why the template's trim would make a page the check does not take as the
+// selection's: a magazine's trim is its own; a newspaper's leaves a
+// printable field inside its bands, and its page (the trim and the PDF
+// margin) is within the sizes the check reads and renders. Empty when it
+// would do.
+std::string trimRefusal(const layout_rules::Conditions &c, const std::pair<double, double> &asked)
+{
+    const pdf_check::TrimSize trim { asked.first, asked.second };
+    if (pdf_check::trimIsFixed(c)) {
+        const pdf_check::TrimSize own = pdf_check::proposedTrim(c);
+        if (pdf_check::rules::sameSize(trim.width, trim.height, own))
+            return {};
+        return "у журнала обрезной формат " + std::to_string(std::lround(own.width)) + " × "
+            + std::to_string(std::lround(own.height)) + " мм, другой не задаётся.";
+    }
+    const int across = c.bands.left + c.bands.right, down = c.bands.top + c.bands.bottom;
+    if (trim.width <= across || trim.height <= down)
+        return "в обрезном формате не остаётся места внутри незапечатываемых полей: нужно больше "
+            + std::to_string(across) + " × " + std::to_string(down) + " мм.";
+    // In PDF units as the template writes them, to three decimals.
+    const pdf_check::RectMm media = pdf_check::templateBoxes(c, trim).media;
+    auto units = [](double mm) { return std::round(mm * 72 / 25.4 * 1000) / 1000; };
+    if (units(media.width()) > pdf_check::kMaxPageUnits || units(media.height()) > pdf_check::kMaxPageUnits)
+        return pdf_check::texts::fill(pdf_check::texts::pageTooLarge, { "шаблона" });
+    if (!pdf_check::renderable(media, pdf_check::kCheckPixelsPerMm))
+        return pdf_check::texts::fill(pdf_check::texts::pageTooLargeToRender, { "шаблона" });
+    return {};
+}
+
+// Whether the option acts in the mode (the option that chose it, "" for a
+// check).
+bool allowedIn(const std::string &mode, const std::string &option)
+{
+    static const std::vector<std::string> selection = { "--press", "--roll", "--format", "--magazine",
+                                                        "--binding" };
+    const bool selects = std::find(selection.begin(), selection.end(), option) != selection.end();
+    const bool checks = option == "--jobs" || option == "--timeout" || option == "--json";
+    if (mode.empty())
+        return selects || checks || option == "--progress-fd";
+    if (mode == "--fix" || mode == "--fix-into")
+        return selects || checks || option == "--mirror-bleed" || option == "--force";
+    if (mode == "--fix-plan") // JSON in any case
+        return selects || checks;
+    if (mode == "--suggest")
+        return option == "--json";
+    if (mode == "--draw")
+        return option == "--pixels-per-mm" || option == "--timeout";
+    if (mode == "--template")
+        return selects || option == "--trim";
+    return false;
+}
+
 } // namespace
 
 std::string usage()
 {
     return "Использование: prepress-check --press МАШИНА [--roll ШИРИНА] --format ФОРМАТ\n"
            "                      [--magazine ВИД] [--binding СКРЕПЛЕНИЕ]\n"
-           "                      [--json] [--jobs N] [--timeout СЕКУНДЫ]\n"
+           "                      [--json] [--jobs N] [--timeout СЕКУНДЫ] [--progress-fd N]\n"
            "                      [--fix КОПИЯ.pdf | --fix-into ПАПКА] [--mirror-bleed] [--force]\n"
            "                      [--report ОТЧЁТ.pdf]\n"
            "                      [--] ФАЙЛ.pdf...\n"
+           "       prepress-check [ИЗДАНИЕ] --fix-plan [--jobs N] [--timeout СЕКУНДЫ] [--] ФАЙЛ.pdf\n"
+           "       prepress-check --suggest [--json] [--] ФАЙЛ.pdf...\n"
+           "       prepress-check --draw СТРАНИЦА [--pixels-per-mm N] [--timeout СЕКУНДЫ] [--] ФАЙЛ.pdf\n"
+           "       prepress-check ИЗДАНИЕ --template ФАЙЛ.pdf [--trim ШxВ]\n"
            "\n"
            "Проверяет PDF-файлы по техническим условиям выбранной печатной машины и формата.\n"
+           "ИЗДАНИЕ — --press, --roll, --format, --magazine и --binding. Параметр, который\n"
+           "в выбранном режиме ничего бы не изменил, — ошибка.\n"
            "\n"
            "  --press МАШИНА        UniSet-70 (uniset) или RondoSet-170 (rondoset)\n"
            "  --roll ШИРИНА         ширина роля: 840, 800 или 700 для UniSet-70; 840 для\n"
@@ -119,7 +184,7 @@ std::string usage()
            "                        (without-pin-holes, по умолчанию) или с-графейками\n"
            "                        (with-pin-holes)\n"
            "  --binding СКРЕПЛЕНИЕ  для журнала А4: скрепка (staple, по умолчанию) или клей (glue)\n"
-           "  --json                отчёт в JSON вместо текста\n"
+           "  --json                отчёт (и --suggest) в JSON вместо текста\n"
            "  --jobs N              процессов отрисовки одновременно (по умолчанию: число ядер)\n"
            "  --timeout СЕКУНДЫ     сколько ждать страницу от Ghostscript (по умолчанию 60)\n"
            "  --progress-fd N       ход проверки в дескриптор N: «pages ЧИСЛО», затем\n"
@@ -152,6 +217,8 @@ Invocation parseArguments(int argc, char **argv)
 {
     Invocation invocation;
     std::optional<std::string> press, roll, format, magazine, binding;
+    std::string trimText;
+    std::vector<std::string> given; // the options named, in their order
     bool options = true;
     for (int i = 1; i < argc; ++i) {
         std::string_view arg = argv[i];
@@ -168,6 +235,10 @@ Invocation parseArguments(int argc, char **argv)
             shown.action = arg == "--version" ? Invocation::Version : Invocation::Help;
             return shown;
         }
+        const bool flag = arg == "--json" || arg == "--suggest" || arg == "--fix-plan" || arg == "--mirror-bleed"
+            || arg == "--force";
+        if (flag)
+            given.emplace_back(arg);
         if (arg == "--json") {
             invocation.json = true;
             continue;
@@ -203,6 +274,10 @@ Invocation parseArguments(int argc, char **argv)
         const bool target = name == "--fix" || name == "--fix-into" || name == "--report";
         if (!slot && !numeric && !target)
             return refuse("неизвестный параметр " + inQuotes(arg) + ".");
+        // The first of two would have no effect.
+        if (std::find(given.begin(), given.end(), name) != given.end())
+            return refuse("параметр " + inQuotes(name) + " указан дважды.");
+        given.emplace_back(name);
         if (!hasValue) {
             if (i + 1 >= argc)
                 return refuse("у параметра " + inQuotes(name) + " нет значения.");
@@ -239,6 +314,7 @@ Invocation parseArguments(int argc, char **argv)
                 return refuse("--template: не указан файл.");
             invocation.templateOut = std::string(value);
         } else if (name == "--trim") {
+            trimText = std::string(value);
             const std::size_t x = value.find_first_of("xX");
             const auto width = x == std::string_view::npos ? std::nullopt : decimal(value.substr(0, x), 10000);
             const auto height = x == std::string_view::npos ? std::nullopt : decimal(value.substr(x + 1), 10000);
@@ -273,6 +349,33 @@ Invocation parseArguments(int argc, char **argv)
         if (invocation.files.size() != 1)
             return refuse("--report: нужен ровно один файл.");
     }
+    if (!invocation.fixTarget.empty() && !invocation.fixFolder.empty())
+        return refuse("укажите либо --fix, либо --fix-into.");
+    if (invocation.fixPlan && (invocation.fixing() || invocation.action == Invocation::Suggest))
+        return refuse("--fix-plan ничего не записывает: уберите --fix, --fix-into и --suggest.");
+    if (invocation.action == Invocation::Suggest && invocation.fixing())
+        return refuse("--suggest не записывает копий: уберите --fix и --fix-into.");
+    // What the run does, and the options that act in it: any other is an
+    // error, never silently without effect.
+    std::vector<std::string> modes;
+    for (const char *mode : { "--draw", "--template", "--suggest", "--fix-plan", "--fix", "--fix-into" })
+        if (std::find(given.begin(), given.end(), mode) != given.end())
+            modes.emplace_back(mode);
+    if (modes.size() > 1)
+        return refuse(modes[0] + " и " + modes[1] + " не задаются вместе.");
+    const std::string mode = modes.empty() ? "" : modes.front();
+    for (const std::string &option : given) {
+        if (option == mode || allowedIn(mode, option))
+            continue;
+        // The saved report goes with a check, and may replace a report there.
+        if (mode.empty() && (option == "--report" || (option == "--force" && !invocation.reportOut.empty())))
+            continue;
+        if (option == "--mirror-bleed" || option == "--force")
+            return refuse("--mirror-bleed относится только к --fix и --fix-into, --force — к ним и к --report.");
+        if (option == "--trim" || option == "--pixels-per-mm")
+            return refuse(option + " относится только к " + (option == "--trim" ? "--template." : "--draw."));
+        return refuse(option + " не действует вместе с " + mode + ".");
+    }
 
     if (invocation.drawPage > 0) {
         if (invocation.files.size() != 1)
@@ -280,19 +383,10 @@ Invocation parseArguments(int argc, char **argv)
         invocation.action = Invocation::Draw;
         return invocation;
     }
-
-    if (!invocation.fixTarget.empty() && !invocation.fixFolder.empty())
-        return refuse("укажите либо --fix, либо --fix-into.");
     if (!invocation.fixTarget.empty() && invocation.files.size() > 1)
         return refuse("--fix записывает копию одного файла; для нескольких укажите --fix-into ПАПКА.");
-    if ((invocation.mirrorBleed || (invocation.force && invocation.reportOut.empty())) && !invocation.fixing())
-        return refuse("--mirror-bleed относится только к --fix и --fix-into, --force — к ним и к --report.");
-    if (invocation.fixPlan && (invocation.fixing() || invocation.action == Invocation::Suggest))
-        return refuse("--fix-plan ничего не записывает: уберите --fix, --fix-into и --suggest.");
     if (invocation.fixPlan && invocation.files.size() != 1)
         return refuse("--fix-plan: нужен ровно один файл.");
-    if (invocation.action == Invocation::Suggest && invocation.fixing())
-        return refuse("--suggest не записывает копий: уберите --fix и --fix-into.");
     if (invocation.action == Invocation::Suggest) {
         if (invocation.files.empty())
             return refuse("не указан ни один файл.");
@@ -356,11 +450,13 @@ Invocation parseArguments(int argc, char **argv)
     if (!invocation.templateOut.empty()) {
         if (!invocation.files.empty())
             return refuse("--template не проверяет файлы: уберите их из команды.");
+        if (invocation.trim)
+            if (const std::string wrong = trimRefusal(layout_rules::conditionsOf(s), *invocation.trim);
+                !wrong.empty())
+                return refuse("--trim " + inQuotes(trimText) + ": " + wrong);
         invocation.action = Invocation::Template;
         return invocation;
     }
-    if (invocation.trim)
-        return refuse("--trim относится только к --template.");
     if (invocation.files.empty())
         return refuse("не указан ни один файл.");
     return invocation;

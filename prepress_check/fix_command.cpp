@@ -44,7 +44,8 @@ int fixFiles(const Invocation &invocation, const pdf_check::CheckOptions &option
                       << "\n";
         } else {
             shown = std::move(result.original);
-            std::cerr << "prepress-check: " << pdf_check::format::oneLine(file.native()) << ": " << result.refusal
+            // The refusal names the target, which may be anything.
+            std::cerr << "prepress-check: " << pdf_check::format::oneLine(file.native() + ": " + result.refusal)
                       << "\n";
             shown.notFixed = std::move(result.notFixed);
         }

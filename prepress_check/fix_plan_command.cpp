@@ -1,7 +1,7 @@
 #include "fix_plan_command.h"
 
-#include <iostream>
-
+#include "output.h"
+#include "pdf_check/report_format.h"
 #include "pdf_check/texts.h"
 #include "suggest_command.h"
 
@@ -13,10 +13,8 @@ int planFixes(const Invocation &invocation, const pdf_check::CheckOptions &optio
     const std::filesystem::path &file = invocation.files.front();
     layout_rules::Selection selection;
     std::string unfitting;
-    if (!selectionFor(invocation, file, &selection, &unfitting)) {
-        std::cerr << "prepress-check: " << file.native() << ": " << unfitting << "\n";
-        return 2;
-    }
+    if (!selectionFor(invocation, file, &selection, &unfitting))
+        return refuse(file.native() + ": " + unfitting);
     // The plan a check's report carries, as --json gives it with the rest.
     pdf_check::CheckOptions planning = options;
     planning.planFixes = true;
@@ -27,8 +25,10 @@ int planFixes(const Invocation &invocation, const pdf_check::CheckOptions &optio
     else
         plan.refusal = report.refusal;
     const bool nothing = report.fixPlan.has_value();
-    std::cout << pdf_check::toJson(plan) << "\n";
-    std::cout.flush();
+    Output out;
+    out.put(pdf_check::toJson(plan) + "\n");
+    if (out.failed())
+        return out.refusal();
     return plan.refusal.empty() ? 0 : nothing ? 1 : 2;
 }
 

@@ -12,6 +12,7 @@
 #include <csignal>
 #include <cstdio>
 #include <iostream>
+#include <optional>
 #include <string_view>
 
 #include "arguments.h"
@@ -32,7 +33,7 @@ using prepress_check::refuse;
 using prepress_check::writeAll;
 using prepress_check::writeError;
 
-std::atomic<bool> g_cancel { false };
+std::atomic<bool> &g_cancel = prepress_check::stopAsked();
 
 void cancel(int)
 {
@@ -56,17 +57,18 @@ void onSignals()
 }
 
 // Progress for the program that started this one: the page count as soon as
-// it is known, then each page done. Its reader going away stops nothing.
-pdf_check::Progress progressTo(int fd, int *lastCount)
+// it is known, then each page done. Its reader going away or not reading
+// stops nothing: what it does not take at once is dropped.
+pdf_check::Progress progressTo(prepress_check::DroppedLines *sink, int *lastCount)
 {
-    return [fd, lastCount](int done, int count) {
+    return [sink, lastCount](int done, int count) {
         std::string lines;
         if (count != *lastCount)
             lines += "pages " + std::to_string(count) + "\n";
         *lastCount = count;
         if (done > 0)
             lines += "done " + std::to_string(done) + "\n";
-        (void)writeAll(fd, lines);
+        sink->put(lines);
     };
 }
 
@@ -86,13 +88,16 @@ int check(const prepress_check::Invocation &invocation)
     Output out;
     int status = 0;
     bool first = true;
-    if (invocation.json)
-        out.put("[\n");
+    if (invocation.json && !out.put("[\n"))
+        return out.refusal();
+    std::optional<prepress_check::DroppedLines> progressLines;
+    if (invocation.progressFd >= 0)
+        progressLines.emplace(invocation.progressFd);
     for (const std::filesystem::path &file : invocation.files) {
         pdf_check::Progress progress;
         int lastCount = -1;
-        if (invocation.progressFd >= 0)
-            progress = progressTo(invocation.progressFd, &lastCount);
+        if (progressLines)
+            progress = progressTo(&*progressLines, &lastCount);
         else if (terminal)
             progress = [&](int done, int count) {
                 std::fprintf(stderr, "\r%s: страница %d из %d",
@@ -102,9 +107,7 @@ int check(const prepress_check::Invocation &invocation)
         layout_rules::Selection selection;
         std::string unfitting;
         if (!prepress_check::selectionFor(invocation, file, &selection, &unfitting)) {
-            std::cerr << "prepress-check: " << pdf_check::format::oneLine(file.native()) << ": " << unfitting
-                      << "\n";
-            status = 2;
+            status = refuse(file.native() + ": " + unfitting);
             continue;
         }
         const pdf_check::Report report = pdf_check::check(file, selection, options, progress, &g_cancel);
@@ -143,6 +146,10 @@ int draw(const prepress_check::Invocation &invocation)
                       + std::to_string(invocation.drawPage) + " нет.");
     pdf_check::RenderOptions options;
     options.pageTimeoutSeconds = invocation.timeoutSeconds;
+    // A page past the renderer's limit is refused before Ghostscript fills
+    // the temporary folder with it.
+    for (const pdf_check::PageBoxes &page : structure.pages)
+        options.media.push_back(page.media);
     pdf_check::RgbImage image;
     pdf_check::RenderError error;
     if (!pdf_check::renderRgb(invocation.files.front(), invocation.drawPage, invocation.pixelsPerMm, options,
@@ -182,18 +189,20 @@ int writeTemplate(const prepress_check::Invocation &invocation)
 int main(int argc, char **argv)
 {
     using prepress_check::Invocation;
+    prepress_check::holdClosedStandardDescriptors();
     onSignals();
     const Invocation invocation = prepress_check::parseArguments(argc, argv);
     switch (invocation.action) {
     case Invocation::Help:
-        std::cout << prepress_check::usage() << std::flush;
-        return std::cout ? 0 : 2;
-    case Invocation::Version:
-        std::cout << "prepress-check " PR_VERSION "\n" << std::flush;
-        return std::cout ? 0 : 2;
+    case Invocation::Version: {
+        Output out;
+        out.put(invocation.action == Invocation::Help ? prepress_check::usage()
+                                                      : std::string("prepress-check " PR_VERSION "\n"));
+        return out.failed() ? out.refusal() : 0;
+    }
     case Invocation::Refuse:
-        std::cerr << "prepress-check: " << invocation.error << "\n"
-                  << "Подробнее: prepress-check --help\n";
+        refuse(invocation.error);
+        std::cerr << "Подробнее: prepress-check --help\n";
         return 2;
     case Invocation::Suggest:
         return prepress_check::suggestSelections(invocation);

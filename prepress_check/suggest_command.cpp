@@ -1,7 +1,7 @@
 #include "suggest_command.h"
 
-#include <iostream>
-
+#include "output.h"
+#include "pdf_check/report_format.h"
 #include "pdf_check/rules.h"
 #include "pdf_check/suggest.h"
 #include "pdf_check/texts.h"
@@ -16,29 +16,48 @@ std::string fitsNothing(const pdf_check::RectMm &trim)
                                   { pdf_check::rules::mm(trim.width()), pdf_check::rules::mm(trim.height()) });
 }
 
+// The file's block of the text: its name, then each selection's arguments
+// or the one sentence why there is none.
+std::string asText(const pdf_check::Suggestion &s)
+{
+    std::string out = pdf_check::format::oneLine(s.file) + ":\n";
+    if (!s.read)
+        return out + "  " + pdf_check::format::oneLine(s.refusal) + "\n";
+    if (s.fitting.empty())
+        out += "  " + fitsNothing(s.trim) + "\n";
+    for (const layout_rules::Selection &selection : s.fitting)
+        out += "  " + pdf_check::selectionArguments(selection) + "\n";
+    return out;
+}
+
 } // namespace
 
 int suggestSelections(const Invocation &invocation)
 {
+    Output out;
     int status = 0;
+    if (invocation.json && !out.put("[\n"))
+        return out.refusal();
+    bool first = true;
     for (const std::filesystem::path &file : invocation.files) {
-        std::vector<layout_rules::Selection> fitting;
-        pdf_check::RectMm trim;
-        std::string refusal;
-        std::cout << file.native() << ":\n";
-        if (!pdf_check::fittingSelections(file, &fitting, &trim, &refusal)) {
-            std::cout << "  " << refusal << "\n";
-            status = 2;
-            continue;
-        }
-        if (fitting.empty()) {
-            std::cout << "  " << fitsNothing(trim) << "\n";
-            status = std::max(status, 1);
-        }
-        for (const layout_rules::Selection &s : fitting)
-            std::cout << "  " << pdf_check::selectionArguments(s) << "\n";
+        pdf_check::Suggestion suggestion;
+        suggestion.file = file.native();
+        suggestion.read = pdf_check::fittingSelections(file, &suggestion.fitting, &suggestion.trim,
+                                                       &suggestion.refusal);
+        status = std::max(status, !suggestion.read ? 2 : suggestion.fitting.empty() ? 1 : 0);
+        if (invocation.json)
+            out.put((first ? "" : ",\n") + pdf_check::toJson(suggestion));
+        else
+            out.put(asText(suggestion));
+        if (out.failed())
+            return out.refusal();
+        first = false;
+        if (stopAsked())
+            return refuse(pdf_check::texts::cancelled);
     }
-    return status;
+    if (invocation.json)
+        out.put("\n]\n");
+    return out.failed() ? out.refusal() : status;
 }
 
 bool selectionFor(const Invocation &invocation, const std::filesystem::path &file,

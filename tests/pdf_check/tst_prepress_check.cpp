@@ -21,6 +21,7 @@
 #include <unistd.h>
 
 #include "fixture.h"
+#include "pdf_check/template.h"
 #include "tests/pdf_render/raw_pdf.h"
 
 using namespace fixture;
@@ -137,10 +138,47 @@ QString notesOf(const QJsonObject &report)
     return all.join(' ');
 }
 
+// A newspaper page laid out as conformingPage lays it, for a trim of any
+// size: 10 mm of margin, a 3 mm BleedBox, artwork inside the bands, text
+// and crop marks.
+Document newspaper(const layout_rules::Conditions &c, double width, double height)
+{
+    const RectMm trim { 10, 10, 10 + width, 10 + height };
+    const RectMm media { 0, 0, width + 20, height + 20 };
+    Page page;
+    page.media.rect = media;
+    page.trim.rect = trim;
+    page.bleed.rect = RectMm { trim.left - 3, trim.bottom - 3, trim.right + 3, trim.top + 3 };
+    const auto &b = c.bands;
+    page.items.push_back(fill(
+        { trim.left + b.left + 1, trim.bottom + b.bottom + 1, trim.right - b.right - 1, trim.top - b.top - 1 }));
+    page.items.push_back(text(trim.left + 20, trim.top - 30, 12, "Headline", true));
+    for (const Item &mark : cropMarks(trim, media, 3))
+        page.items.push_back(mark);
+    return one(page);
+}
+
+// One page of mediaBox (in PDF units) and the entries added, as bytes: a
+// file of a few hundred bytes whatever the size of its page.
+Make onePage(const std::string &mediaBox, const std::string &entries = {}, int pages = 1)
+{
+    raw::Pdf pdf;
+    pdf.add("<< /Type /Catalog /Pages 2 0 R >>");
+    std::string kids;
+    for (int i = 0; i < pages; ++i)
+        kids += raw::ref(3 + i) + " ";
+    pdf.add("<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(pages) + " >>");
+    for (int i = 0; i < pages; ++i)
+        pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 "
+                + (i + 1 < pages ? std::string("595.2756 841.8898") : mediaBox) + "] " + entries + " >>");
+    return bytes(QByteArray::fromStdString(pdf.bytes()));
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Make)
 Q_DECLARE_METATYPE(Document)
+Q_DECLARE_METATYPE(layout_rules::Selection)
 
 class TestPrepressCheck : public QObject {
     Q_OBJECT
@@ -399,6 +437,47 @@ private slots:
         }
     }
 
+    // A name that would drive the terminal (a title, a cleared screen)
+    // reaches it on one line, escaped as the report writes it, in every
+    // line that names it.
+    void namesOnOneLine_data()
+    {
+        QTest::addColumn<QList<QByteArray>>("arguments"); // NAME: the file of that name
+        QTest::addColumn<bool>("onError"); // the line on standard error, else on standard output
+        QTest::addColumn<QByteArray>("said"); // NAME: the escaped name
+        const QList<QByteArray> selection = { "--press", "UniSet-70", "--roll", "840", "--format", "А3" };
+        const QByteArray fitsNothing = "не подходит ни одно издание: обрезной формат 250,0 × 300,0 мм.";
+        // clang-format off
+        QTest::newRow("--suggest, a file that fits nothing") << QList<QByteArray> { "--suggest", "NAME" }                 << false << "NAME:\n  " + fitsNothing + "\n";
+        QTest::newRow("--suggest, a file not found")         << QList<QByteArray> { "--suggest", "NAME-missing" }         << false << QByteArray("NAME-missing:\n  Файл не найден.\n");
+        QTest::newRow("--fix-plan, a file that fits nothing") << QList<QByteArray> { "--fix-plan", "NAME" }               << true  << "prepress-check: NAME: " + fitsNothing + "\n";
+        QTest::newRow("--fix onto a file already there")     << selection + QList<QByteArray> { "--fix", "NAME", "PLAIN" } << true << QByteArray("prepress-check: PLAIN: Файл NAME уже существует: копия не записана.\n");
+        QTest::newRow("a check, a file that fits nothing")   << QList<QByteArray> { "NAME" }                              << true  << "prepress-check: NAME: " + fitsNothing + "\n";
+        QTest::newRow("an option of that name")              << QList<QByteArray> { "--\x1b]0;owned\x07", "PLAIN" }      << true  << QByteArray("prepress-check: неизвестный параметр «--\\x1B]0;owned\\x07».\nПодробнее: prepress-check --help\n");
+        // clang-format on
+    }
+    void namesOnOneLine()
+    {
+        QFETCH(QList<QByteArray>, arguments);
+        QFETCH(bool, onError);
+        QFETCH(QByteArray, said);
+        const QByteArray name = "\x1b]0;owned\x07\x1b[2Jx.pdf", shown = "\\x1B]0;owned\\x07\\x1B[2Jx.pdf";
+        const QByteArray odd = bytePath(name), plain = bytePath("plain-a3.pdf");
+        const std::unique_ptr<const char, void (*)(const char *)> removeOdd(odd.constData(),
+                                                                            [](const char *p) { ::unlink(p); });
+        Page page;
+        page.media.rect = RectMm { 0, 0, 250, 300 };
+        ::unlink(odd.constData());
+        QVERIFY(pdf(one(page))(odd));
+        QVERIFY(QFile::exists(plain) || pdf(conformingA3())(plain));
+        for (QByteArray &argument : arguments)
+            argument.replace("NAME", odd).replace("PLAIN", plain);
+        const QByteArray folder = QFile::encodeName(m_files.path()) + "/";
+        said.replace("NAME", folder + shown).replace("PLAIN", plain);
+        const Run r = runBytes(arguments);
+        QCOMPARE(onError ? r.err : r.out, said);
+    }
+
     // How the options become a selection, as the JSON report names it.
     void selections_data()
     {
@@ -459,6 +538,179 @@ private slots:
         QCOMPARE(r.status, 2);
         QCOMPARE(r.out, QByteArray());
         QCOMPARE(QString::fromUtf8(r.err), "prepress-check: " + message + "\nПодробнее: prepress-check --help\n");
+    }
+
+    // A drawing whose raster would pass the check's limit, and a template
+    // whose page the check would not take, are refused before anything is
+    // made: Ghostscript is never started, nothing is written.
+    void boundsBeforeWork_data()
+    {
+        QTest::addColumn<Make>("make"); // the file, "FILE" in the arguments
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("said");
+        const QString more = "\nПодробнее: prepress-check --help";
+        const QStringList magazine = { "--press", "UniSet-70", "--roll", "840", "--format", "А4" };
+        const Make none = bytes("");
+        // clang-format off
+        QTest::newRow("А1 at 40 pixels a mm")       << onePage("1683.78 2383.94") << QStringList { "--draw", "1", "--pixels-per-mm", "40", "FILE" } << "Страница 1 слишком велика для отрисовки при 40 точках на миллиметр; для неё — не больше 22,6.";
+        QTest::newRow("А1 at 22.7 pixels a mm")     << onePage("1683.78 2383.94") << QStringList { "--draw", "1", "--pixels-per-mm", "22.7", "FILE" } << "Страница 1 слишком велика для отрисовки при 22,7 точках на миллиметр; для неё — не больше 22,6.";
+        QTest::newRow("the largest page, blank")    << onePage("14400 14400")     << QStringList { "--draw", "1", "FILE" } << "Страница 1 слишком велика для отрисовки: больше 10 м².";
+        QTest::newRow("/UserUnit 75000")            << onePage("612 792", "/UserUnit 75000") << QStringList { "--draw", "1", "--pixels-per-mm", "0.1", "FILE" } << "Страница 1 слишком велика для отрисовки: больше 10 м².";
+        QTest::newRow("the large page is page 3")   << onePage("14400 14400", "", 3) << QStringList { "--draw", "3", "FILE" } << "Страница 3 слишком велика для отрисовки: больше 10 м².";
+        QTest::newRow("--trim 10000x10000")         << none << (a3 + QStringList { "--trim", "10000x10000", "--template", "FILE" }) << "--trim «10000x10000»: Страница шаблона больше 14 400 единиц PDF." + more;
+        QTest::newRow("--trim 5060.1x100")          << none << (a3 + QStringList { "--trim", "5060.1x100", "--template", "FILE" }) << "--trim «5060.1x100»: Страница шаблона больше 14 400 единиц PDF." + more;
+        QTest::newRow("--trim 3200x3200")           << none << (a3 + QStringList { "--trim", "3200x3200", "--template", "FILE" }) << "--trim «3200x3200»: Страница шаблона слишком велика для отрисовки: больше 10 м²." + more;
+        QTest::newRow("--trim 0.5x0.5")             << none << (a3 + QStringList { "--trim", "0.5x0.5", "--template", "FILE" }) << "--trim «0.5x0.5»: в обрезном формате не остаётся места внутри незапечатываемых полей: нужно больше 20 × 20 мм." + more;
+        QTest::newRow("--trim as wide as the bands") << none << (a3 + QStringList { "--trim", "20x420", "--template", "FILE" }) << "--trim «20x420»: в обрезном формате не остаётся места внутри незапечатываемых полей: нужно больше 20 × 20 мм." + more;
+        QTest::newRow("--trim of another magazine") << none << (magazine + QStringList { "--trim", "210x297", "--template", "FILE" }) << "--trim «210x297»: у журнала обрезной формат 203 × 272 мм, другой не задаётся." + more;
+        // clang-format on
+    }
+    void boundsBeforeWork()
+    {
+        QFETCH(Make, make);
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, said);
+        const QString file = path("bounds.pdf");
+        QFile::remove(file);
+        const bool drawing = arguments.contains("--draw");
+        if (drawing)
+            QVERIFY(make(file.toUtf8()));
+        arguments.replaceInStrings("FILE", file);
+        QTemporaryDir bin;
+        const QString started = bin.path() + "/started";
+        QFile gs(bin.path() + "/gs");
+        QVERIFY(gs.open(QIODevice::WriteOnly));
+        gs.write("#!/bin/sh\n: > '" + started.toUtf8() + "'\nexit 1\n");
+        gs.close();
+        gs.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QProcessEnvironment env;
+        env.insert("PATH", bin.path());
+        const Run r = run(arguments, env);
+        QCOMPARE(r.status, 2);
+        QCOMPARE(r.out, QByteArray());
+        QCOMPARE(QString::fromUtf8(r.err), "prepress-check: " + said + "\n");
+        QVERIFY(!QFile::exists(started));
+        QCOMPARE(QFile::exists(file), drawing);
+        verifyNothingLeft(file.toUtf8(), {});
+    }
+
+    // An option that would change nothing in the mode asked is an error with
+    // one line, instead of being taken and ignored.
+    void optionsWithoutEffect_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("message");
+        const QString file = "x.pdf";
+        // clang-format off
+        QTest::newRow("--draw with --fix")            << QStringList { "--draw", "1", "--fix", "copy.pdf", file } << "--draw и --fix не задаются вместе.";
+        QTest::newRow("--draw with --template")       << a3 + QStringList { "--draw", "1", "--template", "-" } << "--draw и --template не задаются вместе.";
+        QTest::newRow("--suggest with --template")    << a3 + QStringList { "--template", "-", "--suggest" } << "--template и --suggest не задаются вместе.";
+        QTest::newRow("--pixels-per-mm without --draw") << a3 + QStringList { "--pixels-per-mm", "8", file } << "--pixels-per-mm относится только к --draw.";
+        QTest::newRow("--pixels-per-mm with --template") << a3 + QStringList { "--pixels-per-mm", "8", "--template", "-" } << "--pixels-per-mm относится только к --draw.";
+        QTest::newRow("--progress-fd with --fix")     << a3 + QStringList { "--progress-fd", "3", "--fix", "copy.pdf", file } << "--progress-fd не действует вместе с --fix.";
+        QTest::newRow("--progress-fd with --fix-into") << a3 + QStringList { "--fix-into", "fixed", "--progress-fd", "3", file } << "--progress-fd не действует вместе с --fix-into.";
+        QTest::newRow("--progress-fd with --fix-plan") << a3 + QStringList { "--fix-plan", "--progress-fd", "3", file } << "--progress-fd не действует вместе с --fix-plan.";
+        QTest::newRow("--progress-fd with --draw")    << QStringList { "--progress-fd", "3", "--draw", "1", file } << "--progress-fd не действует вместе с --draw.";
+        QTest::newRow("--suggest with --press")       << QStringList { "--suggest", "--press", "UniSet-70", file } << "--press не действует вместе с --suggest.";
+        QTest::newRow("--suggest with --format")      << QStringList { "--format", "А3", "--suggest", file } << "--format не действует вместе с --suggest.";
+        QTest::newRow("--suggest with --jobs")        << QStringList { "--suggest", "--jobs", "2", file } << "--jobs не действует вместе с --suggest.";
+        QTest::newRow("--draw with --json")           << QStringList { "--draw", "1", "--json", file } << "--json не действует вместе с --draw.";
+        QTest::newRow("--draw with --jobs")           << QStringList { "--draw", "1", "--jobs", "2", file } << "--jobs не действует вместе с --draw.";
+        QTest::newRow("--draw with a selection")      << a3 + QStringList { "--draw", "1", file } << "--press не действует вместе с --draw.";
+        QTest::newRow("--template with --json")       << a3 + QStringList { "--template", "-", "--json" } << "--json не действует вместе с --template.";
+        QTest::newRow("--template with --timeout")    << a3 + QStringList { "--timeout", "5", "--template", "-" } << "--timeout не действует вместе с --template.";
+        QTest::newRow("an option given twice")        << a3 + QStringList { "--jobs", "2", "--jobs=4", file } << "параметр «--jobs» указан дважды.";
+        // clang-format on
+    }
+    void optionsWithoutEffect()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, message);
+        const Run r = run(arguments);
+        QCOMPARE(r.status, 2);
+        QCOMPARE(r.out, QByteArray());
+        QCOMPARE(QString::fromUtf8(r.err), "prepress-check: " + message + "\nПодробнее: prepress-check --help\n");
+    }
+
+    // --suggest --json: an array of one object per file, as the README
+    // describes it.
+    void suggestJson_data()
+    {
+        QTest::addColumn<Make>("make");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("object"); // FILE: the file's name
+        Page odd;
+        odd.media.rect = RectMm { 0, 0, 250, 300 };
+        const layout_rules::Conditions a3 = layout_rules::conditionsOf({ 0, 0, 2 });
+        const Make made = bytes(
+            QByteArray::fromStdString(pdf_check::templatePdf(a3, pdf_check::proposedTrim(a3))));
+        // clang-format off
+        QTest::newRow("a template of UniSet-70, 840, А3") << made << 0 << QByteArray(R"({"file":"FILE","read":true,"refusal":null,"trim":[289.0,420.0],"fits":["UniSet-70, 840, А3","RondoSet-170, 840, А3"],"fitsSelections":[{"press":"UniSet-70","roll":"840","format":"А3","magazine":null,"binding":null,"arguments":["--press","UniSet-70","--roll","840","--format","А3"]},{"press":"RondoSet-170","roll":"840","format":"А3","magazine":null,"binding":null,"arguments":["--press","RondoSet-170","--roll","840","--format","А3"]}]})");
+        QTest::newRow("a trim that fits nothing")        << pdf(one(odd)) << 1 << QByteArray(R"({"file":"FILE","read":true,"refusal":null,"trim":[250.0,300.0],"fits":[],"fitsSelections":[]})");
+        QTest::newRow("an empty file")                   << bytes("") << 2 << QByteArray(R"({"file":"FILE","read":false,"refusal":"Файл пуст.","trim":null,"fits":[],"fitsSelections":[]})");
+        // clang-format on
+    }
+    void suggestJson()
+    {
+        QFETCH(Make, make);
+        QFETCH(int, status);
+        QFETCH(QByteArray, object);
+        const QString file = path("suggested.pdf");
+        QFile::remove(file);
+        QVERIFY(make(file.toUtf8()));
+        const Run r = run({ "--suggest", "--json", file, file });
+        QCOMPARE(r.status, status);
+        object.replace("FILE", file.toUtf8());
+        QCOMPARE(r.out, "[\n" + object + ",\n" + object + "\n]\n");
+        QJsonParseError error;
+        QCOMPARE(QJsonDocument::fromJson(r.out, &error).array().size(), 2);
+        QCOMPARE(error.error, QJsonParseError::NoError);
+    }
+
+    // A newspaper file that passes every condition of its selection is
+    // suggested for it, and a check without a selection checks it for the
+    // first suggested, as the check with those arguments does: laid out to
+    // the house's trim or to the drawing's figures, each within 0.5 mm.
+    void newspaperFits_data()
+    {
+        QTest::addColumn<layout_rules::Selection>("selection");
+        QTest::addColumn<double>("width");
+        QTest::addColumn<double>("height");
+        QTest::addColumn<QStringList>("suggested");
+        const layout_rules::Selection uniSet800 { 0, 1, 2 }, rondoSet { 1, 0, 2 };
+        const QStringList a3Both = { "--press UniSet-70 --roll 840 --format А3",
+                                     "--press RondoSet-170 --roll 840 --format А3" };
+        // clang-format off
+        QTest::newRow("the drawing's 269 × 420")           << uniSetA3 << 269.0 << 420.0 << a3Both;
+        QTest::newRow("the drawing's, 0.4 mm off")         << uniSetA3 << 269.4 << 419.6 << a3Both;
+        QTest::newRow("the drawing's, for RondoSet-170")   << rondoSet << 268.6 << 420.4 << a3Both;
+        QTest::newRow("the drawing's for the 800 mm roll") << uniSet800 << 269.0 << 400.0 << QStringList { "--press UniSet-70 --roll 800 --format А3" };
+        QTest::newRow("the house's 289 × 420")             << uniSetA3 << 289.0 << 420.0 << a3Both;
+        QTest::newRow("the house's, 0.4 mm off")           << uniSetA3 << 288.6 << 420.4 << a3Both;
+        // clang-format on
+    }
+    void newspaperFits()
+    {
+        QFETCH(layout_rules::Selection, selection);
+        QFETCH(double, width);
+        QFETCH(double, height);
+        QFETCH(QStringList, suggested);
+        const QString file = path("newspaper.pdf");
+        QFile::remove(file);
+        QVERIFY(write(newspaper(layout_rules::conditionsOf(selection), width, height), file.toStdString()));
+        const Run checked = run(optionsOf(selection) + QStringList { file });
+        QVERIFY2(checked.status == 0, checked.out.constData());
+        const Run suggestion = run({ "--suggest", file });
+        QCOMPARE(suggestion.status, 0);
+        QStringList lines = QString::fromUtf8(suggestion.out).split('\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines.takeFirst(), file + ":");
+        for (QString &line : lines)
+            line = line.trimmed();
+        QCOMPARE(lines, suggested);
+        const Run chosen = run({ file });
+        const Run first = run(suggested.first().split(' ') + QStringList { file });
+        QCOMPARE(chosen.status, first.status);
+        QCOMPARE(chosen.out, first.out);
     }
 
     void helpAndVersion()

@@ -1,8 +1,10 @@
 // prepress-check's own ending: a report that cannot be written (a full
-// disk, a closed pipe) is exit 2 and one line on standard error, never a
-// death by SIGPIPE; SIGINT and SIGTERM in the middle of a check end it with
-// its "interrupted" report; and its progress stream names the page count
-// first, then each page done.
+// disk, a closed pipe, a closed descriptor) is exit 2 and one line on
+// standard error, never a death by SIGPIPE nor a status that hides it;
+// SIGINT and SIGTERM in the middle of a check end it with its "interrupted"
+// report, and in the middle of a write to a reader that does not read end
+// the write; and its progress stream names the page count first, then each
+// page done, and drops what a reader that does not read cannot take.
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -11,10 +13,12 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include "fixture.h"
+#include "tests/pdf_render/raw_pdf.h"
 
 using namespace fixture;
 
@@ -24,7 +28,8 @@ namespace {
 
 const std::vector<std::string> a3 = { "--press", "UniSet-70", "--roll", "840", "--format", "А3" };
 
-// A run of the tool, its standard output and error and descriptor 3 given.
+// A run of the tool, its standard output (closed for -1) and error and
+// descriptor 3 given.
 struct Started {
     pid_t pid = -1;
     int status = -1;
@@ -38,7 +43,10 @@ struct Started {
         argv.push_back(nullptr);
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, out, STDOUT_FILENO);
+        if (out >= 0)
+            posix_spawn_file_actions_adddup2(&actions, out, STDOUT_FILENO);
+        else
+            posix_spawn_file_actions_addclose(&actions, STDOUT_FILENO);
         posix_spawn_file_actions_adddup2(&actions, err, STDERR_FILENO);
         if (progress >= 0)
             posix_spawn_file_actions_adddup2(&actions, progress, 3);
@@ -70,7 +78,62 @@ struct Started {
         status = raw;
         return WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
     }
+    // The same, or -1 when it has not ended after seconds: a guard against
+    // a tool that hangs, which the destructor then ends.
+    int waitUpTo(int seconds)
+    {
+        const int process = int(::syscall(SYS_pidfd_open, pid, 0));
+        if (process < 0)
+            return -1;
+        pollfd ended { process, POLLIN, 0 };
+        const int ready = ::poll(&ended, 1, seconds * 1000);
+        ::close(process);
+        return ready == 1 ? wait() : -1;
+    }
 };
+
+// A file of count small pages that share one empty content stream: a long
+// check made cheaply.
+std::string manyPages(int count)
+{
+    raw::Pdf pdf;
+    pdf.add("<< /Type /Catalog /Pages 2 0 R >>");
+    pdf.add("<< >>");
+    const int contents = pdf.add(raw::stream("", ""));
+    std::string kids;
+    for (int i = 0; i < count; ++i)
+        kids += raw::ref(pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 56.6929 56.6929]"
+                                 " /TrimBox [14.1732 14.1732 42.5197 42.5197] /Contents "
+                                 + raw::ref(contents) + " >>"))
+            + " ";
+    pdf.objects[1] = "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(count) + " >>";
+    return pdf.bytes();
+}
+
+bool writeBytes(const std::string &bytes, const std::string &path)
+{
+    FILE *f = std::fopen(path.c_str(), "wb");
+    const bool ok = f && std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    return f && std::fclose(f) == 0 && ok;
+}
+
+// count bytes, or fewer when the writer ends first.
+QByteArray readExactly(int fd, int count)
+{
+    QByteArray got;
+    char c = 0;
+    while (got.size() < count && ::read(fd, &c, 1) == 1)
+        got += c;
+    return got;
+}
+
+QStringList words(const std::vector<std::string> &list)
+{
+    QStringList out;
+    for (const std::string &word : list)
+        out << QString::fromStdString(word);
+    return out;
+}
 
 QByteArray readAll(int fd)
 {
@@ -99,7 +162,7 @@ class TestToolOutput : public QObject {
     Q_OBJECT
 
     QTemporaryDir m_folder;
-    std::string m_file, m_long;
+    std::string m_file, m_long, m_fifty;
 
 private slots:
     void initTestCase()
@@ -112,42 +175,58 @@ private slots:
         many.pages.assign(400, conforming(uniSetA3));
         m_long = m_folder.filePath("long.pdf").toStdString();
         QVERIFY(write(many, m_long));
+        // A JSON report far larger than a pipe holds, checked at once.
+        m_fifty = m_folder.filePath("fifty.pdf").toStdString();
+        QVERIFY(writeBytes(manyPages(50), m_fifty));
     }
 
+    // Every output mode: a full disk, a closed pipe and a closed standard
+    // output are exit 2 and the one line that says which.
     void writeError_data()
     {
         QTest::addColumn<QStringList>("arguments");
-        QTest::addColumn<bool>("closedPipe");
+        QTest::addColumn<QByteArray>("target"); // "full", "pipe" or "closed"
         QTest::addColumn<QByteArray>("reason");
-        QStringList check;
-        for (const std::string &word : a3)
-            check << QString::fromStdString(word);
+        const QStringList check = words(a3);
         const QString file = QString::fromStdString(m_file);
         const QByteArray full = "на диске нет места";
         const QByteArray closed = "читающая программа закрыла канал";
+        const QByteArray none = "стандартный вывод закрыт";
         // clang-format off
-        QTest::newRow("text, full disk")      << (QStringList(check) << file)                       << false << full;
-        QTest::newRow("JSON, full disk")      << (QStringList(check) << "--json" << file)           << false << full;
-        QTest::newRow("text, closed pipe")    << (QStringList(check) << file)                       << true  << closed;
-        QTest::newRow("JSON, closed pipe")    << (QStringList(check) << "--json" << file)           << true  << closed;
-        QTest::newRow("template, full disk")  << (QStringList(check) << "--template" << "-")        << false << full;
-        QTest::newRow("template, closed pipe") << (QStringList(check) << "--template" << "-")       << true  << closed;
-        QTest::newRow("drawing, full disk")   << QStringList { "--draw", "1", file }   << false << full;
-        QTest::newRow("drawing, closed pipe") << QStringList { "--draw", "1", file }   << true  << closed;
+        QTest::newRow("text, full disk")      << (QStringList(check) << file)                       << QByteArray("full")   << full;
+        QTest::newRow("JSON, full disk")      << (QStringList(check) << "--json" << file)           << QByteArray("full")   << full;
+        QTest::newRow("text, closed pipe")    << (QStringList(check) << file)                       << QByteArray("pipe")   << closed;
+        QTest::newRow("JSON, closed pipe")    << (QStringList(check) << "--json" << file)           << QByteArray("pipe")   << closed;
+        QTest::newRow("text, closed output")  << (QStringList(check) << file)                       << QByteArray("closed") << none;
+        QTest::newRow("JSON, closed output")  << (QStringList(check) << "--json" << file)           << QByteArray("closed") << none;
+        QTest::newRow("template, full disk")  << (QStringList(check) << "--template" << "-")        << QByteArray("full")   << full;
+        QTest::newRow("template, closed pipe") << (QStringList(check) << "--template" << "-")       << QByteArray("pipe")   << closed;
+        QTest::newRow("template, closed output") << (QStringList(check) << "--template" << "-")     << QByteArray("closed") << none;
+        QTest::newRow("drawing, full disk")   << QStringList { "--draw", "1", file }   << QByteArray("full")   << full;
+        QTest::newRow("drawing, closed pipe") << QStringList { "--draw", "1", file }   << QByteArray("pipe")   << closed;
+        QTest::newRow("drawing, closed output") << QStringList { "--draw", "1", file } << QByteArray("closed") << none;
+        QTest::newRow("suggest, full disk")   << QStringList { "--suggest", file }     << QByteArray("full")   << full;
+        QTest::newRow("suggest, closed pipe") << QStringList { "--suggest", file }     << QByteArray("pipe")   << closed;
+        QTest::newRow("suggest, closed output") << QStringList { "--suggest", file }   << QByteArray("closed") << none;
+        QTest::newRow("fix plan, full disk")  << (QStringList(check) << "--fix-plan" << file) << QByteArray("full")   << full;
+        QTest::newRow("fix plan, closed pipe") << (QStringList(check) << "--fix-plan" << file) << QByteArray("pipe")  << closed;
+        QTest::newRow("fix plan, closed output") << (QStringList(check) << "--fix-plan" << file) << QByteArray("closed") << none;
+        QTest::newRow("help, full disk")      << QStringList { "--help" }              << QByteArray("full")   << full;
+        QTest::newRow("version, closed output") << QStringList { "--version" }         << QByteArray("closed") << none;
         // clang-format on
     }
     void writeError()
     {
         QFETCH(QStringList, arguments);
-        QFETCH(bool, closedPipe);
+        QFETCH(QByteArray, target);
         QFETCH(QByteArray, reason);
         int out = -1;
-        if (closedPipe) {
+        if (target == "pipe") {
             int fds[2];
             QVERIFY(::pipe2(fds, O_CLOEXEC) == 0);
             ::close(fds[0]);
             out = fds[1];
-        } else {
+        } else if (target == "full") {
             out = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
             QVERIFY(out >= 0);
         }
@@ -157,12 +236,99 @@ private slots:
         for (const QString &a : arguments)
             words.push_back(a.toStdString());
         Started tool(words, out, err[1], -1);
-        ::close(out);
+        if (out >= 0)
+            ::close(out);
         ::close(err[1]);
         const QByteArray said = readAll(err[0]);
         ::close(err[0]);
         QCOMPARE(tool.wait(), 2);
         QCOMPARE(said, "prepress-check: отчёт не записан в стандартный вывод: " + reason + ".\n");
+    }
+
+    // A progress reader that never reads: the lines it cannot take are
+    // dropped, never half written, and the check runs to its report.
+    void progressNotRead_data()
+    {
+        QTest::addColumn<int>("pages");
+        QTest::addColumn<int>("pipeSize");
+        QTest::newRow("4 KiB pipe, 2,000 pages") << 2000 << 4096;
+        QTest::newRow("64 KiB pipe, 10,000 pages") << 10000 << 65536;
+    }
+    void progressNotRead()
+    {
+        QFETCH(int, pages);
+        QFETCH(int, pipeSize);
+        const std::string file = m_folder.filePath("many.pdf").toStdString();
+        QVERIFY(writeBytes(manyPages(pages), file));
+        int progress[2];
+        QVERIFY(::pipe2(progress, O_CLOEXEC) == 0);
+        QCOMPARE(::fcntl(progress[1], F_SETPIPE_SZ, pipeSize), pipeSize);
+        const QString reportPath = m_folder.filePath("many.txt");
+        const int out = ::open(reportPath.toLocal8Bit().constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC,
+                               0644);
+        const int devNull = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+        QVERIFY(out >= 0 && devNull >= 0);
+        std::vector<std::string> arguments = a3;
+        arguments.insert(arguments.end(), { "--progress-fd", "3", file });
+        Started tool(arguments, out, devNull, progress[1]);
+        ::close(out);
+        ::close(devNull);
+        ::close(progress[1]);
+        // The pages are too small for the selection: rule 3 fails.
+        QCOMPARE(tool.waitUpTo(200), 1);
+        QFile report(reportPath);
+        QVERIFY(report.open(QIODevice::ReadOnly));
+        QVERIFY(report.readAll().contains("\nСтраниц: " + QByteArray::number(pages) + "\n"));
+
+        QVERIFY(::fcntl(progress[0], F_SETFL, O_NONBLOCK) == 0);
+        const QByteArray said = readAll(progress[0]);
+        ::close(progress[0]);
+        QVERIFY(said.endsWith('\n'));
+        QList<QByteArray> lines = said.split('\n');
+        lines.removeLast();
+        QVERIFY2(lines.size() > 1 && lines.size() < pages + 1, said.right(200).constData());
+        QList<QByteArray> expected = { "pages " + QByteArray::number(pages) };
+        for (int done = 1; done < int(lines.size()); ++done)
+            expected << "done " + QByteArray::number(done);
+        QCOMPARE(lines, expected);
+    }
+
+    // A write that waits on a reader that does not read ends on SIGTERM or
+    // SIGINT with one line, instead of waiting on after the signal.
+    void stalledWriteEnds_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QByteArray>("head"); // read before the signal: the write has begun
+        QTest::addColumn<int>("signal");
+        const QString file = QString::fromStdString(m_file);
+        const QStringList json = words(a3) << "--json" << QString::fromStdString(m_fifty);
+        // clang-format off
+        QTest::newRow("drawing, SIGTERM")    << QStringList { "--draw", "1", file } << QByteArray("P6")    << SIGTERM;
+        QTest::newRow("drawing, SIGINT")     << QStringList { "--draw", "1", file } << QByteArray("P6")    << SIGINT;
+        QTest::newRow("JSON report, SIGTERM") << json                               << QByteArray("[\n{") << SIGTERM;
+        QTest::newRow("JSON report, SIGINT") << json                                << QByteArray("[\n{") << SIGINT;
+        // clang-format on
+    }
+    void stalledWriteEnds()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QByteArray, head);
+        QFETCH(int, signal);
+        int out[2], err[2];
+        QVERIFY(::pipe2(out, O_CLOEXEC) == 0 && ::pipe2(err, O_CLOEXEC) == 0);
+        std::vector<std::string> words;
+        for (const QString &a : arguments)
+            words.push_back(a.toStdString());
+        Started tool(words, out[1], err[1], -1);
+        ::close(out[1]);
+        ::close(err[1]);
+        QCOMPARE(readExactly(out[0], int(head.size())), head);
+        QCOMPARE(::kill(tool.pid, signal), 0);
+        QCOMPARE(tool.waitUpTo(60), 2);
+        ::close(out[0]);
+        QCOMPARE(readAll(err[0]),
+                 QByteArray("prepress-check: отчёт не записан в стандартный вывод: запись прервана.\n"));
+        ::close(err[0]);
     }
 
     void interrupted_data()
