@@ -131,7 +131,7 @@ std::string usage()
            "  --fix-into ПАПКА      то же для нескольких файлов: копии в папке, к имени\n"
            "                        добавляется «-исправлено»\n"
            "  --mirror-bleed        дорисовать вылет зеркальным отражением изображения\n"
-           "  --force               заменить уже существующий файл копии\n"
+           "  --force               заменить уже существующий файл копии или шаблона\n"
            "  --fix-plan            вывести в JSON, что --fix исправил бы, ничего не записывая\n"
            "  --suggest             вывести издания, обрезному формату которых подходит файл\n"
            "                        (по стр. 1), как параметры для prepress-check; без --press\n"
@@ -263,8 +263,9 @@ Invocation parseArguments(int argc, char **argv)
         return refuse("укажите либо --fix, либо --fix-into.");
     if (!invocation.fixTarget.empty() && invocation.files.size() > 1)
         return refuse("--fix записывает копию одного файла; для нескольких укажите --fix-into ПАПКА.");
-    if ((invocation.mirrorBleed || invocation.force) && !invocation.fixing())
-        return refuse("--mirror-bleed и --force относятся только к --fix и --fix-into.");
+    if ((invocation.mirrorBleed || invocation.force) && !invocation.fixing()
+        && (invocation.mirrorBleed || invocation.templateOut.empty()))
+        return refuse("--mirror-bleed относится только к --fix и --fix-into, --force — к ним и к --template.");
     if (invocation.fixPlan && (invocation.fixing() || invocation.action == Invocation::Suggest))
         return refuse("--fix-plan ничего не записывает: уберите --fix, --fix-into и --suggest.");
     if (invocation.fixPlan && invocation.files.size() != 1)

@@ -1,6 +1,7 @@
 #include "fix_command.h"
 
 #include <iostream>
+#include <optional>
 
 #include "output.h"
 #include "pdf_check/fix.h"
@@ -15,6 +16,10 @@ int fixFiles(const Invocation &invocation, const pdf_check::CheckOptions &option
     pdf_check::FixOptions fixOptions;
     fixOptions.mirrorBleed = invocation.mirrorBleed;
     fixOptions.overwrite = invocation.force;
+    // No copy replaces a file the run is yet to read, or has read.
+    for (const std::filesystem::path &file : invocation.files)
+        if (const std::optional<pdf_check::FileId> id = pdf_check::FileId::of(file))
+            fixOptions.keep.push_back(*id);
     Output out;
     int status = 0;
     bool first = true;
