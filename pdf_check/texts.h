@@ -262,6 +262,7 @@ inline constexpr char notFixedMarks[] = "Метки реза не добавле
 inline constexpr char notChanged[] = "{}: не исправляется, это оформление файла; что сделать — в отчёте копии.";
 inline constexpr char nothingToFix[] = "Исправлять нечего: копия не записана.";
 inline constexpr char targetIsOriginal[] = "Копия не может быть записана на место исходного файла.";
+inline constexpr char sameCopyName[] = "У копий файлов {} и {} одно имя {}: ничего не записано.";
 inline constexpr char pagesDiffer[] = "Копия не записана: страницы файла не удаётся сопоставить.";
 inline constexpr char fixedHeader[] = "Исправлено:";
 inline constexpr char notFixedHeader[] = "Не исправлено:";
