@@ -25,7 +25,9 @@
 #include <qpdf/QPDFSystemError.hh>
 #include <qpdf/QPDFWriter.hh>
 
+#include "pdf_check/file_source.h"
 #include "pdf_check/fixes.h"
+#include "pdf_check/opened_file.h"
 #include "pdf_check/rules.h"
 #include "pdf_check/template.h"
 #include "pdf_check/texts.h"
@@ -195,9 +197,10 @@ void applyPlan(QPDF &pdf, QPDFPageObjectHelper page, const PageBoxes &b, const f
     page.addPageContents(QPDFObjectHandle::newStream(&pdf, "\nQ\n" + added), false);
 }
 
-// Writes pdf to the copy's temporary file and renames it over the target;
-// the refusal, or empty. What was written is removed on any failure.
-std::string writeCopy(QPDF &pdf, TargetFile &copy)
+// Writes pdf to the copy's temporary file and renames it over the target,
+// unless the original has changed since it was opened; the refusal, or
+// empty. What was written is removed on any failure.
+std::string writeCopy(QPDF &pdf, TargetFile &copy, const OpenedFile &original, const std::filesystem::path &file)
 {
     const int fd = copy.create();
     const int own = fd >= 0 ? ::fcntl(fd, F_DUPFD_CLOEXEC, 0) : -1;
@@ -235,6 +238,8 @@ std::string writeCopy(QPDF &pdf, TargetFile &copy)
         copy.failed(flushed ? errno : error);
         return copy.refusal(writtenCopy);
     }
+    if (!original.unchanged(file))
+        return texts::changedDuringCheck;
     return copy.commit() ? std::string() : copy.refusal(writtenCopy);
 }
 
@@ -274,9 +279,11 @@ FixResult fix(const std::filesystem::path &file, const std::filesystem::path &ta
     if (!copy.ok())
         return refuse(copy.refusal(writtenCopy));
 
-    // The original's check, with the facts its plan was made from.
+    // The original's check, with the facts its plan was made from, through
+    // the one descriptor the copy is made from too.
+    const OpenedFile opened(file);
     std::vector<fixes::InkFacts> facts;
-    result.original = fixes::checkForFixes(file, selection, options, cancel, &facts);
+    result.original = fixes::checkForFixes(file, opened, selection, options, cancel, &facts);
     if (!result.original.checked) {
         result.refusal = result.original.refusal;
         return result;
@@ -293,10 +300,15 @@ FixResult fix(const std::filesystem::path &file, const std::filesystem::path &ta
 
     // The copy.
     try {
+        const int fd = ::fcntl(opened.fd(), F_DUPFD_CLOEXEC, 0);
+        if (fd < 0) {
+            result.refusal = texts::openFailure(errno);
+            return result;
+        }
         QPDF pdf;
         pdf.setSuppressWarnings(true);
         pdf.setAttemptRecovery(true);
-        pdf.processFile(file.c_str());
+        pdf.processInputSource(fileSource(fd, file.native()));
         std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(pdf).getAllPages();
         if (pages.size() != plans.size()) {
             result.refusal = texts::pagesDiffer;
@@ -304,7 +316,7 @@ FixResult fix(const std::filesystem::path &file, const std::filesystem::path &ta
         }
         for (std::size_t i = 0; i < pages.size(); ++i)
             applyPlan(pdf, pages[i], result.original.pages[i], plans[i]);
-        result.refusal = writeCopy(pdf, copy);
+        result.refusal = writeCopy(pdf, copy, opened, file);
     } catch (const std::exception &) {
         result.refusal = texts::pagesDiffer;
     }

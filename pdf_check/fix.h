@@ -7,9 +7,11 @@
 // test fails, with the rule's own allowances, and its condition holds;
 // where it does not, the report's notFixed says why. Design (ink in the
 // bands, text near the trim, sizes, colours, fonts) is never changed. The
-// original is only read; the copy is made by qpdf, keeping every object the
-// fixes do not touch, is written as every file for the user is
-// (target_file.h) and is checked again at once. Free of widgets.
+// original is opened once and only read: the copy is made from what the
+// check read, by qpdf, keeping every object the fixes do not touch, and is
+// written as every file for the user is (target_file.h); an original
+// changed meanwhile gets none. The copy is checked again at once. Free of
+// widgets.
 
 #include <atomic>
 #include <filesystem>
