@@ -134,6 +134,12 @@ class TestWrittenFiles : public QObject {
         env.insert("LC_ALL", "C.UTF-8");
         if (!extraPath.isEmpty())
             env.insert("PATH", extraPath + ":" + env.value("PATH"));
+        // LeakSanitizer cannot run under a tracer; the sanitizers' build is
+        // traced here for its opens and its kill alone.
+        if (prefix.value(0) == "strace")
+            env.insert("ASAN_OPTIONS",
+                       (env.contains("ASAN_OPTIONS") ? env.value("ASAN_OPTIONS") + ":" : QString())
+                           + "detect_leaks=0");
         tool.setProcessEnvironment(env);
         tool.setWorkingDirectory(folder);
         const QStringList all = prefix + QStringList { PR_PREPRESS_CHECK } + stapledArguments + arguments;
