@@ -4,10 +4,6 @@
 
 #include "pdf_check/check.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -20,11 +16,11 @@
 #include <thread>
 
 #include "pdf_check/fixes.h"
+#include "pdf_check/opened_file.h"
 #include "pdf_check/rules.h"
 #include "pdf_check/structure.h"
 #include "pdf_check/suggest.h"
 #include "pdf_check/texts.h"
-#include "pdf_check/unique_fd.h"
 
 namespace pdf_check {
 
@@ -185,41 +181,21 @@ void incompleteNotes(Report &report, const std::vector<PageInk> &ink, const std:
     }
 }
 
-// The report's head, and the structure, or the sentence that refuses it.
-// What says a file is the one whose check began: the same inode, size and
-// time of its last change. A file saved anew or deleted while Ghostscript
-// and qpdf read it gives findings of no file at all.
-struct FileIdentity {
-    bool exists = false;
-    dev_t device = 0;
-    ino_t inode = 0;
-    off_t size = 0;
-    timespec changed {};
-
-    static FileIdentity of(const std::filesystem::path &file)
-    {
-        FileIdentity id;
-        struct stat info {};
-        if (::stat(file.c_str(), &info) != 0)
-            return id;
-        id = { true, info.st_dev, info.st_ino, info.st_size, info.st_mtim };
-        return id;
-    }
-    bool operator==(const FileIdentity &o) const
-    {
-        return exists == o.exists && device == o.device && inode == o.inode && size == o.size
-            && changed.tv_sec == o.changed.tv_sec && changed.tv_nsec == o.changed.tv_nsec;
-    }
-};
-
-bool begin(Report &report, const std::filesystem::path &file, const Selection &selection, FileStructure &structure)
+// The report's head, and the structure read through the descriptor the
+// check opened, or the sentence that refuses it.
+bool begin(Report &report, const std::filesystem::path &file, const OpenedFile &opened, const Selection &selection,
+           FileStructure &structure)
 {
     report.file = file.native();
     report.selection = describeSelection(selection);
     report.refusal = selectionRefusal(selection);
     if (!report.refusal.empty())
         return false;
-    if (!readStructure(file, &structure, &report.refusal))
+    if (opened.fd() < 0) {
+        report.refusal = texts::openFailure(opened.error());
+        return false;
+    }
+    if (!readStructure(opened.fd(), file.native(), &structure, &report.refusal))
         return false;
     report.pageCount = int(structure.pages.size());
     report.fitsSelections = fittingSelections(structure.pages.front());
@@ -387,7 +363,7 @@ Report checkBoxes(const std::filesystem::path &file, const Selection &selection)
 {
     Report report;
     FileStructure structure;
-    if (!begin(report, file, selection, structure))
+    if (!begin(report, file, OpenedFile(file), selection, structure))
         return report;
     const Conditions conditions = layout_rules::conditionsOf(selection);
     std::vector<Collected> collected(rules::table().size());
@@ -399,19 +375,19 @@ Report checkBoxes(const std::filesystem::path &file, const Selection &selection)
 
 namespace {
 
-Report checkFile(const std::filesystem::path &file, const Selection &selection, const CheckOptions &options,
-                 const Progress &progress, const std::atomic<bool> *cancel, std::vector<fixes::InkFacts> *planned)
+Report checkFile(const std::filesystem::path &file, const OpenedFile &opened, const Selection &selection,
+                 const CheckOptions &options, const Progress &progress, const std::atomic<bool> *cancel,
+                 std::vector<fixes::InkFacts> *planned)
 {
     // Identity
     Report report;
     FileStructure structure;
-    const FileIdentity identity = FileIdentity::of(file);
-    // Every reader after the structure's reads the file opened here, by a
-    // name that stays this very file: one renamed over by a FIFO or another
-    // file is never opened again (the identity check then refuses it).
-    const UniqueFd opened(::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
-    const std::filesystem::path judged = opened.get() >= 0 ? std::filesystem::path(opened.path()) : file;
-    if (!begin(report, file, selection, structure))
+    // Every reader reads the file opened once by the caller, Ghostscript by
+    // a name that stays this very file: one renamed over by a FIFO or
+    // another file is never opened in its place (the identity check then
+    // refuses it).
+    const std::filesystem::path judged = opened.path();
+    if (!begin(report, file, opened, selection, structure))
         return report;
     const Conditions conditions = layout_rules::conditionsOf(selection);
     const char *press = layout_rules::pressNames[selection.press];
@@ -422,14 +398,14 @@ Report checkFile(const std::filesystem::path &file, const Selection &selection, 
     std::string refusal;
     std::optional<Facts> facts = gatherFacts(judged, structure, conditions, press, options, progress, cancel,
                                              &refusal);
-    if (facts && FileIdentity::of(file) != identity)
+    if (facts && !opened.unchanged(file))
         facts.reset();
 
     // Refusal: a file not checked gets its one sentence and nothing else. A
     // change to the file explains a failure better than what it caused.
     if (!facts) {
         report.refusal = cancel && cancel->load() ? std::string(texts::cancelled)
-            : FileIdentity::of(file) != identity  ? std::string(texts::changedDuringCheck)
+            : !opened.unchanged(file)             ? std::string(texts::changedDuringCheck)
                                                   : std::move(refusal);
         report.pageCount = 0;
         report.pages.clear();
@@ -474,16 +450,16 @@ Report checkFile(const std::filesystem::path &file, const Selection &selection, 
 Report check(const std::filesystem::path &file, const Selection &selection, const CheckOptions &options,
              const Progress &progress, const std::atomic<bool> *cancel)
 {
-    return checkFile(file, selection, options, progress, cancel, nullptr);
+    return checkFile(file, OpenedFile(file), selection, options, progress, cancel, nullptr);
 }
 
-Report fixes::checkForFixes(const std::filesystem::path &file, const Selection &selection,
-                            const CheckOptions &options, const std::atomic<bool> *cancel,
-                            std::vector<InkFacts> *facts)
+Report fixes::checkForFixes(const std::filesystem::path &file, const OpenedFile &opened,
+                            const Selection &selection, const CheckOptions &options,
+                            const std::atomic<bool> *cancel, std::vector<InkFacts> *facts)
 {
     CheckOptions planning = options;
     planning.planFixes = true;
-    return checkFile(file, selection, planning, {}, cancel, facts);
+    return checkFile(file, opened, selection, planning, {}, cancel, facts);
 }
 
 } // namespace pdf_check

@@ -8,7 +8,6 @@
 #include "pdf_check/fix.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -25,10 +24,13 @@
 #include <qpdf/QPDFObjectHandle.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
+#include <qpdf/QPDFSystemError.hh>
 #include <qpdf/QPDFWriter.hh>
 
+#include "pdf_check/file_source.h"
 #include "pdf_check/fixes.h"
 #include "pdf_check/render.h"
+#include "pdf_check/opened_file.h"
 #include "pdf_check/rules.h"
 #include "pdf_check/template.h"
 #include "pdf_check/texts.h"
@@ -267,90 +269,50 @@ void applyPlan(QPDF &pdf, QPDFPageObjectHelper page, const PageBoxes &b, const f
     page.addPageContents(newStream(pdf, "\nQ\n" + added), false);
 }
 
-std::string writeError(int error)
+// Writes pdf to the copy's temporary file and renames it over the target,
+// unless the original has changed since it was opened; the refusal, or
+// empty. What was written is removed on any failure.
+std::string writeCopy(QPDF &pdf, TargetFile &copy, const OpenedFile &original, const std::filesystem::path &file)
 {
-    switch (error) {
-    case ENOSPC:
-    case EDQUOT:
-        return texts::targetNoSpace;
-    case EFBIG:
-        return texts::targetTooLarge;
-    case EACCES:
-    case EPERM:
-    case EROFS:
-        return "";
-    case ENOENT:
-    case ENOTDIR:
-        return texts::targetNoFolder;
-    default:
-        return texts::targetNotWritten;
+    const int fd = copy.create();
+    const int own = fd >= 0 ? ::fcntl(fd, F_DUPFD_CLOEXEC, 0) : -1;
+    FILE *out = own >= 0 ? ::fdopen(own, "wb") : nullptr;
+    if (!out) {
+        if (fd >= 0)
+            copy.failed(errno);
+        if (own >= 0)
+            ::close(own);
+        return copy.refusal(writtenCopy);
     }
-}
-
-// Writes pdf to target through a temporary file in its folder; on any
-// failure nothing is left behind.
-std::string writeCopy(QPDF &pdf, const std::filesystem::path &target, bool overwrite)
-{
-    const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : ".";
-    std::string pattern = (folder / ("." + target.filename().native() + ".XXXXXX")).native();
-    const int fd = ::mkstemp(pattern.data());
-    if (fd < 0) {
-        const std::string sentence = writeError(errno);
-        return sentence.empty() ? texts::fill(texts::targetNoPermission, { folder.native() }) : sentence;
-    }
-    const std::string temporary = pattern;
-    ::fchmod(
-        fd, 0644 & ~[] {
-            const mode_t mask = ::umask(0);
-            ::umask(mask);
-            return mask;
-        }());
-    FILE *out = ::fdopen(fd, "wb");
-    auto fail = [&](int error) {
-        if (out)
-            std::fclose(out);
-        else
-            ::close(fd);
-        ::unlink(temporary.c_str());
-        const std::string sentence = writeError(error);
-        return sentence.empty() ? texts::fill(texts::targetNoPermission, { folder.native() }) : sentence;
-    };
-    if (!out)
-        return fail(errno);
     errno = 0;
     try {
         QPDFWriter writer(pdf);
-        writer.setOutputFile(temporary.c_str(), out, false);
+        writer.setOutputFile("copy", out, false);
         // Streams as they are: no decoding, no new compression.
         writer.setDecodeLevel(qpdf_dl_none);
         writer.setCompressStreams(false);
         writer.setPreserveEncryption(true);
         writer.write();
-    } catch (const std::exception &) {
-        return fail(errno ? errno : EIO);
+    } catch (const std::bad_alloc &) {
+        std::fclose(out);
+        return texts::outOfMemory;
+    } catch (const std::exception &e) {
+        const auto *system = dynamic_cast<const QPDFSystemError *>(&e);
+        const int error = system ? system->getErrno() : errno ? errno : EIO;
+        std::fclose(out);
+        copy.failed(error);
+        return copy.refusal(writtenCopy);
     }
     // A short write may have been left in the stream's error flag alone.
-    if (std::fflush(out) != 0 || std::ferror(out) || ::fsync(fd) != 0)
-        return fail(errno ? errno : EIO);
-    if (std::fclose(out) != 0) {
-        out = nullptr;
-        ::unlink(temporary.c_str());
-        return writeError(errno);
+    const bool flushed = std::fflush(out) == 0 && !std::ferror(out);
+    const int error = errno ? errno : EIO;
+    if (std::fclose(out) != 0 || !flushed) {
+        copy.failed(flushed ? errno : error);
+        return copy.refusal(writtenCopy);
     }
-    out = nullptr;
-    // Without overwrite, link() refuses a target that appeared meanwhile.
-    if (overwrite ? ::rename(temporary.c_str(), target.c_str()) != 0
-                  : ::link(temporary.c_str(), target.c_str()) != 0) {
-        const int error = errno;
-        ::unlink(temporary.c_str());
-        if (error == EEXIST)
-            return texts::fill(texts::targetExists, { target.native() });
-        const std::string sentence = writeError(error);
-        return sentence.empty() ? texts::fill(texts::targetNoPermission, { folder.native() }) : sentence;
-    }
-    if (!overwrite)
-        ::unlink(temporary.c_str());
-    return {};
+    if (!original.unchanged(file))
+        return texts::changedDuringCheck;
+    return copy.commit() ? std::string() : copy.refusal(writtenCopy);
 }
 
 // What the file promises that a changed copy would break: a signature over
@@ -494,13 +456,19 @@ FixResult fix(const std::filesystem::path &file, const std::filesystem::path &ta
     std::error_code error;
     if (std::filesystem::equivalent(file, target, error))
         return refuse(texts::targetIsOriginal);
-    if (!fixOptions.overwrite
-        && std::filesystem::symlink_status(target, error).type() != std::filesystem::file_type::not_found)
-        return refuse(texts::fill(texts::targetExists, { target.native() }));
+    // A target that cannot be written costs no check.
+    TargetRules rules { fixOptions.overwrite, fixOptions.keep };
+    if (const std::optional<FileId> original = FileId::of(file))
+        rules.keep.push_back(*original);
+    TargetFile copy(target, rules);
+    if (!copy.ok())
+        return refuse(copy.refusal(writtenCopy));
 
-    // The original's check, with the facts its plan was made from.
+    // The original's check, with the facts its plan was made from, through
+    // the one descriptor the copy is made from too.
+    const OpenedFile opened(file);
     std::vector<fixes::InkFacts> facts;
-    result.original = fixes::checkForFixes(file, selection, options, cancel, &facts);
+    result.original = fixes::checkForFixes(file, opened, selection, options, cancel, &facts);
     if (!result.original.checked) {
         result.refusal = result.original.refusal;
         return result;
@@ -519,10 +487,15 @@ FixResult fix(const std::filesystem::path &file, const std::filesystem::path &ta
 
     // The copy.
     try {
+        const int fd = ::fcntl(opened.fd(), F_DUPFD_CLOEXEC, 0);
+        if (fd < 0) {
+            result.refusal = texts::openFailure(errno);
+            return result;
+        }
         QPDF pdf;
         pdf.setSuppressWarnings(true);
         pdf.setAttemptRecovery(true);
-        pdf.processFile(file.c_str());
+        pdf.processInputSource(fileSource(fd, file.native()));
         std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(pdf).getAllPages();
         if (pages.size() != plans.size()) {
             result.refusal = texts::pagesDiffer;
@@ -540,7 +513,7 @@ FixResult fix(const std::filesystem::path &file, const std::filesystem::path &ta
             result.fixed.push_back(fixNote(0, FixKind::PermissionsOverridden));
         for (std::size_t i = 0; i < pages.size(); ++i)
             applyPlan(pdf, pages[i], result.original.pages[i], plans[i]);
-        result.refusal = writeCopy(pdf, target, fixOptions.overwrite);
+        result.refusal = writeCopy(pdf, copy, opened, file);
     } catch (const std::exception &) {
         result.refusal = texts::pagesDiffer;
     }

@@ -8,9 +8,11 @@
 // test fails, with the rule's own allowances, and its condition holds;
 // where it does not, the report's notFixed says why. Design (ink in the
 // bands, text near the trim, sizes, colours, fonts) is never changed. The
-// original is only read; the copy is written by qpdf to a temporary file
-// beside the target and renamed, keeping every object the fixes do not
-// touch, and is checked again at once. Free of widgets.
+// original is opened once and only read: the copy is made from what the
+// check read, by qpdf, keeping every object the fixes do not touch, and is
+// written as every file for the user is (target_file.h); an original
+// changed meanwhile gets none. The copy is checked again at once. Free of
+// widgets.
 
 #include <atomic>
 #include <filesystem>
@@ -18,12 +20,14 @@
 #include <vector>
 
 #include "pdf_check/check.h"
+#include "pdf_check/target_file.h"
 
 namespace pdf_check {
 
 struct FixOptions {
     bool mirrorBleed = false; // draw the bleed from the artwork at the trim
-    bool overwrite = false; // replace a file already at the target
+    bool overwrite = false; // replace a regular file already at the target
+    std::vector<FileId> keep; // never replaced: the other files the run reads
     // Change a file all the same whose signature the change would break or
     // whose permissions forbid changes; the copy's notes say so.
     bool force = false;

@@ -23,6 +23,10 @@
 #include "pdf_check/report.h"
 #include "pdf_check/rules.h"
 
+namespace pdf_check {
+class OpenedFile;
+}
+
 namespace pdf_check::fixes {
 
 using layout_rules::Conditions;
@@ -131,8 +135,10 @@ std::string nothingFixed(const Report &report, bool mirrorWould = false);
 FixPlanNotes planNotes(const Report &report, const std::vector<InkFacts> &facts, const Conditions &conditions);
 
 // The check with its plan, and the facts of every page it was planned
-// from, for the fix to make (check.cpp).
-Report checkForFixes(const std::filesystem::path &file, const layout_rules::Selection &selection,
-                     const CheckOptions &options, const std::atomic<bool> *cancel, std::vector<InkFacts> *facts);
+// from, for the fix to make (check.cpp); the file is read through opened,
+// which the copy is then made from.
+Report checkForFixes(const std::filesystem::path &file, const OpenedFile &opened,
+                     const layout_rules::Selection &selection, const CheckOptions &options,
+                     const std::atomic<bool> *cancel, std::vector<InkFacts> *facts);
 
 } // namespace pdf_check::fixes

@@ -28,13 +28,12 @@ namespace {
 constexpr double kMmPerInch = 25.4;
 constexpr double kUnitsPerInch = 72;
 
-// What the file is before qpdf sees it: a readable, non-empty regular file
-// with a PDF header, open in fd, or the sentence that says why not. Opened
-// once and without waiting, so that a pipe or a file swapped for one under
-// the same name never blocks the check.
-std::string open(const std::filesystem::path &file, int *fd)
+// What the file open in fd is before qpdf sees it: a readable, non-empty
+// regular file with a PDF header, or the sentence that says why not. Opened
+// without waiting, so that a pipe or a file swapped for one under the same
+// name never blocks the check; on a refusal fd is closed and -1.
+std::string judgeOpened(int *fd)
 {
-    *fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (*fd < 0)
         return texts::openFailure(errno);
     struct stat info {};
@@ -325,11 +324,13 @@ bool warnedOutOfMemory(QPDF &pdf, bool *any)
     });
 }
 
-bool readStructure(const std::filesystem::path &file, FileStructure *structure, std::string *refusal)
+namespace {
+
+// Reads the structure through fd, which it takes over.
+bool readOpened(int fd, const std::string &name, FileStructure *structure, std::string *refusal)
 {
     *structure = {};
-    int fd = -1;
-    *refusal = open(file, &fd);
+    *refusal = judgeOpened(&fd);
     if (!refusal->empty())
         return false;
     auto shared = std::make_shared<QPDF>();
@@ -337,7 +338,7 @@ bool readStructure(const std::filesystem::path &file, FileStructure *structure, 
     pdf.setSuppressWarnings(true);
     pdf.setAttemptRecovery(true);
     try {
-        pdf.processInputSource(fileSource(fd, file.string()));
+        pdf.processInputSource(fileSource(fd, name));
     } catch (const QPDFExc &e) {
         *refusal = warnedOutOfMemory(pdf)         ? texts::outOfMemory
             : e.getErrorCode() == qpdf_e_password ? texts::userPassword
@@ -373,6 +374,19 @@ bool readStructure(const std::filesystem::path &file, FileStructure *structure, 
         structure->notes.insert(structure->notes.begin(), texts::repaired);
     structure->pdf = std::move(shared);
     return true;
+}
+
+} // namespace
+
+bool readStructure(const std::filesystem::path &file, FileStructure *structure, std::string *refusal)
+{
+    return readOpened(::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY), file.native(), structure,
+                      refusal);
+}
+
+bool readStructure(int fd, const std::string &name, FileStructure *structure, std::string *refusal)
+{
+    return readOpened(::fcntl(fd, F_DUPFD_CLOEXEC, 0), name, structure, refusal);
 }
 
 } // namespace pdf_check

@@ -36,5 +36,8 @@ bool warnedOutOfMemory(QPDF &pdf, bool *any = nullptr);
 
 // Fills structure and returns true, or returns false with the refusal.
 bool readStructure(const std::filesystem::path &file, FileStructure *structure, std::string *refusal);
+// The same of a file already open in fd, which stays the caller's; name is
+// the file's for qpdf's messages.
+bool readStructure(int fd, const std::string &name, FileStructure *structure, std::string *refusal);
 
 } // namespace pdf_check

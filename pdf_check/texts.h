@@ -284,11 +284,7 @@ inline constexpr char permissionsOverridden[]
     = "Копия записана по --force вопреки правам доступа файла, запрещающим его изменение.";
 inline constexpr char targetExists[] = "Файл {} уже существует: копия не записана.";
 inline constexpr char targetIsOriginal[] = "Копия не может быть записана на место исходного файла.";
-inline constexpr char targetNoPermission[] = "Копия не записана: нет прав на запись в папку {}.";
-inline constexpr char targetNoSpace[] = "Копия не записана: на диске нет места.";
-inline constexpr char targetTooLarge[] = "Копия не записана: превышен допустимый размер файла.";
-inline constexpr char targetNotWritten[] = "Копия не записана: ошибка записи.";
-inline constexpr char targetNoFolder[] = "Копия не записана: такой папки нет.";
+inline constexpr char sameCopyName[] = "У копий файлов {} и {} одно имя {}: ничего не записано.";
 inline constexpr char pagesDiffer[] = "Копия не записана: страницы файла не удаётся сопоставить.";
 inline constexpr char fixedHeader[] = "Исправлено:";
 inline constexpr char notFixedHeader[] = "Не исправлено:";
@@ -296,6 +292,23 @@ inline constexpr char fixedCopy[] = "Исправленная копия: {}";
 inline constexpr char fixedSuffix[] = "-исправлено";
 inline constexpr char reportFits[] = "Подходит для: {}";
 inline constexpr char fitsNothing[] = "не подходит ни одно издание: обрезной формат {} × {} мм.";
+
+// Files written for the user (target_file.h): what was not written, then
+// why; "{}" in a why is the target in quotes, or its folder.
+inline constexpr char copyNotWritten[] = "Копия не записана: {}.";
+inline constexpr char copyExists[] = "Файл {} уже существует: копия не записана.";
+inline constexpr char templateNotWritten[] = "Шаблон не записан: {}.";
+inline constexpr char templateExists[] = "Файл {} уже существует: шаблон не записан.";
+inline constexpr char whyNoFolder[] = "такой папки нет";
+inline constexpr char whyFolder[] = "{} — папка, а не файл";
+inline constexpr char whySymlink[] = "{} — символическая ссылка, а файл по ссылке не заменяется";
+inline constexpr char whyNotRegular[] = "{} — не обычный файл";
+inline constexpr char whyInput[] = "{} — проверяемый файл этой же команды";
+inline constexpr char whyNameTooLong[] = "имя файла длиннее {} байт";
+inline constexpr char whyNoPermission[] = "нет прав на запись в папку {}";
+inline constexpr char whyNoSpace[] = "на диске нет места";
+inline constexpr char whyTooLarge[] = "превышен допустимый размер файла";
+inline constexpr char whyWriteFailed[] = "ошибка записи (errno {})";
 
 // Rendering.
 inline constexpr char renderFailedSaying[] = "Ghostscript не смог отрисовать {} (код завершения {}): «{}».";

@@ -21,6 +21,12 @@ public:
             ::close(m_fd);
         m_fd = fd;
     }
+    int release()
+    {
+        const int fd = m_fd;
+        m_fd = -1;
+        return fd;
+    }
     // The same file by a name that every reader of ours opens anew as this
     // very file, whatever has since been renamed over its own name.
     std::string path() const { return "/proc/self/fd/" + std::to_string(m_fd); }

@@ -153,7 +153,7 @@ bool allowedIn(const std::string &mode, const std::string &option)
     if (mode == "--draw")
         return option == "--pixels-per-mm" || option == "--timeout";
     if (mode == "--template")
-        return selects || option == "--trim";
+        return selects || option == "--trim" || option == "--force";
     return false;
 }
 
@@ -199,8 +199,8 @@ std::string usage()
            "  --mirror-bleed        дорисовать вылет зеркальным отражением изображения\n"
            "  --report ОТЧЁТ.pdf    записать и отчёт о проверке в PDF, как его сохраняет окно\n"
            "                        программы (один файл)\n"
-           "  --force               заменить уже существующий файл копии или отчёта; записать\n"
-           "                        копию подписанного или защищённого от изменений файла\n"
+           "  --force               заменить уже существующий файл копии, отчёта или шаблона;\n"
+           "                        записать копию подписанного или защищённого от изменений файла\n"
            "  --fix-plan            вывести в JSON, что --fix исправил бы, ничего не записывая\n"
            "  --suggest             вывести издания, обрезному формату которых подходит файл\n"
            "                        (по стр. 1), как параметры для prepress-check; без --press\n"
@@ -371,7 +371,8 @@ Invocation parseArguments(int argc, char **argv)
         if (mode.empty() && (option == "--report" || (option == "--force" && !invocation.reportOut.empty())))
             continue;
         if (option == "--mirror-bleed" || option == "--force")
-            return refuse("--mirror-bleed относится только к --fix и --fix-into, --force — к ним и к --report.");
+            return refuse(
+                "--mirror-bleed относится только к --fix и --fix-into, --force — к ним, к --report и к --template.");
         if (option == "--trim" || option == "--pixels-per-mm")
             return refuse(option + " относится только к " + (option == "--trim" ? "--template." : "--draw."));
         return refuse(option + " не действует вместе с " + mode + ".");

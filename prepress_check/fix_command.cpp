@@ -1,6 +1,8 @@
 #include "fix_command.h"
 
 #include <iostream>
+#include <optional>
+#include <vector>
 
 #include "output.h"
 #include "pdf_check/fix.h"
@@ -16,6 +18,25 @@ int fixFiles(const Invocation &invocation, const pdf_check::CheckOptions &option
     fixOptions.mirrorBleed = invocation.mirrorBleed;
     fixOptions.overwrite = invocation.force;
     fixOptions.force = invocation.force;
+    // No copy replaces a file the run is yet to read, or has read.
+    for (const std::filesystem::path &file : invocation.files)
+        if (const std::optional<pdf_check::FileId> id = pdf_check::FileId::of(file))
+            fixOptions.keep.push_back(*id);
+    // Two copies of one name, refused before either is written: the second
+    // would replace the first.
+    if (!invocation.fixFolder.empty()) {
+        std::vector<std::filesystem::path> names;
+        for (const std::filesystem::path &file : invocation.files)
+            names.push_back(pdf_check::fixedName(file, invocation.fixFolder));
+        for (std::size_t i = 0; i < names.size(); ++i)
+            for (std::size_t j = 0; j < i; ++j)
+                if (names[i] == names[j])
+                    return refuse(
+                        pdf_check::texts::fill(pdf_check::texts::sameCopyName,
+                                               { pdf_check::format::oneLine(invocation.files[j].native()),
+                                                 pdf_check::format::oneLine(invocation.files[i].native()),
+                                                 pdf_check::format::oneLine(names[i].native()) }));
+    }
     Output out;
     int status = 0;
     bool first = true;

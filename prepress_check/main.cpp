@@ -24,6 +24,7 @@
 #include "pdf_check/check.h"
 #include "pdf_check/report_format.h"
 #include "pdf_check/structure.h"
+#include "pdf_check/target_file.h"
 #include "pdf_check/template.h"
 
 namespace {
@@ -178,9 +179,10 @@ int writeTemplate(const prepress_check::Invocation &invocation)
         out.put(pdf);
         return out.failed() ? out.refusal() : 0;
     }
-    const int fd = ::open(invocation.templateOut.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0 || !writeAll(fd, pdf) || ::close(fd) != 0)
-        return refuse("шаблон не записан в «" + invocation.templateOut + "»: " + writeError(errno) + ".");
+    pdf_check::TargetFile out(invocation.templateOut, { invocation.force, {} });
+    if (!out.write(pdf) || !out.commit())
+        return refuse(pdf_check::format::oneLine(invocation.templateOut) + ": "
+                      + out.refusal(pdf_check::writtenTemplate));
     return 0;
 }
 

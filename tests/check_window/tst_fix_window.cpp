@@ -217,7 +217,7 @@ private slots:
         QTest::newRow("a file already there")
             << QStringLiteral("there.pdf") << u8("уже существует: копия не записана.");
         QTest::newRow("no such folder")
-            << QStringLiteral("nowhere/copy.pdf") << u8(pdf_check::texts::targetNoFolder);
+            << QStringLiteral("nowhere/copy.pdf") << u8("Копия не записана: такой папки нет.");
         QTest::newRow("the original itself") << QString() << u8(pdf_check::texts::targetIsOriginal);
     }
     // A copy that could not be written says why, the window keeps the

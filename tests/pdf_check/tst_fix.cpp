@@ -481,7 +481,8 @@ private slots:
         ::setrlimit(RLIMIT_FSIZE, &old);
         std::signal(SIGXFSZ, previous);
         QVERIFY(!result.written);
-        QCOMPARE(QString::fromStdString(result.refusal), QString(pdf_check::texts::targetTooLarge));
+        QCOMPARE(QString::fromStdString(result.refusal),
+                 QString("Копия не записана: превышен допустимый размер файла."));
         QVERIFY(std::filesystem::is_empty(folder));
 
         // An existing file is not replaced unless asked, nor the original ever.

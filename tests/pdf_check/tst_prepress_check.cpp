@@ -526,7 +526,7 @@ private slots:
         QTest::newRow("jobs 0")              << QStringList { "--jobs", "0" } + a3 + QStringList { file } << "--jobs: нужно целое число от 1 до 1024, а не «0».";
         QTest::newRow("--fix for two files") << a3 + QStringList { "--fix", "out.pdf", file, file } << "--fix записывает копию одного файла; для нескольких укажите --fix-into ПАПКА.";
         QTest::newRow("--fix and --fix-into") << a3 + QStringList { "--fix", "out.pdf", "--fix-into", "dir", file } << "укажите либо --fix, либо --fix-into.";
-        QTest::newRow("--force without --fix") << a3 + QStringList { "--force", file } << "--mirror-bleed относится только к --fix и --fix-into, --force — к ним и к --report.";
+        QTest::newRow("--force without --fix") << a3 + QStringList { "--force", file } << "--mirror-bleed относится только к --fix и --fix-into, --force — к ним, к --report и к --template.";
         QTest::newRow("--fix without value") << a3 + QStringList { file, "--fix" } << "у параметра «--fix» нет значения.";
         // clang-format on
     }
