@@ -60,8 +60,9 @@ using InkCallback = std::function<void(int page, InkMap &&ink)>;
 bool renderInk(const std::filesystem::path &file, int pageCount, const RenderOptions &options,
                const InkCallback &onPage, const std::atomic<bool> *cancel, RenderError *error);
 
-// The page as displayed on screen, into an RgbImage (check_values.h). The
-// resolution is pixelsPerMm; of options, the niceness and the time limit.
+// The page as displayed on screen, its edges shaded as a viewer's are (the
+// ink's are not), into an RgbImage (check_values.h). The resolution is
+// pixelsPerMm; of options, the niceness and the time limit.
 bool renderRgb(const std::filesystem::path &file, int page, double pixelsPerMm, const RenderOptions &options,
                RgbImage *image, const std::atomic<bool> *cancel, RenderError *error);
 
