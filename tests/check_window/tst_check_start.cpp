@@ -298,6 +298,21 @@ private slots:
         }
     }
 
+    // What the report windows leave in view: every list, group and button
+    // of the main window's own, none of the schematic's elements.
+    void theListsAndButtonsKeptInView()
+    {
+        Started s;
+        const QRect kept = check_window::keptInView(&s.window);
+        Glavn &w = s.window;
+        for (QWidget *control : std::initializer_list<QWidget *> {
+                 w.Combo1, w.Combo2, w.Combo3, w.Frame1, w.Frame2, w.Frame3, w.XpB12, w.XpB13, w.XpB14, w.XpB15 })
+            QVERIFY2(kept.contains(control->geometry()), qPrintable(control->objectName()));
+        for (QWidget *element :
+             std::initializer_list<QWidget *> { w.Label5, w.Label7, w.Label11, w.XpB1, w.XpB5, w.XpB6, w.XpB8 })
+            QVERIFY2(!kept.intersects(element->geometry()), qPrintable(element->objectName()));
+    }
+
     // A selection the rules refuse shows their refusal and checks nothing.
     void refusedSelections_data()
     {
