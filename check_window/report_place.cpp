@@ -66,8 +66,9 @@ QRect reportFrame(const ReportPlacing &placing)
     const int keptRight = keeps ? placing.kept.right() : main.left() - 1;
     int covered = kNoLimit;
     if (rowsOverMain > 0)
-        covered = int(std::min<std::int64_t>(kNoLimit, std::int64_t(kMostCoveredPercent) * main.width()
-                                                            * main.height() / (100 * std::int64_t(rowsOverMain))));
+        covered = int(std::min<std::int64_t>(kNoLimit,
+                                             std::int64_t(kMostCoveredPercent) * main.width() * main.height()
+                                                 / (100 * std::int64_t(rowsOverMain))));
 
     // Beside, or over a little of the main window
     const int wanted = placing.wanted.width();

@@ -55,8 +55,8 @@ private slots:
             << screen1600 << mainAt(0, 0) << keptAt(0, 0) << wanted << 0 << QRect(488, 0, 1112, 764) << 30 << true;
         // 30 % would leave 660 columns beside it: too few.
         QTest::newRow("1600x1000, main centred: over the schematic")
-            << screen1600 << mainAt(452, 201) << keptAt(452, 201) << wanted << 0 << QRect(670, 201, 930, 764) << 100
-            << true;
+            << screen1600 << mainAt(452, 201) << keptAt(452, 201) << wanted << 0 << QRect(670, 201, 930, 764)
+            << 100 << true;
         QTest::newRow("1600x1000, main at the right edge: beside on the left")
             << screen1600 << mainAt(904, 0) << keptAt(904, 0) << wanted << 0 << QRect(0, 0, 904, 764) << 0 << true;
         QTest::newRow("1920x1080, room on the right: beside, whole")
@@ -64,8 +64,8 @@ private slots:
             << 0 << true;
         // 300 rows beside the main window's 597: twice the columns.
         QTest::newRow("a short report covers more columns")
-            << screen1600 << mainAt(0, 0) << keptAt(0, 0) << QSize(1122, 300) << 0 << QRect(478, 0, 1122, 300) << 30
-            << true;
+            << screen1600 << mainAt(0, 0) << keptAt(0, 0) << QSize(1122, 300) << 0 << QRect(478, 0, 1122, 300)
+            << 30 << true;
         // 30 % would leave 372 columns: too few, the schematic's side instead.
         QTest::newRow("1024x768, main centred: over the schematic")
             << screen1024 << mainAt(164, 85) << keptAt(164, 85) << wanted << 0 << QRect(382, 4, 642, 764) << 100
@@ -74,13 +74,13 @@ private slots:
             << QRect(0, 0, 800, 600) << mainAt(52, 1) << keptAt(52, 1) << wanted << 0 << QRect(270, 0, 530, 600)
             << 100 << true;
         QTest::newRow("a screen beside a panel at its top")
-            << QRect(0, 30, 1600, 970) << mainAt(0, 30) << keptAt(0, 30) << wanted << 0 << QRect(488, 30, 1112, 764)
-            << 30 << true;
+            << QRect(0, 30, 1600, 970) << mainAt(0, 30) << keptAt(0, 30) << wanted << 0
+            << QRect(488, 30, 1112, 764) << 30 << true;
         QTest::newRow("nothing kept: over the main window from its left")
             << screen1024 << mainAt(164, 85) << QRect() << wanted << 0 << QRect(164, 4, 860, 764) << 100 << false;
         // 573 rows beside the main window: 217 columns.
-        QTest::newRow("a second report a step lower")
-            << screen1600 << mainAt(0, 0) << keptAt(0, 0) << wanted << 1 << QRect(479, 24, 1121, 764) << 30 << true;
+        QTest::newRow("a second report a step lower") << screen1600 << mainAt(0, 0) << keptAt(0, 0) << wanted << 1
+                                                      << QRect(479, 24, 1121, 764) << 30 << true;
         QTest::newRow("a third on a short screen, lower and shorter")
             << screen1024 << mainAt(164, 85) << keptAt(164, 85) << wanted << 2 << QRect(382, 52, 642, 716) << 100
             << true;
