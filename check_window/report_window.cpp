@@ -713,7 +713,7 @@ void ReportWindow::onRendered(int page, QImage image, QString error)
 void ReportWindow::chooseAndSaveReport()
 {
     const QString suggested = tr8(texts::reportFilePrefix) + displayName(m_file.stem()) + QStringLiteral(".pdf");
-    const QString path = chooseFileToSave(this, tr8(texts::saveReportTitle), suggested);
+    const QString path = chooseFileToSave(this, FileDialog::SaveReport, tr8(texts::saveReportTitle), suggested);
     if (path.isEmpty() || !mayReplace(this, path))
         return;
     saveReport(path);
