@@ -24,6 +24,7 @@
 
 class QImage;
 class QMimeData;
+class QRect;
 class QWidget;
 
 namespace check_window {
@@ -62,6 +63,11 @@ void chooseAndCheck(QWidget *owner, const SelectionSource &selection);
 // "Проверить снова" there asks the source for the selection of that moment.
 void checkFile(QWidget *owner, const std::filesystem::path &file, const layout_rules::Selection &standing,
                const SelectionSource &selection);
+
+// The part of the main window, in its own pixels, that its report windows
+// leave in view: its lists and buttons (report_place.h).
+void keepInView(QWidget *owner, const QRect &part);
+QRect keptInView(const QWidget *owner);
 
 // Drops: accepted when at least one local file begins with %PDF.
 bool dropHasPdf(const QMimeData *data);

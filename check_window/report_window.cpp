@@ -25,6 +25,7 @@
 #include "check_window/fix_action.h"
 #include "check_window/page_view.h"
 #include "check_window/process_slots.h"
+#include "check_window/report_place.h"
 #include "check_window/save_file.h"
 #include "check_window/thumbnails.h"
 #include "check_window/texts.h"
@@ -32,6 +33,7 @@
 #include "pdf_check/report_format.h"
 #include "pdf_check/texts.h"
 #include "platform/fonts.h"
+#include "platform/metrics.h"
 #include "platform/system_colors.h"
 #include "saved_report/figures.h"
 #include "saved_report/report_pdf.h"
@@ -71,6 +73,10 @@ namespace summary = pdf_check::summary;
 
 // The verdict line, large enough to read first.
 constexpr double kVerdictPoints = 14;
+
+// Narrower, the findings' column beside the drawing shrinks to a few
+// letters a line: the window rather goes over the main window's schematic.
+constexpr int kLeastUsefulWidth = 900;
 
 // Item data: the summary row's index, or -1 for a condition that holds.
 constexpr int RowRole = Qt::UserRole;
@@ -177,8 +183,11 @@ void ReportWindow::buildControls()
     auto *actionsLayout = new QVBoxLayout(m_actions);
     actionsLayout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_actions);
-    for (QLabel *label : { m_fileLabel, m_pagesLabel, m_selectionLabel })
+    // Wrapped, a long path does not widen the window past its place.
+    for (QLabel *label : { m_fileLabel, m_pagesLabel, m_selectionLabel }) {
+        label->setWordWrap(true);
         layout->addWidget(label);
+    }
 
     // Progress
     auto *progressRow = new QHBoxLayout;
@@ -729,7 +738,7 @@ void ReportWindow::onRendered(int page, QImage image, QString error)
 void ReportWindow::chooseAndSaveReport()
 {
     const QString suggested = tr8(texts::reportFilePrefix) + displayName(m_file.stem()) + QStringLiteral(".pdf");
-    const QString path = chooseFileToSave(this, tr8(texts::saveReportTitle), suggested);
+    const QString path = chooseFileToSave(this, FileDialog::SaveReport, tr8(texts::saveReportTitle), suggested);
     if (path.isEmpty() || !mayReplace(this, path))
         return;
     saveReport(path);
@@ -877,24 +886,47 @@ void ReportWindow::showEvent(QShowEvent *event)
         placeBesideOwner();
 }
 
+std::optional<QMargins> ReportWindow::expectedFrame(QWidget *owner)
+{
+    static const std::optional<QMargins> frame = [owner] {
+        // A window of the same kind: owned by the main window, resizable.
+        QWidget standIn(owner, Qt::Window);
+        return platform::expectedFrame(standIn);
+    }();
+    return frame;
+}
+
+// Both in view, so that the report is read against the conditions it
+// names; the lists stay in reach for "Проверить снова".
 void ReportWindow::placeBesideOwner()
 {
-    // Beside the main window where the screen has room, so that both stay in
-    // view; over it only where there is none.
     QWidget *owner = parentWidget() ? parentWidget()->window() : nullptr;
-    if (!owner || !owner->isVisible())
+    const QScreen *screen = owner ? owner->screen() : nullptr;
+    if (!owner || !owner->isVisible() || !screen)
         return;
-    const QScreen *screen = owner->screen();
-    if (!screen)
-        return;
-    const QRect room = screen->availableGeometry();
     const QRect main = owner->frameGeometry();
-    const QSize size = frameGeometry().size().expandedTo(this->size());
-    const int top = std::clamp(main.top(), room.top(), std::max(room.top(), room.bottom() - size.height()));
-    if (room.right() - main.right() >= size.width())
-        move(main.right() + 1, top);
-    else if (main.left() - room.left() >= size.width())
-        move(main.left() - size.width(), top);
+    // A window that can be resized may have a thicker frame than the main
+    // window's, which stands in where the window manager does not say.
+    const QRect client = owner->geometry();
+    const QMargins ownerFrame(client.left() - main.left(), client.top() - main.top(),
+                              main.right() - client.right(), main.bottom() - client.bottom());
+    const QSize border = size().grownBy(expectedFrame(owner).value_or(ownerFrame)) - size();
+    QRect kept = keptInView(owner);
+    if (!kept.isEmpty()) {
+        kept.moveTopLeft(owner->mapToGlobal(kept.topLeft()));
+        // The frame's edge beside the lists is theirs too.
+        if (kept.left() == owner->mapToGlobal(QPoint()).x())
+            kept.setLeft(main.left());
+    }
+    int earlier = 0;
+    for (const ReportWindow *report : owner->findChildren<ReportWindow *>(Qt::FindDirectChildrenOnly))
+        earlier += report != this && report->isVisible();
+    const int leastWidth = std::max(minimumSizeHint().width(), kLeastUsefulWidth) + border.width();
+    const QRect frame = reportFrame(
+        { main, kept, size() + border, leastWidth, screen->availableGeometry(), earlier });
+    resize(frame.size() - border);
+    if (platform::placesTopLevelWindows())
+        platform::moveFrame(*this, frame.topLeft());
 }
 
 void ReportWindow::finishIfClosing()

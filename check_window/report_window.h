@@ -4,6 +4,7 @@
 #include <deque>
 #include <filesystem>
 #include <map>
+#include <optional>
 
 #include "check_window/check_window.h"
 #include "check_window/jobs.h"
@@ -51,6 +52,12 @@ public:
     // Shows another file's report, made elsewhere: the corrected copy's.
     void showReport(std::filesystem::path file, pdf_check::Report report);
     FixAction *fixAction() const { return m_fix; }
+
+    // The frame the window manager puts around a report window, asked once
+    // a run; none where no window manager answers. Asked before a dialog
+    // opens: just after one closes, it may answer later than the program
+    // waits.
+    static std::optional<QMargins> expectedFrame(QWidget *owner);
 
 signals:
     void checkFinished();

@@ -6,6 +6,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSaveFile>
+#include <iterator>
 
 #include "check_window/texts.h"
 #include "platform/message_box.h"
@@ -14,18 +15,35 @@ namespace check_window {
 
 namespace {
 
-QString &lastFolder()
+// Of each dialog, for this run only.
+QString &lastFolder(FileDialog dialog)
 {
-    static QString folder = QDir::homePath();
+    static QString folders[3];
+    static_assert(std::size(folders) == std::size_t(FileDialog::SaveTemplate) + 1);
+    QString &folder = folders[std::size_t(dialog)];
+    if (folder.isEmpty())
+        folder = QDir::homePath();
     return folder;
 }
 
-void prepare(QFileDialog &dialog, const QString &title)
+// The chosen file's own folder: a path typed whole may lie elsewhere than
+// the folder the dialog shows.
+void remember(FileDialog dialog, const QString &file)
+{
+    lastFolder(dialog) = QFileInfo(file).absolutePath();
+}
+
+void prepare(QFileDialog &dialog, FileDialog which, const QString &title, QFileDialog::FileMode fileMode,
+             QFileDialog::AcceptMode acceptMode, const char *accept)
 {
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setWindowTitle(title);
-    dialog.setDirectory(lastFolder());
+    dialog.setDirectory(lastFolder(which));
     dialog.setNameFilters({ QString::fromUtf8(texts::pdfFilter), QString::fromUtf8(texts::allFilesFilter) });
+    // The modes make the buttons anew, in English: their texts come after.
+    dialog.setFileMode(fileMode);
+    dialog.setAcceptMode(acceptMode);
+    dialog.setLabelText(QFileDialog::Accept, QString::fromUtf8(accept));
     dialog.setLabelText(QFileDialog::LookIn, QString::fromUtf8(texts::lookIn));
     dialog.setLabelText(QFileDialog::FileName, QString::fromUtf8(texts::fileName));
     dialog.setLabelText(QFileDialog::FileType, QString::fromUtf8(texts::fileType));
@@ -53,30 +71,25 @@ QString reasonOf(QFileDevice::FileError error)
 QStringList chooseFilesToOpen(QWidget *owner)
 {
     QFileDialog dialog(owner);
-    prepare(dialog, QString::fromUtf8(texts::openTitle));
-    dialog.setFileMode(QFileDialog::ExistingFiles);
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setLabelText(QFileDialog::Accept, QString::fromUtf8(texts::open));
-    if (dialog.exec() != QDialog::Accepted)
+    prepare(dialog, FileDialog::CheckFiles, QString::fromUtf8(texts::openTitle), QFileDialog::ExistingFiles,
+            QFileDialog::AcceptOpen, texts::open);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
-    lastFolder() = dialog.directory().absolutePath();
+    remember(FileDialog::CheckFiles, dialog.selectedFiles().constFirst());
     return dialog.selectedFiles();
 }
 
-QString chooseFileToSave(QWidget *owner, const QString &title, const QString &suggestedName)
+QString chooseFileToSave(QWidget *owner, FileDialog which, const QString &title, const QString &suggestedName)
 {
     QFileDialog dialog(owner);
-    prepare(dialog, title);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    prepare(dialog, which, title, QFileDialog::AnyFile, QFileDialog::AcceptSave, texts::save);
     // Replacing is asked in Russian by mayReplace.
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
     dialog.setDefaultSuffix(QStringLiteral("pdf"));
-    dialog.setLabelText(QFileDialog::Accept, QString::fromUtf8(texts::save));
     dialog.selectFile(suggestedName);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
-    lastFolder() = dialog.directory().absolutePath();
+    remember(which, dialog.selectedFiles().constFirst());
     return dialog.selectedFiles().constFirst();
 }
 

@@ -10,10 +10,15 @@ class QWidget;
 
 namespace check_window {
 
+// The window's file dialogs. Each opens in the folder of the file its own
+// last use chose during the run, the home folder before; nothing of it is
+// kept after the run.
+enum class FileDialog { CheckFiles, SaveReport, SaveTemplate };
+
 // Qt's own file dialogs, as a user without a desktop portal sees them, with
-// Russian captions. The folder last used is offered again during the run.
+// Russian captions.
 QStringList chooseFilesToOpen(QWidget *owner);
-QString chooseFileToSave(QWidget *owner, const QString &title, const QString &suggestedName);
+QString chooseFileToSave(QWidget *owner, FileDialog dialog, const QString &title, const QString &suggestedName);
 
 // Asks before an existing file is replaced; false keeps it.
 bool mayReplace(QWidget *owner, const QString &path);

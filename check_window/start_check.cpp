@@ -1,10 +1,7 @@
 #include <QFile>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QMimeData>
-#include <QScreen>
 #include <QUrl>
-#include <algorithm>
 
 #include "check_window/check_window.h"
 #include "check_window/report_window.h"
@@ -87,45 +84,14 @@ bool checkable(QWidget *owner, const layout_rules::Selection &selection)
     return false;
 }
 
-namespace {
-
-// Centred over the main window, each further report a step down and to the
-// right so that none hides the one before, and all of it on the screen; a
-// window manager would put every one in the same corner.
-void place(ReportWindow *window, QWidget *owner)
-{
-    const QScreen *screen = owner ? owner->screen() : QGuiApplication::primaryScreen();
-    if (!screen)
-        return;
-    const QRect room = screen->availableGeometry();
-    // Before its first show a window's frame is not known: the main
-    // window's stands in for it.
-    const QSize border = owner ? owner->frameGeometry().size() - owner->size() : QSize();
-    constexpr int kStep = 24;
-    window->resize(window->size().boundedTo(room.size() - border - QSize(kStep, 2 * kStep)));
-    int others = 0;
-    if (owner)
-        for (const ReportWindow *report : owner->findChildren<ReportWindow *>(Qt::FindDirectChildrenOnly))
-            others += report != window && report->isVisible();
-    QRect frame(QPoint(), window->size() + border);
-    frame.moveCenter(owner ? owner->frameGeometry().center() : room.center());
-    frame.translate(kStep * (others % 8), kStep * (others % 8));
-    const int left = std::clamp(frame.left(), room.left(),
-                                std::max(room.left(), room.right() + 1 - frame.width()));
-    const int top = std::clamp(frame.top(), room.top(), std::max(room.top(), room.bottom() + 1 - frame.height()));
-    window->move(left, top);
-}
-
-} // namespace
-
 void checkFile(QWidget *owner, const std::filesystem::path &file, const layout_rules::Selection &standing,
                const SelectionSource &selection)
 {
     auto *window = new ReportWindow(owner, file, selection);
-    place(window, owner);
+    // Begun first, so that the window is placed with its header written.
+    window->startCheck(standing);
     window->show();
     window->raise();
-    window->startCheck(standing);
 }
 
 void chooseAndCheck(QWidget *owner, const SelectionSource &selection)
@@ -134,6 +100,8 @@ void chooseAndCheck(QWidget *owner, const SelectionSource &selection)
     const layout_rules::Selection standing = selection();
     if (!checkable(owner, standing))
         return;
+    // Asked now, before the dialog: see expectedFrame.
+    ReportWindow::expectedFrame(owner);
     for (const QString &file : chooseFilesToOpen(owner))
         checkFile(owner, pathOf(file), standing, selection);
 }

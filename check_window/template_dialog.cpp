@@ -107,7 +107,8 @@ void saveTemplate(QWidget *owner, const layout_rules::Selection &selection)
         + QString::fromStdString(pdf_check::describeSelection(selection))
               .replace(QStringLiteral(", "), QStringLiteral(" "))
         + QStringLiteral(".pdf");
-    const QString path = chooseFileToSave(owner, tr8(texts::saveTemplateTitle), suggested);
+    const QString path = chooseFileToSave(owner, FileDialog::SaveTemplate, tr8(texts::saveTemplateTitle),
+                                          suggested);
     if (path.isEmpty() || !mayReplace(owner, path))
         return;
     std::string bytes, error;

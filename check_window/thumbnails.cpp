@@ -142,11 +142,15 @@ void ThumbnailDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opt
     opt.features &= ~QStyleOptionViewItem::HasDecoration;
     style->drawPrimitive(QStyle::PE_PanelItemViewItem, &opt, painter, opt.widget);
 
-    // Sheet
-    if (image.isNull())
+    // Sheet. The drawing is scaled smoothly: it is a pixel or more off the
+    // sheet's size, and a column dropped from it cuts its lines of text.
+    if (image.isNull()) {
         painter->fillRect(sheet, paper);
-    else
+    } else {
+        painter->setRenderHint(QPainter::SmoothPixmapTransform);
         painter->drawImage(sheet, image);
+        painter->setRenderHint(QPainter::SmoothPixmapTransform, false);
+    }
     painter->setPen(edge);
     painter->setBrush(Qt::NoBrush);
     painter->drawRect(sheet.adjusted(0, 0, -1, -1));

@@ -216,6 +216,64 @@ template<typename Rows> constexpr bool namesUnique(const Rows &rows)
     return true;
 }
 
+// The schematic's canvas.
+constexpr int kCanvasLeft = [] {
+    for (const LabelRow &row : kLabels)
+        if (sameName(row.name, "Label7"))
+            return row.place.left;
+    return -1;
+}();
+
+constexpr int rightOf(const TwipsRect &place)
+{
+    return place.left + place.width;
+}
+
+// The lists and buttons, their captions and the contacts beneath: every
+// control of the window itself that ends left of the canvas.
+constexpr int kPanelWidth = [] {
+    int right = 0;
+    auto take = [&right](const TwipsRect &place) {
+        if (rightOf(place) <= kCanvasLeft)
+            right = std::max(right, rightOf(place));
+    };
+    for (const LabelRow &row : kLabels)
+        if (row.in == In::Window)
+            take(row.place);
+    for (const ButtonRow &row : kButtons)
+        take(row.place);
+    for (const ComboRow &row : kCombos)
+        take(row.place);
+    for (const FrameRow &row : kFrames)
+        take(row.place);
+    return right;
+}();
+
+// The schematic, its titles and its help buttons begin right of the panel,
+// and every list and group lies in it.
+constexpr bool panelBesideSchematic()
+{
+    auto beside = [](const TwipsRect &place) {
+        return rightOf(place) <= kPanelWidth || place.left >= kPanelWidth;
+    };
+    for (const LabelRow &row : kLabels)
+        if (row.in == In::Window && !beside(row.place))
+            return false;
+    for (const LineRow &row : kLines)
+        if (std::min(row.x1, row.x2) < kPanelWidth)
+            return false;
+    for (const ButtonRow &row : kButtons)
+        if (!beside(row.place))
+            return false;
+    for (const ComboRow &row : kCombos)
+        if (rightOf(row.place) > kPanelWidth)
+            return false;
+    for (const FrameRow &row : kFrames)
+        if (rightOf(row.place) > kPanelWidth)
+            return false;
+    return true;
+}
+
 // How many rows hold value in the given column.
 template<typename Rows, typename Column> constexpr int rowsWith(const Rows &rows, Column column, int value)
 {
@@ -270,6 +328,7 @@ static_assert(namesUnique(kLabels) && namesUnique(kLines) && namesUnique(kButton
 static_assert(layersComplete());
 static_assert(focusOrderComplete());
 static_assert(safeTextFiguresMatch());
+static_assert(kCanvasLeft > 0 && kPanelWidth > 0 && panelBesideSchematic());
 
 QString labelText(const LabelRow &row)
 {
@@ -408,6 +467,11 @@ bool Glavn::focusNextPrevChild(bool next)
         }
     }
     return false;
+}
+
+QRect Glavn::selectionPanel() const
+{
+    return QRect(0, 0, platform::twipsToPixels(kPanelWidth), height());
 }
 
 void Glavn::placeTwips(QWidget *control, int left, int top)

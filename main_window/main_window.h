@@ -57,6 +57,9 @@ public:
     void checkPdf();
     void saveTemplatePdf();
 
+    // The lists and buttons: the client area left of the schematic.
+    QRect selectionPanel() const;
+
     // Places of child controls in twips, relative to the client area.
     static void placeTwips(QWidget *control, int left, int top);
     static int leftTwips(const QWidget *control);
@@ -100,6 +103,7 @@ private:
     void buildControls();
     void wireNotifications();
     void acceptFileDrops();
+    void keepListsInView();
     void trace(const char *name) const
     {
         if (m_trace)

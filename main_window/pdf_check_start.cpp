@@ -26,6 +26,11 @@ void Glavn::saveTemplatePdf()
     check_window::saveTemplate(this, layout_rules::selectionOf(*this));
 }
 
+void Glavn::keepListsInView()
+{
+    check_window::keepInView(this, selectionPanel());
+}
+
 void Glavn::acceptFileDrops()
 {
     setAcceptDrops(true);

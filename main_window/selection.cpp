@@ -33,6 +33,7 @@ void Glavn::wireNotifications()
     connect(XpB14, &XpB::Click, this, &Glavn::checkPdf);
     connect(XpB15, &XpB::Click, this, &Glavn::saveTemplatePdf);
     acceptFileDrops();
+    keepListsInView();
 }
 
 void Glavn::Form_Load()

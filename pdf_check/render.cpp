@@ -611,6 +611,10 @@ bool renderRgb(const fs::path &file, int page, double pixelsPerMm, const RenderO
     // Devices with an output file take the printed optional content unless
     // told otherwise.
     job.arguments = commonArguments("ppmraw", pixelsPerMm, false);
+    // Edges shaded for the eye: text too small for its pixels reads as grey
+    // lines, not black bars. The ink is never rendered so, being measured.
+    job.arguments.push_back("-dTextAlphaBits=4");
+    job.arguments.push_back("-dGraphicsAlphaBits=4");
     job.arguments.push_back("-dFirstPage=" + std::to_string(page));
     job.arguments.push_back("-dLastPage=" + std::to_string(page));
     job.arguments.push_back("-sOutputFile=" + job.outputPrefix + "%d" + job.outputSuffix);

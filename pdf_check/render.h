@@ -61,10 +61,11 @@ using InkCallback = std::function<void(int page, InkMap &&ink)>;
 bool renderInk(const std::filesystem::path &file, int pageCount, const RenderOptions &options,
                const InkCallback &onPage, const std::atomic<bool> *cancel, RenderError *error);
 
-// The page as displayed on screen, into an RgbImage (check_values.h). The
-// resolution is pixelsPerMm; of options, the niceness, the time limit and
-// the MediaBoxes: a page whose raster would pass the renderer's limit at
-// that resolution is refused before anything is drawn.
+// The page as displayed on screen, its edges shaded as a viewer's are (the
+// ink's are not), into an RgbImage (check_values.h). The resolution is
+// pixelsPerMm; of options, the niceness, the time limit and the MediaBoxes:
+// a page whose raster would pass the renderer's limit at that resolution is
+// refused before anything is drawn.
 bool renderRgb(const std::filesystem::path &file, int page, double pixelsPerMm, const RenderOptions &options,
                RgbImage *image, const std::atomic<bool> *cancel, RenderError *error);
 

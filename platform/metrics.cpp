@@ -24,20 +24,28 @@ QSize outerSize(QWidget &window)
 {
     if (window.isVisible())
         return window.frameGeometry().size();
+    return window.size().grownBy(expectedFrame(window).value_or(QMargins()));
+}
+} // namespace
+
+std::optional<QMargins> expectedFrame(QWidget &window)
+{
     static const char key[] = "platformExpectedFrame";
     QVariant frame = window.property(key);
     if (!frame.isValid()) {
-        frame = QVariant::fromValue(requestFrameExtents(window).value_or(QMargins()));
+        // false: asked, and no window manager answered.
+        const std::optional<QMargins> answer = requestFrameExtents(window);
+        frame = answer ? QVariant::fromValue(*answer) : QVariant(false);
         window.setProperty(key, frame);
     }
+    if (frame.metaType() != QMetaType::fromType<QMargins>())
+        return std::nullopt;
     // The window manager counts device pixels.
     const QMargins device = frame.value<QMargins>();
     const qreal ratio = window.devicePixelRatioF();
-    const QMargins logical(qRound(device.left() / ratio), qRound(device.top() / ratio),
-                           qRound(device.right() / ratio), qRound(device.bottom() / ratio));
-    return window.size().grownBy(logical);
+    return QMargins(qRound(device.left() / ratio), qRound(device.top() / ratio), qRound(device.right() / ratio),
+                    qRound(device.bottom() / ratio));
 }
-} // namespace
 
 double twipsPerPixelX()
 {
@@ -90,12 +98,18 @@ int outerHeightTwips(QWidget &window)
 
 void moveTwips(QWidget &window, int left, int top)
 {
-    const QPoint place(int(roundHalfEven(left / twipsPerPixelX())), int(roundHalfEven(top / twipsPerPixelY())));
+    moveFrame(window,
+              QPoint(int(roundHalfEven(left / twipsPerPixelX())), int(roundHalfEven(top / twipsPerPixelY()))));
+}
+
+void moveFrame(QWidget &window, QPoint place)
+{
     window.move(place);
     // Moved before it exists, a window places its frame's corner; one created
-    // already (to ask for its frame) would place its client area there.
+    // already (to ask for its frame, or being shown) would place its client
+    // area there.
     QWindow *handle = window.windowHandle();
-    if (window.isWindow() && !window.isVisible() && handle && handle->handle())
+    if (window.isWindow() && handle && handle->handle() && !handle->isVisible())
         handle->setFramePosition(place);
 }
 

@@ -2,8 +2,10 @@
 
 #include "platform/rounding.h"
 
+#include <QMargins>
 #include <QRect>
 #include <QSize>
+#include <optional>
 
 class QWidget;
 
@@ -34,10 +36,14 @@ QSize fullScreenClientSize();
 // A top-level window's outer size, frame included, and its move to a left and
 // top that places the frame's corner, both in twips. Before the first show
 // the frame is the one the window manager says it will put around the window
-// (asked for once, see frame_extents.h), or none.
+// (expectedFrame, in logical pixels: asked for once, see frame_extents.h;
+// nothing where no window manager answers), or none.
+std::optional<QMargins> expectedFrame(QWidget &window);
 int outerWidthTwips(QWidget &window);
 int outerHeightTwips(QWidget &window);
 void moveTwips(QWidget &window, int left, int top);
+// The same in pixels, before the window's first show or during it.
+void moveFrame(QWidget &window, QPoint place);
 
 // Whether the program places its top-level windows itself; under Wayland the
 // compositor does.

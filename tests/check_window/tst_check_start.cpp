@@ -6,6 +6,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QDoubleSpinBox>
 #include <QDragEnterEvent>
 #include <QFileDialog>
@@ -154,8 +155,10 @@ Dialogs::Answer typePath(const QString &path)
         QVERIFY(qobject_cast<QFileDialog *>(dialog));
         auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
         QVERIFY(name);
-        // Typed once the dialog has the keyboard, as a user types.
-        QVERIFY(QTest::qWaitForWindowActive(dialog));
+        // Typed once the dialog has the keyboard, as a user types: a report
+        // shown a moment before may hold it still, while Qt already calls
+        // the dialog active.
+        QVERIFY(QTest::qWaitFor([dialog] { return QGuiApplication::focusWindow() == dialog->windowHandle(); }));
         name->clear();
         // One key a character, Cyrillic ones too
         for (const QChar c : path) {
@@ -175,6 +178,18 @@ Dialogs::Answer clickButton(const QString &text)
             }
         QFAIL(qPrintable(QStringLiteral("no button ") + text));
     };
+}
+
+// Presses a dialog's cancel button, whatever it says, and gives what it said.
+QString cancel(QWidget *dialog)
+{
+    auto *buttons = dialog->findChild<QDialogButtonBox *>();
+    QPushButton *button = buttons ? buttons->button(QDialogButtonBox::Cancel) : nullptr;
+    if (!button)
+        return {};
+    const QString text = button->text();
+    QTest::mouseClick(button, Qt::LeftButton);
+    return text;
 }
 
 // Presses a button as a screen reader does. (The pointer's click is the
@@ -298,6 +313,21 @@ private slots:
         }
     }
 
+    // What the report windows leave in view: every list, group and button
+    // of the main window's own, none of the schematic's elements.
+    void theListsAndButtonsKeptInView()
+    {
+        Started s;
+        const QRect kept = check_window::keptInView(&s.window);
+        Glavn &w = s.window;
+        for (QWidget *control : std::initializer_list<QWidget *> {
+                 w.Combo1, w.Combo2, w.Combo3, w.Frame1, w.Frame2, w.Frame3, w.XpB12, w.XpB13, w.XpB14, w.XpB15 })
+            QVERIFY2(kept.contains(control->geometry()), qPrintable(control->objectName()));
+        for (QWidget *element :
+             std::initializer_list<QWidget *> { w.Label5, w.Label7, w.Label11, w.XpB1, w.XpB5, w.XpB6, w.XpB8 })
+            QVERIFY2(!kept.intersects(element->geometry()), qPrintable(element->objectName()));
+    }
+
     // A selection the rules refuse shows their refusal and checks nothing.
     void refusedSelections_data()
     {
@@ -412,6 +442,107 @@ private slots:
         QCOMPARE(taken[0].second.binding, layout_rules::Binding::Staple);
         QCOMPARE(reportWindows().size(), 1);
         QCOMPARE(reportWindows()[0]->windowTitle(), u"Проверка PDF-файла: журнал.pdf"_qs);
+    }
+
+    // Each file dialog opens where its own last use chose a file: a script of
+    // uses, each a dialog and a folder ("check A": a file of folder A checked,
+    // "browse check B": the dialog moved into B and cancelled), then the
+    // dialog opened and the folder it shows.
+    void dialogsOpenInTheirLastFolder_data()
+    {
+        QTest::addColumn<QString>("uses");
+        QTest::addColumn<QString>("opened");
+        QTest::addColumn<QString>("shown");
+        // clang-format off
+        QTest::newRow("check, check")                        << u"check A"_qs                    << u"check"_qs    << u"A"_qs;
+        QTest::newRow("check twice")                         << u"check A, check B"_qs           << u"check"_qs    << u"B"_qs;
+        QTest::newRow("the template's own, not the check's") << u"template T, check A"_qs        << u"template"_qs << u"T"_qs;
+        QTest::newRow("the check's own, not the template's") << u"check A, template T"_qs        << u"check"_qs    << u"A"_qs;
+        QTest::newRow("the template, twice")                 << u"template T, template U"_qs     << u"template"_qs << u"U"_qs;
+        QTest::newRow("the report's own, not the check's")   << u"check A, report R, check B"_qs << u"report"_qs   << u"R"_qs;
+        QTest::newRow("the check's own, not the report's")   << u"check A, report R"_qs          << u"check"_qs    << u"A"_qs;
+        QTest::newRow("moved into a folder and cancelled")   << u"check A, browse check B"_qs    << u"check"_qs    << u"A"_qs;
+        // clang-format on
+    }
+    void dialogsOpenInTheirLastFolder()
+    {
+        QFETCH(QString, uses);
+        QFETCH(QString, opened);
+        QFETCH(QString, shown);
+        QTemporaryDir root;
+        auto folder = [&root](const QString &name) {
+            const QString path = root.filePath(u"папка "_qs + name);
+            QDir().mkpath(path);
+            return QDir(path).canonicalPath();
+        };
+        QStringList cancelled; // the texts of the cancel buttons pressed
+        auto calls = recordChecks();
+        Started s; // UniSet-70, 840, А3: the template asks for the trim first
+        const Dialogs::Answer trimAsProposed = clickButton(u"Далее"_qs);
+        // Presses the dialog's button and answers what opens, as its user does.
+        auto run = [&](const QString &dialog, std::initializer_list<Dialogs::Answer> answers) {
+            Dialogs dialogs(answers);
+            if (dialog == "check") {
+                press(s.window.XpB14);
+            } else if (dialog == "template") {
+                press(s.window.XpB15);
+            } else {
+                ReportWindow *report = reportWindows().value(0);
+                QVERIFY(report);
+                for (QPushButton *button : report->findChildren<QPushButton *>())
+                    if (button->text() == u"Сохранить отчёт…"_qs)
+                        press(button);
+            }
+            // Pressed later, from the event loop: done once its last dialog closed.
+            QTRY_VERIFY(dialogs.done() && !QApplication::activeModalWidget());
+        };
+        for (const QString &use : uses.split(u", "_qs)) {
+            const QStringList words = use.split(' ');
+            if (words[0] == "browse") {
+                const QString into = folder(words[2]);
+                run(words[1], { [into, &cancelled](QWidget *dialog) {
+                        typePath(into)(dialog);
+                        QCOMPARE(qobject_cast<QFileDialog *>(dialog)->directory().absolutePath(), into);
+                        cancelled << cancel(dialog);
+                    } });
+                continue;
+            }
+            const QString in = folder(words[1]);
+            if (words[0] == "check") {
+                QFile file(in + u"/файл.pdf"_qs);
+                QVERIFY(file.open(QIODevice::WriteOnly));
+                file.write("%PDF-1.4\n");
+                file.close();
+                run("check", { typePath(file.fileName()) });
+                waitForChecks();
+            } else if (words[0] == "template") {
+                run("template", { trimAsProposed, typePath(in + u"/шаблон.pdf"_qs) });
+                QVERIFY(QFile::exists(in + u"/шаблон.pdf"_qs));
+            } else {
+                ReportWindow *report = reportWindows().value(0);
+                QVERIFY(report);
+                QSignalSpy saved(report, &ReportWindow::saved);
+                run("report", { typePath(in + u"/отчёт.pdf"_qs) });
+                QVERIFY(!saved.isEmpty() || saved.wait(20000));
+                QCOMPARE(saved.at(0).at(0).toBool(), true);
+                QVERIFY(QFile::exists(in + u"/отчёт.pdf"_qs));
+            }
+        }
+        QString seen;
+        auto look = [&seen, &cancelled](QWidget *dialog) {
+            auto *files = qobject_cast<QFileDialog *>(dialog);
+            QVERIFY(files);
+            seen = files->directory().absolutePath();
+            cancelled << cancel(dialog);
+        };
+        if (opened == "template")
+            run(opened, { trimAsProposed, look });
+        else
+            run(opened, { look });
+        QCOMPARE(seen, folder(shown));
+        QVERIFY(s.messages.calls.isEmpty());
+        for (const QString &button : cancelled)
+            QCOMPARE(button, u"Отмена"_qs);
     }
 
     // "Шаблон PDF…" pressed for a newspaper: the trim dialog holds the proposal, the

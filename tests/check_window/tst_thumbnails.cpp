@@ -9,8 +9,10 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
+#include <cmath>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -63,7 +65,9 @@ struct Drawings {
     bool besideLarge = false; // a small drawing begun while the large one ran
 };
 
-enum class Drawing { Black, Fails, UntilCancelled };
+// Checkered: small drawings of twice the pixels asked for, black and white
+// in turn, finer than their sheet.
+enum class Drawing { Black, Fails, UntilCancelled, Checkered };
 
 // Small drawings are under a pixel a millimetre; the large one is not.
 void useEngine(const Report &report, std::shared_ptr<Drawings> seen, Drawing drawing)
@@ -99,10 +103,16 @@ void useEngine(const Report &report, std::shared_ptr<Drawings> seen, Drawing dra
               }
               if (!ok)
                   return false;
-              image->width = std::max(1, int(309 * pixelsPerMm));
-              image->height = std::max(1, int(440 * pixelsPerMm));
-              image->pixelsPerMm = pixelsPerMm;
+              const int fineness = small && drawing == Drawing::Checkered ? 2 : 1;
+              image->width = std::max(1, int(309 * pixelsPerMm)) * fineness;
+              image->height = std::max(1, int(440 * pixelsPerMm)) * fineness;
+              image->pixelsPerMm = pixelsPerMm * fineness;
               image->rgb.assign(std::size_t(image->width) * image->height * 3, small ? 0x00 : 0xff);
+              if (fineness > 1)
+                  for (int y = 0; y < image->height; ++y)
+                      for (int x = (y + 1) % 2; x < image->width; x += 2)
+                          for (int c = 0; c < 3; ++c)
+                              image->rgb[(std::size_t(y) * image->width + x) * 3 + c] = 0xff;
               return true;
           } });
 }
@@ -126,6 +136,37 @@ struct Shown {
         QVERIFY(!idle.isEmpty() || idle.wait(10000));
     }
 };
+
+// An A4 page of 8 pt Helvetica, forty lines from the top, written byte for
+// byte.
+QByteArray pdfWithText()
+{
+    QByteArray text = "0 g BT /F1 8 Tf 10 TL 56 780 Td";
+    for (int line = 0; line < 40; ++line)
+        text += " (Printing house: the quick brown fox jumps over the lazy dog, 0123456789) '";
+    text += " ET";
+    const QList<QByteArray> objects {
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595.28 841.89] /Resources << /Font << /F1 4 0 R >> >>"
+        " /Contents 5 0 R >>",
+        "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
+        "<< /Length " + QByteArray::number(text.size()) + " >>\nstream\n" + text + "\nendstream",
+    };
+    QByteArray pdf = "%PDF-1.4\n";
+    QList<qsizetype> offsets;
+    for (qsizetype i = 0; i < objects.size(); ++i) {
+        offsets << pdf.size();
+        pdf += QByteArray::number(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
+    }
+    const qsizetype xref = pdf.size();
+    pdf += "xref\n0 " + QByteArray::number(objects.size() + 1) + "\n0000000000 65535 f \n";
+    for (qsizetype offset : offsets)
+        pdf += QByteArray::number(offset).rightJustified(10, '0') + " 00000 n \n";
+    pdf += "trailer\n<< /Size " + QByteArray::number(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n"
+        + QByteArray::number(xref) + "\n%%EOF\n";
+    return pdf;
+}
 
 // The cell of a page as the list paints it.
 QImage cell(QListWidget *list, int row)
@@ -232,6 +273,56 @@ private slots:
             const QImage empty = cell(shown.list, 1);
             QCOMPARE(image != empty, row == 0);
         }
+    }
+
+    // A drawing finer than its sheet is scaled down smoothly: fine checks
+    // of black and white become grey, not black or white where pixels are
+    // dropped.
+    void finerDrawingScaledSmoothly()
+    {
+        auto seen = std::make_shared<Drawings>();
+        useEngine(pages(1), seen, Drawing::Checkered);
+        Shown shown(pages(1));
+        const QImage image = cell(shown.list, 0);
+        const QPoint middle(image.width() / 2, 2 + check_window::kThumbnailHeight / 2);
+        for (int dy = -10; dy <= 10; ++dy)
+            for (int dx = -10; dx <= 10; ++dx) {
+                const int grey = qGray(image.pixel(middle + QPoint(dx, dy)));
+                QVERIFY2(grey > 64 && grey < 192, qPrintable(QString("%1 at %2, %3").arg(grey).arg(dx).arg(dy)));
+            }
+    }
+
+    // Lines of 8 pt text on an A4 page, drawn by the real tool at the size
+    // of its sheet: the letters are shades of grey between paper and ink,
+    // not black bars on white.
+    void smallTextInShades()
+    {
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("text.pdf"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(pdfWithText());
+        file.close();
+        Thumbnails thumbnails;
+        QSignalSpy drawn(&thumbnails, &Thumbnails::drawn);
+        QSignalSpy failed(&thumbnails, &Thumbnails::failed);
+        const double pixelsPerMm = check_window::thumbnailPixelsPerMm(QSizeF(210, 297));
+        thumbnails.reset(std::filesystem::path(path.toStdString()), { pixelsPerMm });
+        thumbnails.want({ 1 });
+        QVERIFY(drawn.wait(60000));
+        QVERIFY(failed.isEmpty());
+        const QImage image = drawn.at(0).at(1).value<QImage>();
+        QCOMPARE(image.width(), int(std::ceil(210 * pixelsPerMm)));
+        int black = 0, white = 0, between = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const int grey = qGray(image.pixel(x, y));
+                (grey < 16 ? black : grey > 239 ? white : between) += 1;
+            }
+        // Where the text stands, some 160 x 95 mm
+        QVERIFY2(between > 500, qPrintable(QString("%1 grey, %2 black").arg(between).arg(black)));
+        QVERIFY2(black < between / 4, qPrintable(QString("%1 grey, %2 black").arg(between).arg(black)));
+        QVERIFY(white > between);
     }
 
     // An A3 page stands, a landscape one lies: the sheet keeps the page's

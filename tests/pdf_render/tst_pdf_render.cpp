@@ -116,6 +116,8 @@ private slots:
     void everyPageOnceFromItsRange();
     void pageHandedOverOnceWhole();
     void printedAgainstScreen();
+    void smallTextShadedOnScreenOnly_data();
+    void smallTextShadedOnScreenOnly();
     void optionalContentAsPrinted_data();
     void optionalContentAsPrinted();
     void namesThatLookLikeOptions_data();
@@ -390,6 +392,60 @@ void TestPdfRender::printedAgainstScreen()
     };
     QCOMPARE(pixel(20, 20), QColor(255, 0, 0));
     QVERIFY(pixel(70, 20).lightness() < 64);
+}
+
+void TestPdfRender::smallTextShadedOnScreenOnly_data()
+{
+    QTest::addColumn<bool>("screen");
+    QTest::addColumn<bool>("shaded");
+
+    QTest::newRow("screen") << true << true;
+    QTest::newRow("ink") << false << false;
+}
+
+// Lines of 6 pt text at one pixel a millimetre, letters a pixel or two
+// high. On the screen their edges are shaded, between paper and ink; the
+// ink a rule measures has full ink or none in every pixel.
+void TestPdfRender::smallTextShadedOnScreenOnly()
+{
+    QFETCH(bool, screen);
+    QFETCH(bool, shaded);
+
+    fixture::Pdf pdf;
+    const std::string font = pdf.add("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>").unparse();
+    fixture::Page page;
+    page.resources = "<< /Font << /F1 " + font + " >> >>";
+    page.content = "0 g BT /F1 6 Tf 8 TL 10 150 Td";
+    for (int line = 0; line < 15; ++line)
+        page.content += " (The quick brown fox jumps over the lazy dog 0123456789) '";
+    page.content += " ET";
+    const std::string path = onePage(file("small text.pdf").toStdString(), page);
+
+    constexpr double pixelsPerMm = 1;
+    std::vector<int> levels; // how dark each pixel is, 0 for paper, 255 for black
+    if (screen) {
+        RgbImage image;
+        RenderError error;
+        QVERIFY2(renderRgb(path, 1, pixelsPerMm, RenderOptions {}, &image, nullptr, &error),
+                 error.sentence.c_str());
+        for (std::size_t at = 0; at < image.rgb.size(); at += 3)
+            levels.push_back(255 - image.rgb[at]);
+    } else {
+        RenderOptions options;
+        options.pixelsPerMm = pixelsPerMm;
+        Rendered r = render(path, 1, options);
+        QVERIFY2(r.ok, r.error.sentence.c_str());
+        const InkMap &ink = r.pages.at(1);
+        for (std::size_t at = 3; at < ink.size(); at += 4)
+            levels.push_back(ink.data()[at]);
+    }
+    const auto between = std::count_if(levels.begin(), levels.end(), [](int v) { return v > 16 && v < 239; });
+    const auto black = std::count_if(levels.begin(), levels.end(), [](int v) { return v >= 239; });
+    QVERIFY2(black + between > 100, qPrintable(QString::number(black + between))); // the text is there
+    if (shaded)
+        QVERIFY2(between > 100, qPrintable(QString::number(between)));
+    else
+        QCOMPARE(between, 0);
 }
 
 void TestPdfRender::optionalContentAsPrinted_data()
