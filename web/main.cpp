@@ -31,6 +31,8 @@ Serves the PDF check of prepress-check as a web page.
   --queue N              checks waiting beyond them (default 32); past it, HTTP 503
   --work FOLDER          the jobs' folder, emptied at start (default $TMPDIR/prepress-web-UID)
   --abandon-after SEC    a job nobody asked about for this long is cancelled (default 30)
+  --read-timeout SEC     a client silent this long, or slower with its request's head, is
+                         cut off (default 20)
   --help, --version
 )";
 
@@ -72,7 +74,7 @@ fs::path besideThisProgram(const char *name)
 int main(int argc, char **argv)
 {
     std::string host = "127.0.0.1";
-    long port = 8080, maxUpload = 300, queue = 32, abandon = 30;
+    long port = 8080, maxUpload = 300, queue = 32, abandon = 30, readTimeout = 20;
     long maxChecks = std::max(1, cores() - 1);
     const char *tmp = std::getenv("TMPDIR");
     fs::path work = fs::path(tmp && *tmp ? tmp : "/tmp") / ("prepress-web-" + std::to_string(::geteuid()));
@@ -108,6 +110,9 @@ int main(int argc, char **argv)
         } else if (arg == "--abandon-after") {
             if (!whole(value, 1, 86400, &abandon))
                 return fail("--abandon-after: seconds, from 1");
+        } else if (arg == "--read-timeout") {
+            if (!whole(value, 1, 3600, &readTimeout))
+                return fail("--read-timeout: seconds, from 1");
         } else if (arg == "--work") {
             work = fs::path(value);
         } else {
@@ -139,11 +144,13 @@ int main(int argc, char **argv)
     std::signal(SIGPIPE, SIG_IGN);
 
     web::Jobs jobs(config);
-    web::BoundedServer server(web::ConnectionLimits {});
+    web::ConnectionLimits limits;
+    limits.readTimeout = limits.writeTimeout = limits.headDeadline = std::chrono::seconds(readTimeout);
+    web::BoundedServer server(limits);
     server.new_task_queue = [] { return new httplib::ThreadPool(64); };
     server.set_payload_max_length(std::size_t(maxUpload) << 20);
-    server.set_read_timeout(20, 0);
-    server.set_write_timeout(20, 0);
+    server.set_read_timeout(readTimeout, 0);
+    server.set_write_timeout(readTimeout, 0);
     server.set_keep_alive_timeout(5);
     server.set_default_headers({
         { "Content-Security-Policy",

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <fstream>
@@ -336,6 +337,14 @@ void addRoutes(BoundedServer &server, Jobs &jobs, const ServerConfig &config)
                    std::shared_ptr<Job> job = jobs.find(req.matches[1]);
                    if (!job)
                        return sendError(res, 404, texts::noJob);
+                   // Refused before a byte of it is read, when it says its size.
+                   const std::string length = req.get_header_value("Content-Length");
+                   const bool digits = !length.empty()
+                       && std::all_of(length.begin(), length.end(), [](char c) { return c >= '0' && c <= '9'; });
+                   if (digits && (length.size() > 18 || std::stoull(length) > config.maxUploadBytes)) {
+                       jobs.remove(job);
+                       return sendError(res, 413, fill(texts::tooLarge, (long long)(config.maxUploadBytes >> 20)));
+                   }
                    if (!jobs.receive(job))
                        return sendError(res, 409, texts::alreadyUploaded);
                    const fs::path path = job->folder / uploadName;

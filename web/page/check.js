@@ -410,7 +410,9 @@ function showPages(report, numbered) {
         button.append(image, el("span", String(page.page), "page-number"));
         if (faults) button.append(el("span", String(faults), "badge"));
         button.addEventListener("click", () => showDrawing(report, numbered, page));
-        thumbnails.append(el("li")).append(button);
+        const item = el("li");
+        item.append(button);
+        thumbnails.append(item);
     }
     showDrawing(report, numbered, firstFault || pages[0]);
 }
