@@ -120,11 +120,11 @@ std::string randomId()
     return id;
 }
 
-bool isJobId(const std::string &text)
+bool isJobId(const std::string &text, const std::string &instance)
 {
-    return text.size() == 32 && std::all_of(text.begin(), text.end(), [](char c) {
-               return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
-           });
+    return text.size() == instance.size() + 32 && text.starts_with(instance)
+        && std::all_of(text.begin(), text.end(),
+                       [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
 }
 
 bool Jobs::prepareRoot(const fs::path &root, std::string *why)
@@ -193,7 +193,7 @@ std::shared_ptr<Job> Jobs::open(std::vector<std::string> selection, std::string 
     if (m_stopping || busyLocked() >= m_config.maxChecks + m_config.queue)
         return nullptr;
     auto job = std::make_shared<Job>();
-    job->id = randomId();
+    job->id = m_config.instance + randomId();
     job->folder = m_config.root / job->id;
     if (::mkdir(job->folder.c_str(), 0700) != 0)
         return nullptr;
@@ -206,7 +206,7 @@ std::shared_ptr<Job> Jobs::open(std::vector<std::string> selection, std::string 
 
 std::shared_ptr<Job> Jobs::find(const std::string &id)
 {
-    if (!isJobId(id))
+    if (!isJobId(id, m_config.instance))
         return nullptr;
     std::lock_guard lock(m_mutex);
     const auto found = m_jobs.find(id);

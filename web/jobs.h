@@ -29,6 +29,9 @@ using Clock = std::chrono::steady_clock;
 struct JobsConfig {
     std::filesystem::path root; // the work folder, ours alone
     std::filesystem::path tool; // prepress-check
+    // Two hex digits before every id, when several instances serve one site
+    // behind a proxy that routes a job's requests by them; empty for one.
+    std::string instance;
     int maxChecks = 1; // tasks running at once
     int queue = 0; // tasks waiting beyond them
     int processSlots = 1; // rendering processes of all checks together
@@ -140,7 +143,8 @@ private:
 
 // 128 random bits from getrandom as 32 lower-case hex digits.
 std::string randomId();
-// Exactly 32 lower-case hex digits: the only ids a path is built from.
-bool isJobId(const std::string &text);
+// The instance's tag and 32 lower-case hex digits: the only ids a path is
+// built from.
+bool isJobId(const std::string &text, const std::string &instance);
 
 } // namespace web

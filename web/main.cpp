@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -31,6 +32,8 @@ Serves the PDF check of prepress-check as a web page.
   --queue N              checks waiting beyond them (default 32); past it, HTTP 503
   --work FOLDER          the jobs' folder, emptied at start (default $TMPDIR/prepress-web-UID)
   --abandon-after SEC    a job nobody asked about for this long is cancelled (default 30)
+  --instance TAG         two hex digits that begin every job id, for a proxy in front of
+                         several instances to route each job's requests to its own
   --read-timeout SEC     a client silent this long, or slower with its request's head, is
                          cut off (default 20)
   --help, --version
@@ -76,6 +79,7 @@ int main(int argc, char **argv)
     std::string host = "127.0.0.1";
     long port = 8080, maxUpload = 300, queue = 32, abandon = 30, readTimeout = 20;
     long maxChecks = std::max(1, cores() - 1);
+    std::string instance;
     const char *tmp = std::getenv("TMPDIR");
     fs::path work = fs::path(tmp && *tmp ? tmp : "/tmp") / ("prepress-web-" + std::to_string(::geteuid()));
     for (int i = 1; i < argc; ++i) {
@@ -113,6 +117,12 @@ int main(int argc, char **argv)
         } else if (arg == "--read-timeout") {
             if (!whole(value, 1, 3600, &readTimeout))
                 return fail("--read-timeout: seconds, from 1");
+        } else if (arg == "--instance") {
+            if (value.size() != 2 || !std::isxdigit((unsigned char)value[0])
+                || !std::isxdigit((unsigned char)value[1]) || std::isupper((unsigned char)value[0])
+                || std::isupper((unsigned char)value[1]))
+                return fail("--instance: two lower-case hex digits, such as 0a");
+            instance = std::string(value);
         } else if (arg == "--work") {
             work = fs::path(value);
         } else {
@@ -123,6 +133,7 @@ int main(int argc, char **argv)
     web::JobsConfig config;
     config.root = work;
     config.tool = besideThisProgram("prepress-check");
+    config.instance = instance;
     config.maxChecks = int(maxChecks);
     config.queue = int(queue);
     config.processSlots = std::max(1, cores() - 1);

@@ -32,7 +32,8 @@ using nlohmann::json;
 
 namespace {
 
-constexpr char jobPath[] = "/api/jobs/([0-9a-f]{32})";
+// The id, with the instance's tag when there is one; Jobs::find checks it.
+constexpr char jobPath[] = "/api/jobs/([0-9a-f]{32}|[0-9a-f]{34})";
 constexpr std::chrono::seconds drawingTimeLimit { 120 };
 constexpr std::size_t drawingLimit = std::size_t(64) << 20;
 constexpr double smallestScale = 0.1, largestScale = 4;

@@ -313,6 +313,13 @@ def ids_and_headers():
         # Fetched, it is gone from the server.
         assert server.request("GET", "/api/jobs/%s/copy" % job)[0] == 404
         assert sorted(os.listdir(os.path.join(server.folder, job))) == ["upload.pdf"]
+    # Behind a proxy of several instances, each id begins with its instance's tag.
+    with Server(WEB, "--instance", "0a") as server:
+        status, opened = server.open_job()
+        assert status == 201 and re.fullmatch(r"0a[0-9a-f]{32}", opened["id"]), opened
+        assert server.jobs_left() == [opened["id"]]
+        for other in (opened["id"][2:], "0b" + opened["id"][2:]):
+            assert server.request("GET", "/api/jobs/" + other)[0] == 404, other
 
 
 CASES = {f.__name__: f for f in (twenty_at_once, bad_files, hostile_requests, stalled_client, gone_mid_upload,
