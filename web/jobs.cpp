@@ -1,5 +1,6 @@
 #include "web/jobs.h"
 
+#include <malloc.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -285,6 +286,9 @@ void Jobs::remove(const std::shared_ptr<Job> &job)
         removeLocked(job);
     }
     m_changed.notify_all();
+    // A job's report is the largest thing the server holds; what it took
+    // goes back to the system with it.
+    ::malloc_trim(0);
 }
 
 bool Jobs::ready(const std::shared_ptr<Job> &job, Download which)

@@ -3,6 +3,7 @@
 // file and gives the page its JSON; it links no PDF library and reads no
 // customer's file itself.
 
+#include <malloc.h>
 #include <sched.h>
 #include <unistd.h>
 
@@ -129,6 +130,11 @@ int main(int argc, char **argv)
             return fail(std::string(arg) + ": unknown option; see --help");
         }
     }
+
+    // Each of the many request and child threads would otherwise keep an
+    // arena of its own, and with it the memory of the largest report it
+    // ever held: the server's size would grow with the checks it served.
+    ::mallopt(M_ARENA_MAX, 2);
 
     web::JobsConfig config;
     config.root = work;
