@@ -128,6 +128,14 @@ FixAction::FixAction(ReportWindow *window, QBoxLayout *header, int at, QBoxLayou
     connect(m_checkForButton, &QPushButton::clicked, this, &FixAction::checkForFitting);
 }
 
+// The label's name stands for its text to a screen reader, so the lines
+// are said in its description too.
+void FixAction::showFixed(const QString &text)
+{
+    m_fixedLabel->setText(text);
+    m_fixedLabel->setAccessibleDescription(text);
+}
+
 FixAction::~FixAction()
 {
     // No one waits for a plan or a copy once the window goes.
@@ -154,7 +162,7 @@ void FixAction::reportShown(const std::filesystem::path &file, const layout_rule
     for (const std::string &line : pdf_check::fixLines(report))
         lines << shownText(line);
     if (!m_fixing) {
-        m_fixedLabel->setText(lines.join(QLatin1Char('\n')));
+        showFixed(lines.join(QLatin1Char('\n')));
         m_fixedLabel->setVisible(!lines.isEmpty());
     }
 
@@ -224,7 +232,7 @@ void FixAction::fixTo(const std::filesystem::path &target, bool mirrorBleed, boo
     m_fixing = true;
     m_fixButton->setEnabled(false);
     m_checkForButton->setEnabled(false);
-    m_fixedLabel->setText(tr8(texts::fixing));
+    showFixed(tr8(texts::fixing));
     m_fixedLabel->show();
     m_jobs.run(
         [file = m_file, target, selection = m_selection, mirrorBleed, overwrite](const JobControl &job) {
@@ -239,7 +247,7 @@ void FixAction::onFixed(FixDone done)
     m_fixButton->setEnabled(true);
     m_checkForButton->setEnabled(true);
     if (!done.written) {
-        m_fixedLabel->setText(shownText(done.refusal));
+        showFixed(shownText(done.refusal));
         m_fixedLabel->show();
         emit fixed(false);
         return;
@@ -248,7 +256,7 @@ void FixAction::onFixed(FixDone done)
     if (!m_window->isChecking())
         m_window->showReport(copy, std::move(done.copy));
     else
-        m_fixedLabel->setText(filled(pdf_check::texts::fixedCopy, shownText(copy.string())));
+        showFixed(filled(pdf_check::texts::fixedCopy, shownText(copy.string())));
     emit fixed(true);
 }
 

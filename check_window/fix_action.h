@@ -70,6 +70,7 @@ signals:
 
 private:
     void onFixed(FixDone done);
+    void showFixed(const QString &text);
 
     ReportWindow *m_window;
     std::filesystem::path m_file;

@@ -281,6 +281,12 @@ void ReportWindow::buildControls()
         swatch(colors::SafeTextShade, texts::legendSafeText), swatch(colors::PinHoleShade, texts::legendPinHoles),
         swatch(colors::FindingRed, texts::legendFault, true), swatch(colors::Ink, texts::legendAdvice, true) }
                         .join(QStringLiteral(" &nbsp; ")));
+    // A label's name stands for its text to a screen reader: the items are
+    // said in its description.
+    legend->setAccessibleDescription(QStringList {
+        tr8(texts::legendMedia), tr8(texts::legendBleed), tr8(texts::legendTrim), tr8(texts::legendBand),
+        tr8(texts::legendSafeText), tr8(texts::legendPinHoles), tr8(texts::legendFault), tr8(texts::legendAdvice) }
+                                         .join(QStringLiteral("; ")));
     drawingColumn->addWidget(legend);
     paneLayout->addLayout(drawingColumn, 1);
     splitter->addWidget(findingsColumn);

@@ -225,6 +225,21 @@ private slots:
     // Faults first, then advice, then the conditions that hold folded into
     // one row; every figure with its unit, every row with its severity in
     // words as well as in colour.
+    // A label named for a screen reader says its text in its description:
+    // the legend its items, the fix's label its lines.
+    void labelsSayTheirText()
+    {
+        Checked checked(failing());
+        const QList<QLabel *> labels = checked.window.findChildren<QLabel *>();
+        const auto legend = std::find_if(labels.begin(), labels.end(), [](const QLabel *l) {
+            return l->accessibleName() == u"Условные обозначения"_qs;
+        });
+        QVERIFY(legend != labels.end());
+        QCOMPARE((*legend)->accessibleDescription(),
+                 u"страница PDF (MediaBox); вылет (BleedBox); линия реза (TrimBox); незапечатываемое поле; "
+                 "поле у линии реза без значимого текста; графейки; замечание; совет"_qs);
+    }
+
     void tableOfGroupedRows()
     {
         Checked checked(failing());
