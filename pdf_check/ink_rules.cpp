@@ -576,53 +576,69 @@ Finding totalInkAdvice(const PageBoxes &b, const InkMap &ink, const std::vector<
     // A page narrower than the square is measured across what it has.
     const int side = std::max(1, int(std::lround(kTotalInkSquareMm * raster.ppm())));
     const int sw = std::min(side, w), sh = std::min(side, h);
-    int percent[256];
-    for (int v = 0; v < 256; ++v)
-        percent[v] = InkMap::percent(std::uint8_t(v));
+    // InkMap::percent in arithmetic the compiler can do on many pixels at
+    // once, where a table's look-ups go one by one.
+    constexpr auto pc = [](std::uint32_t v) { return (v * 100 + 127) / 255; };
+    static_assert([pc] {
+        for (int v = 0; v < 256; ++v)
+            if (int(pc(std::uint32_t(v))) != InkMap::percent(std::uint8_t(v)))
+                return false;
+        return true;
+    }());
     // The marks' pixels, column ranges by row, count as paper.
     struct MarkPixels {
         PixelRange cols, rows;
     };
     std::vector<MarkPixels> markPixels;
     for (const RectMm &m : marks) {
-        const MarkPixels mp { raster.columns(m.left, m.right), raster.rows(m.bottom, m.top) };
+        const PixelRange mc = raster.columns(m.left, m.right);
+        const MarkPixels mp { { std::max(mc.first, cols.first), std::min(mc.last, cols.last) },
+                              raster.rows(m.bottom, m.top) };
         if (!mp.cols.empty() && !mp.rows.empty())
             markPixels.push_back(mp);
     }
     // The last sh rows' totals, and each column's sum over them: a square's
-    // sum is then a sliding sum along the row of column sums.
-    std::vector<std::uint16_t> window(std::size_t(sh) * w);
-    std::vector<std::int64_t> columnSums(w, 0);
+    // sum is then a sliding sum along the row of column sums. The rows start
+    // as paper, so that the first sh need no case of their own.
+    std::vector<std::uint16_t> window(std::size_t(sh) * w, 0);
+    std::vector<std::int32_t> columnSums(w, 0); // 400 % × the square's side at most
     std::int64_t best = -1;
     int bestC = 0, bestR = 0;
     for (int i = 0; i < h; ++i) {
         const int r = rows.first + i;
         std::uint16_t *totals = window.data() + std::size_t(i % sh) * w;
-        if (i >= sh)
-            for (int k = 0; k < w; ++k)
-                columnSums[k] -= totals[k];
+        std::int32_t *sums = columnSums.data();
         const std::uint8_t *p = ink.pixel(cols.first, r);
-        for (int k = 0; k < w; ++k, p += 4)
-            totals[k] = std::uint16_t(percent[p[0]] + percent[p[1]] + percent[p[2]] + percent[p[3]]);
+        for (int k = 0; k < w; ++k) {
+            const std::uint8_t *q = p + std::size_t(k) * 4;
+            const std::uint16_t t = std::uint16_t(pc(q[0]) + pc(q[1]) + pc(q[2]) + pc(q[3]));
+            sums[k] += std::int32_t(t) - totals[k];
+            totals[k] = t;
+        }
         for (const MarkPixels &mp : markPixels)
             if (r >= mp.rows.first && r <= mp.rows.last)
-                for (int col = std::max(mp.cols.first, cols.first); col <= std::min(mp.cols.last, cols.last);
-                     ++col)
-                    totals[col - cols.first] = 0;
-        for (int k = 0; k < w; ++k)
-            columnSums[k] += totals[k];
+                for (int k = mp.cols.first - cols.first; k <= mp.cols.last - cols.first; ++k) {
+                    sums[k] -= totals[k];
+                    totals[k] = 0;
+                }
         if (i + 1 < sh)
             continue;
         std::int64_t sum = 0;
-        for (int k = 0; k < w; ++k) {
-            sum += columnSums[k];
-            if (k >= sw)
-                sum -= columnSums[k - sw];
-            if (k + 1 >= sw && sum > best) {
-                best = sum;
-                bestC = cols.first + k + 1 - sw;
-                bestR = r + 1 - sh;
+        for (int k = 0; k < sw; ++k)
+            sum += sums[k];
+        std::int64_t rowBest = sum;
+        int rowBestC = 0;
+        for (int k = sw; k < w; ++k) {
+            sum += sums[k] - sums[k - sw];
+            if (sum > rowBest) {
+                rowBest = sum;
+                rowBestC = k + 1 - sw;
             }
+        }
+        if (rowBest > best) {
+            best = rowBest;
+            bestC = cols.first + rowBestC;
+            bestR = r + 1 - sh;
         }
     }
     f.found = double(best) / (double(sw) * sh);
