@@ -234,6 +234,8 @@ std::optional<Facts> gatherFacts(const std::filesystem::path &file, const FileSt
     RenderOptions render = options.render;
     for (const PageBoxes &b : structure.pages)
         render.media.push_back(b.media);
+    // Before the content reader takes the document to its own thread.
+    render.deviceColoursOnly = structure.pdf && deviceColoursOnly(*structure.pdf);
     const InkSource ink = options.ink ? options.ink : InkSource(renderInk);
     Facts facts;
     std::vector<std::optional<PageInk>> inkFound(static_cast<std::size_t>(pageCount));

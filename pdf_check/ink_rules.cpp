@@ -568,31 +568,81 @@ Finding totalInkAdvice(const PageBoxes &b, const InkMap &ink, const std::vector<
         return f;
     const Raster raster(ink);
     const auto [cols, rows] = insideBleed(raster, b);
-    int percent[256];
-    for (int v = 0; v < 256; ++v)
-        percent[v] = InkMap::percent(std::uint8_t(v));
-    int best = 0, bestC = -1, bestR = -1;
-    for (int r = rows.first; r <= rows.last; ++r) {
-        const double y = raster.y(r);
-        const std::uint8_t *p = cols.empty() ? nullptr : ink.pixel(cols.first, r);
-        for (int col = cols.first; col <= cols.last; ++col, p += 4) {
-            const int total = percent[p[0]] + percent[p[1]] + percent[p[2]] + percent[p[3]];
-            if (total <= best)
-                continue;
-            const double x = raster.x(col);
-            const bool onMark = std::any_of(marks.begin(), marks.end(), [&](const RectMm &m) {
-                return x >= m.left && x <= m.right && y >= m.bottom && y <= m.top;
-            });
-            if (onMark)
-                continue;
-            best = total;
-            bestC = col;
-            bestR = r;
+    if (cols.empty() || rows.empty()) {
+        f.found = 0;
+        return f;
+    }
+    const int w = cols.last - cols.first + 1, h = rows.last - rows.first + 1;
+    // A page narrower than the square is measured across what it has.
+    const int side = std::max(1, int(std::lround(kTotalInkSquareMm * raster.ppm())));
+    const int sw = std::min(side, w), sh = std::min(side, h);
+    // InkMap::percent in arithmetic the compiler can do on many pixels at
+    // once, where a table's look-ups go one by one.
+    constexpr auto pc = [](std::uint32_t v) { return (v * 100 + 127) / 255; };
+    static_assert([pc] {
+        for (int v = 0; v < 256; ++v)
+            if (int(pc(std::uint32_t(v))) != InkMap::percent(std::uint8_t(v)))
+                return false;
+        return true;
+    }());
+    // The marks' pixels, column ranges by row, count as paper.
+    struct MarkPixels {
+        PixelRange cols, rows;
+    };
+    std::vector<MarkPixels> markPixels;
+    for (const RectMm &m : marks) {
+        const PixelRange mc = raster.columns(m.left, m.right);
+        const MarkPixels mp { { std::max(mc.first, cols.first), std::min(mc.last, cols.last) },
+                              raster.rows(m.bottom, m.top) };
+        if (!mp.cols.empty() && !mp.rows.empty())
+            markPixels.push_back(mp);
+    }
+    // The last sh rows' totals, and each column's sum over them: a square's
+    // sum is then a sliding sum along the row of column sums. The rows start
+    // as paper, so that the first sh need no case of their own.
+    std::vector<std::uint16_t> window(std::size_t(sh) * w, 0);
+    std::vector<std::int32_t> columnSums(w, 0); // 400 % × the square's side at most
+    std::int64_t best = -1;
+    int bestC = 0, bestR = 0;
+    for (int i = 0; i < h; ++i) {
+        const int r = rows.first + i;
+        std::uint16_t *totals = window.data() + std::size_t(i % sh) * w;
+        std::int32_t *sums = columnSums.data();
+        const std::uint8_t *p = ink.pixel(cols.first, r);
+        for (int k = 0; k < w; ++k) {
+            const std::uint8_t *q = p + std::size_t(k) * 4;
+            const std::uint16_t t = std::uint16_t(pc(q[0]) + pc(q[1]) + pc(q[2]) + pc(q[3]));
+            sums[k] += std::int32_t(t) - totals[k];
+            totals[k] = t;
+        }
+        for (const MarkPixels &mp : markPixels)
+            if (r >= mp.rows.first && r <= mp.rows.last)
+                for (int k = mp.cols.first - cols.first; k <= mp.cols.last - cols.first; ++k) {
+                    sums[k] -= totals[k];
+                    totals[k] = 0;
+                }
+        if (i + 1 < sh)
+            continue;
+        std::int64_t sum = 0;
+        for (int k = 0; k < sw; ++k)
+            sum += sums[k];
+        std::int64_t rowBest = sum;
+        int rowBestC = 0;
+        for (int k = sw; k < w; ++k) {
+            sum += sums[k] - sums[k - sw];
+            if (sum > rowBest) {
+                rowBest = sum;
+                rowBestC = k + 1 - sw;
+            }
+        }
+        if (rowBest > best) {
+            best = rowBest;
+            bestC = cols.first + rowBestC;
+            bestR = r + 1 - sh;
         }
     }
-    f.found = best;
-    if (bestC >= 0)
-        f.where = raster.rect(bestC, bestR, bestC, bestR);
+    f.found = double(best) / (double(sw) * sh);
+    f.where = raster.rect(bestC, bestR, bestC + sw - 1, bestR + sh - 1);
     return f;
 }
 

@@ -478,6 +478,8 @@ bool renderInk(const fs::path &file, int pageCount, const RenderOptions &options
         job.niceness = options.niceness;
         job.pageTimeoutSeconds = options.pageTimeoutSeconds;
         job.arguments = commonArguments("pamcmyk32", options.pixelsPerMm, true);
+        if (options.deviceColoursOnly)
+            job.arguments.push_back("-dUseFastColor=true");
         job.arguments.push_back("-dFirstPage=" + std::to_string(job.firstPage));
         job.arguments.push_back("-dLastPage=" + std::to_string(job.lastPage));
         job.arguments.push_back("-sOutputFile=" + job.outputPrefix + "%d" + job.outputSuffix);

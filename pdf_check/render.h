@@ -37,6 +37,9 @@ struct RenderOptions {
     // Each page's MediaBox, when the caller has read them: a page whose
     // raster would pass the renderer's limit is refused before any is drawn.
     std::vector<RectMm> media;
+    // The file holds device colours only (deviceColoursOnly): the ink is
+    // rendered without colour management, to the same pixels.
+    bool deviceColoursOnly = false;
 };
 
 // Why a render failed: Ghostscript missing, crashing, past its time limit or

@@ -143,15 +143,15 @@ void joinResolution(RuleResult &r, const Conditions &, const std::vector<PageCon
     noneSaid(r, FindingKind::NoImages);
 }
 
-// The pages past the reference, or else the file's largest.
-void joinTotalInk(RuleResult &r, const Conditions &c, const std::vector<PageContent> &)
+// The pages past the warning level, or else the file's largest.
+void joinTotalInk(RuleResult &r, const Conditions &, const std::vector<PageContent> &)
 {
     std::vector<Finding> past;
     const Finding *largest = nullptr;
     for (const Finding &f : r.findings) {
         if (!f.found)
             continue;
-        if (*f.found > c.totalInkReference)
+        if (totalInkPast(f))
             past.push_back(f);
         if (!largest || *f.found > *largest->found)
             largest = &f;

@@ -111,7 +111,17 @@ std::vector<Finding> safeTextRule(const PageBoxes &boxes, const PageContent &con
 std::vector<Finding> pinHoleInformation(const Conditions &conditions, const std::string &press);
 std::vector<Finding> fontAdvice(const PageContent &content);
 std::vector<Finding> colourAdvice(const PageBoxes &boxes, const PageContent &content);
-// The largest total of the four inks inside the BleedBox, marks left out.
+// The highest mean of the four inks' total over any square of this side
+// inside the BleedBox, marks left out: a dark stamp dries, a dark sky of the
+// same ink does not.
+inline constexpr double kTotalInkSquareMm = 15;
+// The press is warned this far past the house's reference, not at it.
+inline constexpr double kTotalInkAllowance = 5;
+// Past the warning level, in the whole per cents the report shows.
+inline bool totalInkPast(const Finding &f)
+{
+    return f.found && f.required && std::round(*f.found) > *f.required + kTotalInkAllowance;
+}
 Finding totalInkAdvice(const PageBoxes &boxes, const InkMap &ink, const std::vector<RectMm> &marks,
                        const Conditions &conditions);
 std::vector<Finding> resolutionAdvice(const PageBoxes &boxes, const PageContent &content,

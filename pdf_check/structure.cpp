@@ -11,6 +11,7 @@
 #include <set>
 #include <string_view>
 
+#include <qpdf/Buffer.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFExc.hh>
 #include <qpdf/QPDFMatrix.hh>
@@ -313,6 +314,111 @@ std::string readPages(QPDF &pdf, std::vector<PageBoxes> &pages, std::vector<QPDF
 }
 
 } // namespace
+
+namespace {
+
+bool managedName(const std::string &name)
+{
+    static const std::set<std::string_view> managed = {
+        "/DeviceRGB",   "/CalRGB",      "/ICCBased",  "/Lab",           "/DefaultRGB",
+        "/DefaultCMYK", "/DefaultGray", "/JPXDecode", "/OutputIntents",
+    };
+    return managed.count(name) != 0;
+}
+
+// Names in the object itself, not through its references: every indirect
+// object is visited on its own.
+bool namesManaged(QPDFObjectHandle o, int depth = 0)
+{
+    if (depth > 0 && o.isIndirect())
+        return false;
+    if (depth > 64)
+        return true;
+    if (o.isName())
+        return managedName(o.getName());
+    if (o.isArray()) {
+        for (int i = 0; i < o.getArrayNItems(); ++i)
+            if (namesManaged(o.getArrayItem(i), depth + 1))
+                return true;
+        return false;
+    }
+    if (o.isStream())
+        o = o.getDict();
+    if (o.isDictionary())
+        for (const std::string &key : o.getKeys())
+            if (managedName(key) || namesManaged(o.getKey(key), depth + 1))
+                return true;
+    return false;
+}
+
+bool delimiter(char c)
+{
+    return std::string_view(" \t\r\n\f\v()<>[]{}/%").find(c) != std::string_view::npos || c == 0;
+}
+
+// rg and RG set DeviceRGB without naming it; an inline image names /RGB,
+// /DeviceRGB or an ICC space in the content itself.
+bool contentManaged(std::string_view data)
+{
+    if (data.find("RGB") != std::string_view::npos || data.find("ICC") != std::string_view::npos)
+        return true;
+    for (std::size_t at = data.find_first_of("rR"); at != std::string_view::npos;
+         at = data.find_first_of("rR", at + 1)) {
+        const char next = at + 1 < data.size() ? data[at + 1] : 0;
+        if (next != (data[at] == 'r' ? 'g' : 'G'))
+            continue;
+        const bool before = at == 0 || delimiter(data[at - 1]);
+        const bool after = at + 2 >= data.size() || delimiter(data[at + 2]);
+        if (before && after)
+            return true;
+    }
+    return false;
+}
+
+// Streams that hold content: a page's, forms', tiling patterns' and
+// Type 3 glyphs'; never images or embedded fonts, whose bytes are not
+// operators.
+bool isContent(QPDFObjectHandle stream)
+{
+    QPDFObjectHandle d = stream.getDict();
+    if (d.getKey("/Subtype").isNameAndEquals("/Image") || d.hasKey("/Length1") || d.hasKey("/Length2")
+        || d.getKey("/Type").isNameAndEquals("/Metadata") || d.getKey("/Type").isNameAndEquals("/XRef")
+        || d.getKey("/Type").isNameAndEquals("/ObjStm") || d.getKey("/Type").isNameAndEquals("/EmbeddedFile"))
+        return false;
+    if (d.hasKey("/Subtype") && d.getKey("/Subtype").isName()) {
+        const std::string subtype = d.getKey("/Subtype").getName();
+        if (subtype != "/Form")
+            return false; // a font program (Type1C, OpenType), an XML form
+    }
+    return true;
+}
+
+} // namespace
+
+bool deviceColoursOnly(QPDF &pdf)
+{
+    try {
+        if (namesManaged(pdf.getTrailer()))
+            return false;
+        for (QPDFObjectHandle o : pdf.getAllObjects()) {
+            if (namesManaged(o))
+                return false;
+            if (!o.isStream() || !isContent(o))
+                continue;
+            const std::shared_ptr<Buffer> data = o.getStreamData(qpdf_dl_generalized);
+            if (!data
+                || contentManaged(
+                    std::string_view(reinterpret_cast<const char *>(data->getBuffer()), data->getSize())))
+                return false;
+        }
+        // A stream read only in part may hide what was looked for; the
+        // warnings taken are this scan's, the structure's were taken before.
+        return pdf.getWarnings().empty();
+    } catch (...) {
+        pdf.getWarnings();
+        return false;
+    }
+}
 
 bool warnedOutOfMemory(QPDF &pdf, bool *any)
 {

@@ -34,6 +34,13 @@ struct FileStructure {
 // set when there were some.
 bool warnedOutOfMemory(QPDF &pdf, bool *any = nullptr);
 
+// Nothing in the file that Ghostscript's colour management would change on
+// the way to CMYK: no RGB, ICC-based or Lab colour, no JPEG 2000 image (its
+// colour is its own), no output intent nor default colour space. Such a file
+// renders to the same CMYK pixels without the management, in half the time.
+// Errs towards false: a stream it cannot read, or "rg" inside a text string.
+bool deviceColoursOnly(QPDF &pdf);
+
 // Fills structure and returns true, or returns false with the refusal.
 bool readStructure(const std::filesystem::path &file, FileStructure *structure, std::string *refusal);
 // The same of a file already open in fd, which stays the caller's; name is

@@ -624,7 +624,7 @@ void adviceRows(const Report &report, const RuleResult &r, std::vector<Row> &adv
             Group one = group;
             one.items.insert(one.items.begin(), largest);
             const std::string what = st::totalInkRow;
-            const bool past = largest->found && largest->required && *largest->found > *largest->required;
+            const bool past = rules::totalInkPast(*largest);
             Row row = toldRow(past ? Severity::Advice : Severity::Information, r, what, one);
             placeFirst(row, largest->page);
             (past ? advice : information).push_back(std::move(row));
@@ -730,6 +730,8 @@ int adviceCount(const Report &report)
         const bool asks = std::any_of(r.findings.begin(), r.findings.end(), [](const Finding &f) {
             if (isAny(f.kind, { FindingKind::FontNotEmbedded, FindingKind::RgbUsed }))
                 return true;
+            if (f.kind == FindingKind::TotalInk)
+                return rules::totalInkPast(f);
             if (f.bound != Bound::Reference || !f.found || !f.required)
                 return false;
             const double found = format::rounded(*f.found, f.unit);

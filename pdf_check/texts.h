@@ -180,8 +180,9 @@ inline constexpr char noFonts[] = "Шрифтов нет.";
 inline constexpr char rgbUsed[] = "RGB: {}.";
 inline constexpr char noRgb[] = "RGB не используется.";
 inline constexpr char maxInkNewsprint[]
-    = "Наибольшее суммарное покрытие красок; ориентир для газетной бумаги по ISO 12647-3.";
-inline constexpr char maxInkMagazine[] = "Наибольшее суммарное покрытие красок; ориентир для журнальной бумаги.";
+    = "Наибольшее среднее суммарное покрытие красок на квадрате 15 × 15 мм; ориентир для газетной бумаги по ISO 12647-3.";
+inline constexpr char maxInkMagazine[]
+    = "Наибольшее среднее суммарное покрытие красок на квадрате 15 × 15 мм; ориентир для журнальной бумаги.";
 inline constexpr char imageResolutionNewspaper[] = "Эффективное разрешение: {}; ориентир для газеты.";
 inline constexpr char imageResolutionMagazine[] = "Эффективное разрешение: {}; ориентир для журнала.";
 
@@ -466,7 +467,7 @@ inline constexpr char lowResolution[] = "Разрешение ниже орие�
 inline constexpr char goodResolution[] = "Разрешение изображений не ниже ориентира";
 inline constexpr char unmeasuredResolution[] = "Разрешение изображений не измерено";
 inline constexpr char rgbRow[] = "Цвет в RGB: {}";
-inline constexpr char totalInkRow[] = "Наибольшее суммарное покрытие красок";
+inline constexpr char totalInkRow[] = "Наибольшее среднее суммарное покрытие красок на 15 × 15 мм";
 inline constexpr char atLeast[] = "не менее {}";
 inline constexpr char atMost[] = "не более {}";
 

@@ -91,6 +91,7 @@ std::vector<Finding> run(int rule, const Page &page, const Selection &s)
 Q_DECLARE_METATYPE(PageBoxes)
 Q_DECLARE_METATYPE(Selection)
 Q_DECLARE_METATYPE(Page)
+Q_DECLARE_METATYPE(RectMm)
 
 class TestCheckRules : public QObject {
     Q_OBJECT
@@ -350,32 +351,49 @@ private slots:
         QCOMPARE(faults(run(rules::printableField, tall, rondoSetA2)), QStringList { "600.0/594.0" });
     }
 
+    // The mean over the worst 15 × 15 mm square, with the photo colour's
+    // 110 % around: a stamp of dark ink is diluted by it, a sky is not.
     void totalInk_data()
     {
         QTest::addColumn<Page>("page");
-        QTest::addColumn<int>("expected");
+        QTest::addColumn<double>("expected");
         QTest::addColumn<int>("reference");
+        QTest::addColumn<bool>("advised");
+        QTest::addColumn<RectMm>("within"); // the square lies inside it
         const Page good = conformingPage(layout_rules::conditionsOf(stapled));
+        const Page newspaper = conformingPage(layout_rules::conditionsOf(uniSetA3));
         const Cmyk rich { 0.8, 0.8, 0.8, 0.8 };
-        QTest::newRow("photo colour, marks left out") << good << 110 << 300;
-        QTest::newRow("320 % inside the bleed")
-            << withItems(good, { fill({ 50, 50, 60, 60 }, rich) }) << 320 << 300;
+        const Cmyk sky { 0.65, 0.65, 0.65, 0.65 };
+        const RectMm anywhere { -1e9, -1e9, 1e9, 1e9 };
+        QTest::newRow("photo colour, marks left out") << good << 110.0 << 300 << false << anywhere;
+        // 10 × 10 mm of 320 % in 15 × 15 mm: (100 × 320 + 125 × 110) / 225.
+        QTest::newRow("320 % stamp, magazine") << withItems(good, { fill({ 50, 50, 60, 60 }, rich) }) << 203.3
+                                               << 300 << false << RectMm { 45, 45, 65, 65 };
+        QTest::newRow("320 % stamp, newspaper") << withItems(newspaper, { fill({ 50, 50, 60, 60 }, rich) })
+                                                << 203.3 << 240 << false << RectMm { 45, 45, 65, 65 };
+        QTest::newRow("260 % sky of 100 × 50 mm, newspaper")
+            << withItems(newspaper, { fill({ 40, 40, 140, 90 }, sky) }) << 260.0 << 240 << true
+            << RectMm { 40, 40, 140, 90 };
+        QTest::newRow("260 % sky of 100 × 50 mm, magazine") << withItems(good, { fill({ 40, 40, 140, 90 }, sky) })
+                                                            << 260.0 << 300 << false << RectMm { 40, 40, 140, 90 };
         QTest::newRow("320 % in the margin is not counted")
-            << withItems(good, { fill({ 1, 100, 5, 110 }, rich) }) << 110 << 300;
+            << withItems(good, { fill({ 1, 100, 5, 110 }, rich) }) << 110.0 << 300 << false << anywhere;
         {
             // Registration ink beside the marks in the margin, where a page
             // without a BleedBox would reach.
             Page noBleed = withItems(good, { registration({ 1, 100, 5, 110 }) });
             noBleed.bleed = {};
-            QTest::newRow("no BleedBox: the trim stands for it") << noBleed << 110 << 300;
+            QTest::newRow("no BleedBox: the trim stands for it") << noBleed << 110.0 << 300 << false << anywhere;
         }
-        QTest::newRow("newsprint reference") << conformingPage(layout_rules::conditionsOf(uniSetA3)) << 110 << 240;
+        QTest::newRow("newsprint reference") << newspaper << 110.0 << 240 << false << anywhere;
     }
     void totalInk()
     {
         QFETCH(Page, page);
-        QFETCH(int, expected);
+        QFETCH(double, expected);
         QFETCH(int, reference);
+        QFETCH(bool, advised);
+        QFETCH(RectMm, within);
         const bool magazine = reference == 300;
         const layout_rules::Conditions c = layout_rules::conditionsOf(magazine ? stapled : uniSetA3);
         const PageBoxes b = boxesOf(page);
@@ -384,8 +402,67 @@ private slots:
         QCOMPARE(marks.marks.size(), std::size_t(8));
         const Finding f = rules::totalInkAdvice(b, ink, marks.marks, c);
         QVERIFY(!f.fault);
-        QCOMPARE(*f.found, double(expected));
+        QCOMPARE(std::round(*f.found * 10) / 10, expected);
         QCOMPARE(*f.required, double(reference));
+        QCOMPARE(rules::totalInkPast(f), advised);
+        QVERIFY(f.where);
+        QCOMPARE(f.where->width(), rules::kTotalInkSquareMm);
+        QCOMPARE(f.where->height(), rules::kTotalInkSquareMm);
+        QVERIFY2(f.where->left >= within.left && f.where->right <= within.right && f.where->bottom >= within.bottom
+                     && f.where->top <= within.top,
+                 "the square lies outside the patch that decides it");
+    }
+
+    // The mean on ink made by hand, 4 px/mm: the square is 60 × 60 px.
+    void totalInkMean_data()
+    {
+        QTest::addColumn<double>("pageWidth"); // mm; the page is 40 mm high, its BleedBox the whole
+        QTest::addColumn<RectMm>("patch"); // at 400 %
+        QTest::addColumn<RectMm>("mark"); // left out; empty for none
+        QTest::addColumn<double>("expected");
+        QTest::addColumn<RectMm>("where");
+        const RectMm none {};
+        QTest::newRow("half a square at 400 %")
+            << 40.0 << RectMm { 10, 10, 25, 17.5 } << none << 200.0 << RectMm { 10, 10, 25, 25 };
+        QTest::newRow("a whole square at 400 % in the corner")
+            << 40.0 << RectMm { 25, 25, 40, 40 } << none << 400.0 << RectMm { 25, 25, 40, 40 };
+        QTest::newRow("a quarter square")
+            << 40.0 << RectMm { 0, 0, 7.5, 7.5 } << none << 100.0 << RectMm { 0, 0, 15, 15 };
+        QTest::newRow("a mark is paper")
+            << 40.0 << RectMm { 0, 0, 15, 15 } << RectMm { 0, 0, 7.5, 15 } << 200.0 << RectMm { 0, 0, 15, 15 };
+        QTest::newRow("a page narrower than the square")
+            << 10.0 << RectMm { 0, 0, 10, 40 } << none << 400.0 << RectMm { 0, 25, 10, 40 };
+    }
+    void totalInkMean()
+    {
+        QFETCH(double, pageWidth);
+        QFETCH(RectMm, patch);
+        QFETCH(RectMm, mark);
+        QFETCH(double, expected);
+        QFETCH(RectMm, where);
+        const double ppm = 4, pageHeight = 40;
+        InkMap ink;
+        ink.pixelsPerMm = ppm;
+        ink.width = int(pageWidth * ppm);
+        ink.height = int(pageHeight * ppm);
+        ink.cmyk.assign(std::size_t(ink.width) * ink.height * 4, 0);
+        for (int r = 0; r < ink.height; ++r)
+            for (int col = 0; col < ink.width; ++col) {
+                const double x = (col + 0.5) / ppm, y = (ink.height - r - 0.5) / ppm;
+                if (x > patch.left && x < patch.right && y > patch.bottom && y < patch.top)
+                    std::fill_n(ink.cmyk.begin() + (std::size_t(r) * ink.width + col) * 4, 4, 255);
+            }
+        PageBoxes b;
+        b.media = b.crop = b.trim = RectMm { 0, 0, pageWidth, pageHeight };
+        // The BleedBox leaves its edge pixel to the marks: one beyond the page.
+        b.bleed = RectMm { -1 / ppm, -1 / ppm, pageWidth + 1 / ppm, pageHeight + 1 / ppm };
+        b.bleedSource = b.trimSource = b.cropSource = BoxSource::Own;
+        std::vector<RectMm> marks;
+        if (mark.width() > 0)
+            marks.push_back(mark);
+        const Finding f = rules::totalInkAdvice(b, ink, marks, layout_rules::conditionsOf(stapled));
+        QCOMPARE(*f.found, expected);
+        QCOMPARE(*f.where, where);
     }
 
     // The summary names the nearest mark's distance, and no distance when

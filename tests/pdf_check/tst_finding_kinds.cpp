@@ -281,7 +281,7 @@ constexpr Row kRows[] = {
       .document = [] { return one(conforming(stapled)); },
       .selection = &stapled, .row = "Цветовое пространство", .fault = false, .page = 0 },
     { .tag = "340 % of ink", .key = "total-ink", .kind = K::TotalInk,
-      .document = [] { return with(stapled, fill({ 50, 50, 60, 60 }, { 1, 0.9, 0.8, 0.7 })); },
+      .document = [] { return with(stapled, fill({ 50, 50, 70, 70 }, { 1, 0.9, 0.8, 0.7 })); },
       .selection = &stapled, .row = "Суммарное покрытие красок", .fault = false, .magazine = true, .found = 340 },
     { .tag = "image of 51 ppi", .key = "image-resolution", .kind = K::ImageResolution,
       .document = [] { return with(stapled, image({ 80, 120, 130, 160 }, 100, 80)); },

@@ -365,7 +365,7 @@ void TestSummary::groupsFindingsIntoRows()
               return m.report;
           },
           false,
-          { "advice: Наибольшее суммарное покрытие красок — стр. 2–4 | 320 % | не более 300 %",
+          { "advice: Наибольшее среднее суммарное покрытие красок на 15 × 15 мм — стр. 2–4 | 320 % | не более 300 %",
             "holds: Выполнено: 10 условий" } },
     };
     for (const Case &c : cases) {
@@ -627,6 +627,8 @@ void TestSummary::countsInTheVerdictLine()
 {
     const Finding ink = totalInk(320);
     const Finding inkWithin = totalInk(280);
+    // Past the reference, not past the warning level 5 % above it.
+    const Finding inkAtWarning = totalInk(305);
     struct Case {
         Report report;
         std::string line;
@@ -639,6 +641,7 @@ void TestSummary::countsInTheVerdictLine()
               .report,
           "Все условия выполнены" },
         { Made(1).advice(texts::totalInkName, 1, ink).report, "Все условия выполнены, советов: 1" },
+        { Made(1).advice(texts::totalInkName, 1, inkAtWarning).report, "Все условия выполнены" },
         { Made(1).add(rules::bleed, 1, fault(K::BleedBoxMissing)).report, "Не выполнено условий: 1" },
         { Made(2)
               .add(rules::bleed, 1, fault(K::BleedBoxMissing))

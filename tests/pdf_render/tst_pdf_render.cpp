@@ -11,6 +11,7 @@
 #include <QtTest>
 
 #include <fstream>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <pthread.h>
@@ -21,6 +22,7 @@
 #include <unistd.h>
 
 #include "pdf_check/render.h"
+#include "pdf_check/structure.h"
 #include "pdf_fixture.h"
 #include "process_watch.h"
 
@@ -112,6 +114,7 @@ private slots:
     void inkAtItsDisplayedPlace();
     void whatCountsAsInk_data();
     void whatCountsAsInk();
+    void deviceColoursWithoutManagement();
     void everyPageOnceFromItsRange_data();
     void everyPageOnceFromItsRange();
     void pageHandedOverOnceWhole();
@@ -282,6 +285,87 @@ void TestPdfRender::whatCountsAsInk()
     QCOMPARE(ink.totalInk(x, y), total);
     if (!inked)
         QVERIFY(inkBounds(ink).isEmpty());
+}
+
+// A file of device colours renders to the same CMYK pixels without colour
+// management; one the management would change is found, and rendered with
+// it, since without it the pixels differ (RGB) or may (an ICC profile).
+void TestPdfRender::deviceColoursWithoutManagement()
+{
+    std::string pixels(16 * 16 * 4, '\0');
+    for (std::size_t i = 0; i < pixels.size(); ++i)
+        pixels[i] = char((i * 37 + i / 7) % 256);
+    const std::string image = " /BitsPerComponent 8 /Width 16 /Height 16 /Type /XObject /Subtype /Image >>";
+    const std::string drawn = " q 120 0 0 100 20 20 cm /Im Do Q";
+    struct Case {
+        const char *name;
+        std::string content;
+        std::function<std::string(fixture::Pdf &)> resources; // of the page
+        bool deviceOnly;
+        bool sameUnmanaged; // the pixels without management are those with it
+    };
+    auto none = [](fixture::Pdf &) { return std::string("<< >>"); };
+    auto imageIn = [&](std::string space) {
+        return [=](fixture::Pdf &pdf) {
+            return "<< /XObject << /Im " + pdf.addStream("<< /ColorSpace " + space + image, pixels).unparse()
+                + " >> >>";
+        };
+    };
+    const std::string square = " " + fixture::rect(10, 10, 40, 40) + " f";
+    // clang-format off
+    const Case cases[] = {
+        { "CMYK fills", "0.4 0.3 0.3 0.1 k" + square + " 1 0.9 0.8 0.7 k " + fixture::rect(50, 10, 80, 40) + " f",
+          none, true, true },
+        { "CMYK image", drawn, imageIn("/DeviceCMYK"), true, true },
+        { "grey", "0.5 g" + square, none, true, true },
+        { "spot colour with a CMYK alternate", "/Spot cs 0.7 scn" + square,
+          [](fixture::Pdf &pdf) {
+              return "<< /ColorSpace << /Spot [/Separation /PMS /DeviceCMYK "
+                  + pdf.add("<< /FunctionType 2 /Domain [0 1] /C0 [0 0 0 0] /C1 [0.1 0.9 0.6 0.05] /N 1 >>")
+                        .unparse()
+                  + "] >> >>";
+          },
+          true, true },
+        { "transparency over CMYK", "/Half gs 0.4 0.3 0.3 0.1 k" + square + " 1 0 0 0 k "
+              + fixture::rect(25, 25, 55, 55) + " f",
+          [](fixture::Pdf &) { return std::string("<< /ExtGState << /Half << /ca 0.6 /BM /Multiply >> >> >>"); },
+          true, true },
+        { "RGB fill", "0.2 0.5 0.8 rg" + square, none, false, false },
+        { "RGB image", drawn, imageIn("/DeviceRGB"), false, false },
+        { "ICC-based CMYK image", drawn,
+          [&](fixture::Pdf &pdf) {
+              return imageIn("[/ICCBased " + pdf.addStream("<< /N 4 >>", "").unparse() + "]")(pdf);
+          },
+          false, true },
+        { "Lab fill", "/L cs 50 20 -30 scn" + square,
+          [](fixture::Pdf &) {
+              return std::string("<< /ColorSpace << /L [/Lab << /WhitePoint [0.9505 1 1.089] >>] >> >>");
+          },
+          false, true },
+    };
+    // clang-format on
+    for (const Case &c : cases) {
+        fixture::Pdf pdf;
+        fixture::Page page;
+        page.content = c.content;
+        page.resources = c.resources(pdf);
+        pdf.addPage(page);
+        const std::string path = file("colours.pdf").toStdString();
+        pdf.write(path);
+        FileStructure structure;
+        std::string refusal;
+        QVERIFY2(readStructure(path, &structure, &refusal), refusal.c_str());
+        QVERIFY2(deviceColoursOnly(*structure.pdf) == c.deviceOnly, c.name);
+        RenderOptions unmanaged;
+        unmanaged.deviceColoursOnly = true;
+        const Rendered with = render(path, 1), without = render(path, 1, unmanaged);
+        QVERIFY2(with.ok && without.ok, c.name);
+        const InkMap &a = with.pages.at(1), &b = without.pages.at(1);
+        QVERIFY2(a.width == b.width && a.height == b.height, c.name);
+        QVERIFY2(!inkBounds(a).isEmpty(), c.name);
+        const bool same = std::equal(a.data(), a.data() + a.size(), b.data(), b.data() + b.size());
+        QVERIFY2(same == c.sameUnmanaged, c.name);
+    }
 }
 
 void TestPdfRender::everyPageOnceFromItsRange_data()
