@@ -11,7 +11,7 @@ namespace {
 
 class Reader {
 public:
-    explicit Reader(const std::string &bytes) : m_bytes(bytes) { }
+    explicit Reader(const std::string &bytes) : m_bytes(bytes) {}
     bool has(std::size_t n) const { return m_at <= m_bytes.size() && m_bytes.size() - m_at >= n; }
     std::uint32_t number(int size)
     {
@@ -133,6 +133,10 @@ bool readPsdPlates(const std::string &bytes, Plates *plates)
         r.skip(plane);
         plates->plates.push_back(std::move(p));
     }
+    // Ghostscript's order of the spots follows its own tables, not the page:
+    // by name, the same page lists them the same way every time.
+    std::stable_sort(plates->plates.begin() + 4, plates->plates.end(),
+                     [](const Plate &a, const Plate &b) { return a.name < b.name; });
     return true;
 }
 

@@ -32,7 +32,7 @@ struct Plates {
 };
 
 // Reads Ghostscript's psdcmyk page (uncompressed, 8 bits): its process
-// channels and its spot channels with their names and looks. False for a
+// channels and its spot channels, by name, with their looks. False for a
 // file that is not such a page.
 bool readPsdPlates(const std::string &bytes, Plates *plates);
 

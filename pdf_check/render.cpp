@@ -647,8 +647,9 @@ std::string drawingRefusal(const std::vector<RectMm> &media, int page, double pi
     const RectMm &box = media[std::size_t(page) - 1];
     if (!renderable(box, kCheckPixelsPerMm))
         return texts::fill(texts::pageTooLargeToRender, { std::to_string(page) });
-    return texts::fill(texts::drawingTooLarge, { std::to_string(page), tenthsWords(std::lround(pixelsPerMm * 10)),
-                                                 tenthsWords(largestTenths(box)) });
+    return texts::fill(
+        texts::drawingTooLarge,
+        { std::to_string(page), tenthsWords(std::lround(pixelsPerMm * 10)), tenthsWords(largestTenths(box)) });
 }
 
 bool renderPlates(const fs::path &file, int page, double pixelsPerMm, const RenderOptions &options, Plates *plates,

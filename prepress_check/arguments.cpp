@@ -333,7 +333,8 @@ Invocation parseArguments(int argc, char **argv)
                 if (plate.empty())
                     return refuse("--plates: нужны названия печатных форм через запятую, например C,M,Y,K, а не "
                                   + inQuotes(value) + ".");
-                if (std::find(invocation.plates.begin(), invocation.plates.end(), plate) != invocation.plates.end())
+                if (std::find(invocation.plates.begin(), invocation.plates.end(), plate)
+                    != invocation.plates.end())
                     return refuse("--plates: печатная форма " + inQuotes(plate) + " указана дважды.");
                 invocation.plates.emplace_back(plate);
                 if (comma == std::string_view::npos)
@@ -430,7 +431,10 @@ Invocation parseArguments(int argc, char **argv)
         if (invocation.inkMap && invocation.platesGiven)
             return refuse("--ink-map и --plates не задаются вместе: карта покрытия — по всем четырём краскам.");
         if (selected && !invocation.inkMap)
-            return refuse("издание (--press, --format) действует с --draw только вместе с --ink-map.");
+            for (const std::string &option : given)
+                if (option == "--press" || option == "--roll" || option == "--format" || option == "--magazine"
+                    || option == "--binding")
+                    return refuse(option + " не действует вместе с --draw без --ink-map.");
         if (invocation.inkMap && !press && !format)
             return refuse("--ink-map: укажите издание (--press и --format): норма покрытия зависит от него.");
         invocation.action = Invocation::Draw;

@@ -181,7 +181,7 @@ std::string missingPlates(const std::vector<std::string> &asked, const pdf_check
 }
 
 // Thrown once the page wanted has come: the render stops there.
-struct PageCame { };
+struct PageCame {};
 
 // The ink of one page as the check renders it.
 bool inkOfPage(const prepress_check::Invocation &invocation, const pdf_check::RenderOptions &options,
@@ -220,15 +220,15 @@ int draw(const prepress_check::Invocation &invocation)
     pdf_check::RenderError error;
     if (invocation.platesGiven) {
         pdf_check::Plates plates;
-        if (!pdf_check::renderPlates(invocation.files.front(), invocation.drawPage, invocation.pixelsPerMm, options,
-                                     &plates, &g_cancel, &error))
+        if (!pdf_check::renderPlates(invocation.files.front(), invocation.drawPage, invocation.pixelsPerMm,
+                                     options, &plates, &g_cancel, &error))
             return refuse(error.sentence);
         if (const std::string missing = missingPlates(invocation.plates, plates); !missing.empty())
             return refuse(missing);
         image = pdf_check::compositePlates(plates, invocation.plates);
     } else if (invocation.inkMap) {
-        if (const std::string refusal
-            = pdf_check::drawingRefusal(options.media, invocation.drawPage, invocation.pixelsPerMm);
+        if (const std::string refusal = pdf_check::drawingRefusal(options.media, invocation.drawPage,
+                                                                  invocation.pixelsPerMm);
             !refusal.empty())
             return refuse(refusal);
         pdf_check::InkMap ink;
