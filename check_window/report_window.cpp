@@ -357,6 +357,7 @@ void ReportWindow::startCheck(const layout_rules::Selection &selection)
     m_checking = true;
     // Drawings of the last report are never shown for this one.
     m_jobs.drop(m_renderJob);
+    forgetPlates();
     m_selection = selection;
     m_conditions = layout_rules::conditionsOf(selection);
     m_report = Report();
@@ -481,6 +482,7 @@ void ReportWindow::showReport(std::filesystem::path file, Report report)
     setWindowTitle(tr8(texts::reportTitlePrefix) + displayName(m_file));
     // Drawings of the other file are never shown for this one.
     m_jobs.drop(m_renderJob);
+    forgetPlates();
     m_rendered.clear();
     m_renderErrors.clear();
     m_renderQueue.clear();
@@ -718,6 +720,16 @@ void ReportWindow::showPage(int page)
     if (plates && m_platesPage != page)
         listPlates();
     emit pageShown(page);
+}
+
+void ReportWindow::forgetPlates()
+{
+    m_jobs.drop(m_platesJob);
+    m_platesJob = 0;
+    m_platesPage = 0;
+    m_platesImagePage = 0;
+    m_platesImage = QImage();
+    m_platesError.clear();
 }
 
 void ReportWindow::showPlates(bool on)

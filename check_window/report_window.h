@@ -99,6 +99,8 @@ private:
     // "Краски": the page's plates, those chosen drawn as printed, or its ink
     // map, in place of the drawing.
     void showPlates(bool on);
+    // Of another report or selection: listed and drawn again when shown.
+    void forgetPlates();
     void listPlates();
     void onPlatesListed(int page, std::vector<std::string> plates, QString error);
     void drawPlates();
