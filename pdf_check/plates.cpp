@@ -148,25 +148,34 @@ RgbImage compositePlates(const Plates &plates, const std::vector<std::string> &s
     image.pixelsPerMm = plates.pixelsPerMm;
     const std::size_t count = std::size_t(plates.width) * std::size_t(plates.height);
     // Each plate's ink takes away the light its look absorbs: red for cyan,
-    // green for magenta, blue for yellow, all of it for black.
-    std::vector<float> light(count * 3, 1.0f);
+    // green for magenta, blue for yellow, all of it for black. A pixel at a
+    // time, so that a large page needs no more than its picture.
+    struct Shown {
+        const Plate *plate;
+        std::array<std::array<float, 3>, 256> kept;
+    };
+    std::vector<Shown> shownPlates;
     for (const Plate &p : plates.plates) {
-        if (std::find(shown.begin(), shown.end(), p.name) == shown.end())
+        if (std::find(shown.begin(), shown.end(), p.name) == shown.end() || p.ink.size() != count)
             continue;
         const double k = p.look[3];
         const double absorbs[3] = { 1 - (1 - p.look[0]) * (1 - k), 1 - (1 - p.look[1]) * (1 - k),
                                     1 - (1 - p.look[2]) * (1 - k) };
-        float kept[256][3];
+        Shown s { &p, {} };
         for (int v = 0; v < 256; ++v)
             for (int ch = 0; ch < 3; ++ch)
-                kept[v][ch] = float(1 - absorbs[ch] * v / 255.0);
-        for (std::size_t i = 0; i < count; ++i)
-            for (int ch = 0; ch < 3; ++ch)
-                light[i * 3 + std::size_t(ch)] *= kept[p.ink[i]][ch];
+                s.kept[std::size_t(v)][std::size_t(ch)] = float(1 - absorbs[ch] * v / 255.0);
+        shownPlates.push_back(s);
     }
     image.rgb.resize(count * 3);
-    for (std::size_t i = 0; i < count * 3; ++i)
-        image.rgb[i] = std::uint8_t(std::lround(light[i] * 255));
+    for (std::size_t i = 0; i < count; ++i) {
+        float light[3] = { 1, 1, 1 };
+        for (const Shown &s : shownPlates)
+            for (int ch = 0; ch < 3; ++ch)
+                light[ch] *= s.kept[s.plate->ink[i]][std::size_t(ch)];
+        for (int ch = 0; ch < 3; ++ch)
+            image.rgb[i * 3 + std::size_t(ch)] = std::uint8_t(std::lround(light[ch] * 255));
+    }
     return image;
 }
 
