@@ -10,6 +10,7 @@
 #include <array>
 
 #include "fixture.h"
+#include "pdf_check/plates.h"
 
 using namespace fixture;
 
@@ -74,6 +75,51 @@ Page textAndSpot()
                    spot({ 70, 10, 110, 50 }, "PANTONE 185 C", kSpotLook) };
     page.items[0].cmyk = kBlack;
     return page;
+}
+
+// A psdcmyk page of 2 × 1 pixels as Ghostscript writes it: four process
+// channels and one spot channel, its name and its look.
+std::string psdPage()
+{
+    auto be = [](std::string *out, std::uint32_t v, int size) {
+        for (int i = size - 1; i >= 0; --i)
+            out->push_back(char(v >> (8 * i) & 0xff));
+    };
+    std::string psd = "8BPS";
+    be(&psd, 1, 2);
+    psd.append(6, '\0');
+    be(&psd, 5, 2); // channels
+    be(&psd, 1, 4); // height
+    be(&psd, 2, 4); // width
+    be(&psd, 8, 2);
+    be(&psd, 4, 2); // CMYK
+    be(&psd, 0, 4); // colour mode data
+    std::string resources;
+    resources += "8BIM";
+    be(&resources, 1006, 2);
+    be(&resources, 0, 2); // no name, padded
+    be(&resources, 5, 4);
+    resources += "\x04Gold";
+    resources.push_back('\0');
+    resources += "8BIM";
+    be(&resources, 1007, 2);
+    be(&resources, 0, 2);
+    be(&resources, 14, 4);
+    be(&resources, 2, 2); // CMYK, inverted
+    for (std::uint32_t v : { 65535u, 52428u, 26214u, 52428u })
+        be(&resources, v, 2);
+    be(&resources, 100, 2);
+    be(&resources, 2, 2);
+    be(&psd, std::uint32_t(resources.size()), 4);
+    psd += resources;
+    be(&psd, 0, 4); // layers
+    be(&psd, 0, 2); // raw
+    // C, M, Y, K, Gold: paper, then full tint, at each pixel but Gold's.
+    for (int channel = 0; channel < 5; ++channel) {
+        psd.push_back(char(0xff));
+        psd.push_back(channel == 4 ? char(0x80) : '\0');
+    }
+    return psd;
 }
 
 } // namespace
@@ -244,6 +290,36 @@ private slots:
         if (shaded)
             QVERIFY2(c[0] > c[2] && c[2] > c[1], qPrintable(QString("%1 %2 %3").arg(c[0]).arg(c[1]).arg(c[2])));
         verifyNoTemporaryFiles();
+    }
+
+    // Ghostscript's page read whole: the names, the looks, the tints; any
+    // shorter part of it is no page, never a crash.
+    void psdRead()
+    {
+        const std::string psd = psdPage();
+        pdf_check::Plates plates;
+        QVERIFY(pdf_check::readPsdPlates(psd, &plates));
+        QCOMPARE(plates.width, 2);
+        QCOMPARE(plates.height, 1);
+        QStringList names;
+        for (const pdf_check::Plate &p : plates.plates)
+            names << QString::fromStdString(p.name);
+        QCOMPARE(names, QStringList({ "C", "M", "Y", "K", "Gold" }));
+        const pdf_check::Plate &gold = plates.plates[4];
+        QCOMPARE(std::vector<int>(gold.ink.begin(), gold.ink.end()), std::vector<int>({ 0, 127 }));
+        QCOMPARE(std::vector<int>(plates.plates[2].ink.begin(), plates.plates[2].ink.end()),
+                 std::vector<int>({ 0, 255 }));
+        QCOMPARE(gold.look[0], 0.0);
+        QCOMPARE(gold.look[1], 0.2);
+        QCOMPARE(gold.look[2], 0.6);
+        QCOMPARE(gold.look[3], 0.2);
+        for (std::size_t length = 0; length < psd.size(); ++length) {
+            pdf_check::Plates cut;
+            QVERIFY2(!pdf_check::readPsdPlates(psd.substr(0, length), &cut), qPrintable(QString::number(length)));
+        }
+        std::string wide = psd;
+        wide[18] = char(0x7f); // a width past the renderer's limit
+        QVERIFY(!pdf_check::readPsdPlates(wide, &plates));
     }
 
     // A bad value of --plates or --ink-map is one sentence and exit 2, with
