@@ -272,7 +272,8 @@ void ReportWindow::buildControls()
     }
     m_platesButton = new QPushButton(tr8(texts::plates), pagePane);
     m_platesButton->setCheckable(true);
-    m_platesButton->setAccessibleName(tr8(texts::platesName));
+    // Said as it reads; the row it shows has the longer name.
+    m_platesButton->setAccessibleName(tr8(texts::plates));
     zoomRow->addWidget(m_platesButton);
     zoomRow->addStretch(1);
     m_fitButton->setChecked(true);

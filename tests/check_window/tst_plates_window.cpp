@@ -86,6 +86,7 @@ private slots:
                  QStringList({ "Печатная форма C", "Печатная форма M", "Печатная форма Y", "Печатная форма K",
                                "Печатная форма PANTONE 185 C" }));
         QCOMPARE(window.inkMapBox()->accessibleName(), "Карта суммарного покрытия выше нормы издания");
+        QCOMPARE(window.platesButton()->accessibleName(), "Краски");
         if (shown.isEmpty())
             QVERIFY(shown.wait(60000));
         const QImage all = window.pageView()->scene().rendered;
