@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "layout_rules/conditions.h"
 #include "pdf_check/check_values.h"
@@ -44,6 +45,16 @@ struct Engine {
     std::function<bool(const std::filesystem::path &file, int page, double pixelsPerMm, pdf_check::RgbImage *image,
                        const std::atomic<bool> *cancel, std::string *error)>
         renderPage;
+    // The page's plates by name: C, M, Y, K, then its spot colours.
+    std::function<bool(const std::filesystem::path &file, int page, std::vector<std::string> *plates,
+                       const std::atomic<bool> *cancel, std::string *error)>
+        listPlates;
+    // The page drawn as --draw draws it with more of the tool's arguments:
+    // "--plates" and a list, or a selection and "--ink-map".
+    std::function<bool(const std::filesystem::path &file, int page, double pixelsPerMm,
+                       const std::vector<std::string> &how, pdf_check::RgbImage *image,
+                       const std::atomic<bool> *cancel, std::string *error)>
+        renderPlates;
 };
 const Engine &engine();
 // An empty member keeps the production one.

@@ -137,8 +137,8 @@ bool readPpm(const std::string &bytes, pdf_check::RgbImage *image)
     return true;
 }
 
-bool renderPage(const std::filesystem::path &file, int page, double pixelsPerMm, pdf_check::RgbImage *image,
-                const std::atomic<bool> *cancel, std::string *error)
+bool drawWith(const std::filesystem::path &file, int page, double pixelsPerMm, const std::vector<std::string> &how,
+              pdf_check::RgbImage *image, const std::atomic<bool> *cancel, std::string *error)
 {
     // The tool draws from a tenth of a pixel to 40 pixels a millimetre.
     pixelsPerMm = std::clamp(pixelsPerMm, 0.1, 40.0);
@@ -148,8 +148,10 @@ bool renderPage(const std::filesystem::path &file, int page, double pixelsPerMm,
         return false;
     ChildRun run;
     run.program = checkTool();
-    run.arguments
-        = { "--draw", std::to_string(page), "--pixels-per-mm", number(pixelsPerMm), "--", file.string() };
+    run.arguments = how;
+    run.arguments.insert(
+        run.arguments.end(),
+        { "--draw", std::to_string(page), "--pixels-per-mm", number(pixelsPerMm), "--", file.string() });
     run.cancel = cancel;
     run.outputLimit = largestDrawing;
     const ChildResult result = runChild(run);
@@ -168,9 +170,48 @@ bool renderPage(const std::filesystem::path &file, int page, double pixelsPerMm,
     return false;
 }
 
+bool renderPage(const std::filesystem::path &file, int page, double pixelsPerMm, pdf_check::RgbImage *image,
+                const std::atomic<bool> *cancel, std::string *error)
+{
+    return drawWith(file, page, pixelsPerMm, {}, image, cancel, error);
+}
+
+bool listPlates(const std::filesystem::path &file, int page, std::vector<std::string> *plates,
+                const std::atomic<bool> *cancel, std::string *error)
+{
+    lowerThisThread();
+    SlotLease lease(ProcessSlots::shared(), 1, false, cancel);
+    if (lease.count() == 0)
+        return false;
+    ChildRun run;
+    run.program = checkTool();
+    run.arguments = { "--list-plates", std::to_string(page), "--", file.string() };
+    run.cancel = cancel;
+    const ChildResult result = runChild(run);
+    if (result.ending == ChildResult::Exited && result.code == 0) {
+        plates->clear();
+        std::size_t at = 0;
+        while (at < result.out.size()) {
+            const std::size_t end = result.out.find('\n', at);
+            if (end == std::string::npos)
+                break;
+            plates->push_back(result.out.substr(at, end - at));
+            at = end + 1;
+        }
+        if (plates->size() >= 4)
+            return true;
+    }
+    if (error)
+        *error = result.ending == ChildResult::Exited && result.code == 2 && !lastErrorLine(result.err).empty()
+            ? lastErrorLine(result.err)
+            : result.ending == ChildResult::Exited && result.code == 0 ? std::string(texts::childUnreadable)
+                                                                       : failureOf(result);
+    return false;
+}
+
 Engine &slot()
 {
-    static Engine current { runCheck, renderPage };
+    static Engine current { runCheck, renderPage, listPlates, drawWith };
     return current;
 }
 
@@ -261,6 +302,8 @@ void setEngine(Engine replacement)
 {
     slot().check = replacement.check ? std::move(replacement.check) : runCheck;
     slot().renderPage = replacement.renderPage ? std::move(replacement.renderPage) : renderPage;
+    slot().listPlates = replacement.listPlates ? std::move(replacement.listPlates) : listPlates;
+    slot().renderPlates = replacement.renderPlates ? std::move(replacement.renderPlates) : drawWith;
 }
 
 QImage drawPage(const decltype(Engine::renderPage) &render, const std::filesystem::path &file, int page,

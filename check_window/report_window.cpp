@@ -2,6 +2,7 @@
 
 #include <QAccessible>
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QDateTime>
 #include <QFile>
@@ -28,6 +29,7 @@
 #include "check_window/report_place.h"
 #include "check_window/save_file.h"
 #include "check_window/thumbnails.h"
+#include "check_window/tool_calls.h"
 #include "check_window/texts.h"
 #include "pdf_check/check_values.h"
 #include "pdf_check/report_format.h"
@@ -36,6 +38,7 @@
 #include "platform/metrics.h"
 #include "platform/system_colors.h"
 #include "saved_report/figures.h"
+#include "saved_report/page_drawing.h"
 #include "saved_report/report_pdf.h"
 #include "saved_report/report_summary.h"
 #include "saved_report/view_colors.h"
@@ -156,6 +159,7 @@ ReportWindow::~ReportWindow()
     // A save goes on to its end, as when the window is closed.
     m_jobs.drop(m_checkJob);
     m_jobs.drop(m_renderJob);
+    m_jobs.drop(m_platesJob);
 }
 
 void ReportWindow::buildControls()
@@ -266,9 +270,30 @@ void ReportWindow::buildControls()
         zoom->addButton(button);
         zoomRow->addWidget(button);
     }
+    m_platesButton = new QPushButton(tr8(texts::plates), pagePane);
+    m_platesButton->setCheckable(true);
+    // Said as it reads; the row it shows has the longer name.
+    m_platesButton->setAccessibleName(tr8(texts::plates));
+    zoomRow->addWidget(m_platesButton);
     zoomRow->addStretch(1);
     m_fitButton->setChecked(true);
     drawingColumn->addLayout(zoomRow);
+    m_platesRow = new QWidget(pagePane);
+    m_platesRow->setAccessibleName(tr8(texts::platesName));
+    m_platesLayout = new QHBoxLayout(m_platesRow);
+    m_platesLayout->setContentsMargins(0, 0, 0, 0);
+    m_inkMapBox = new QCheckBox(tr8(texts::inkMap), m_platesRow);
+    m_inkMapBox->setAccessibleName(tr8(texts::inkMapName));
+    m_platesLayout->addWidget(m_inkMapBox);
+    m_platesLayout->addStretch(1);
+    m_platesRow->hide();
+    drawingColumn->addWidget(m_platesRow);
+    connect(m_platesButton, &QPushButton::toggled, this, &ReportWindow::showPlates);
+    connect(m_inkMapBox, &QCheckBox::toggled, this, [this](bool on) {
+        for (QCheckBox *box : m_plateBoxes)
+            box->setEnabled(!on);
+        drawPlates();
+    });
     m_view = new PageView(pagePane);
     drawingColumn->addWidget(m_view, 1);
     auto *legend = new QLabel(pagePane);
@@ -322,7 +347,9 @@ void ReportWindow::buildControls()
     setTabOrder(m_table, m_pageList);
     setTabOrder(m_pageList, m_fitButton);
     setTabOrder(m_fitButton, m_actualSizeButton);
-    setTabOrder(m_actualSizeButton, m_saveButton);
+    setTabOrder(m_actualSizeButton, m_platesButton);
+    setTabOrder(m_platesButton, m_inkMapBox);
+    setTabOrder(m_inkMapBox, m_saveButton);
     setTabOrder(m_saveButton, m_againButton);
     setTabOrder(m_againButton, m_cancelButton);
     connect(m_saveButton, &QPushButton::clicked, this, &ReportWindow::chooseAndSaveReport);
@@ -337,6 +364,7 @@ void ReportWindow::startCheck(const layout_rules::Selection &selection)
     m_checking = true;
     // Drawings of the last report are never shown for this one.
     m_jobs.drop(m_renderJob);
+    forgetPlates();
     m_selection = selection;
     m_conditions = layout_rules::conditionsOf(selection);
     m_report = Report();
@@ -461,6 +489,7 @@ void ReportWindow::showReport(std::filesystem::path file, Report report)
     setWindowTitle(tr8(texts::reportTitlePrefix) + displayName(m_file));
     // Drawings of the other file are never shown for this one.
     m_jobs.drop(m_renderJob);
+    forgetPlates();
     m_rendered.clear();
     m_renderErrors.clear();
     m_renderQueue.clear();
@@ -676,10 +705,18 @@ void ReportWindow::showPage(int page)
     for (std::size_t i = 0; i < m_rows.size(); ++i)
         if (m_rows[i].where && !m_rows[i].pages.empty() && m_rows[i].pages.front() == page)
             scene.numbers.push_back({ *m_rows[i].where, placeNumber(i) });
-    if (const auto it = m_rendered.find(page); it != m_rendered.end())
+    const bool plates = m_platesButton->isChecked();
+    if (plates) {
+        if (m_platesImagePage == page && m_platesImageHow == platesArguments())
+            scene.rendered = m_platesImage;
+    } else if (const auto it = m_rendered.find(page); it != m_rendered.end()) {
         scene.rendered = it->second;
+    }
     const auto error = m_renderErrors.find(page);
-    m_view->setNote(error == m_renderErrors.end() ? QString() : tr8(texts::pageNotDrawn) + error->second);
+    if (plates)
+        m_view->setNote(m_platesImagePage == page && !m_platesError.isEmpty() ? m_platesError : QString());
+    else
+        m_view->setNote(error == m_renderErrors.end() ? QString() : tr8(texts::pageNotDrawn) + error->second);
     m_view->setScene(std::move(scene));
     if (m_pageList->currentRow() != page - 1) {
         const QSignalBlocker quiet(m_pageList);
@@ -687,7 +724,147 @@ void ReportWindow::showPage(int page)
     }
     if (!m_rendered.count(page) && !m_renderErrors.count(page))
         requestRender(page, true);
+    if (plates && m_platesPage != page)
+        listPlates();
     emit pageShown(page);
+}
+
+void ReportWindow::forgetPlates()
+{
+    m_jobs.drop(m_platesJob);
+    m_platesJob = 0;
+    m_platesPage = 0;
+    m_platesImagePage = 0;
+    m_platesImage = QImage();
+    m_platesError.clear();
+}
+
+void ReportWindow::showPlates(bool on)
+{
+    m_platesRow->setVisible(on);
+    if (on && m_platesPage != m_page)
+        listPlates();
+    showPage(m_page);
+}
+
+void ReportWindow::listPlates()
+{
+    m_jobs.drop(m_platesJob);
+    m_platesJob = 0;
+    if (m_page < 1 || m_closing)
+        return;
+    struct Listed {
+        std::vector<std::string> plates;
+        QString error;
+    };
+    m_platesJob = m_jobs.run(
+        [list = engine().listPlates, file = m_file, page = m_page](const JobControl &job) {
+            Listed listed;
+            std::string error;
+            if (!list || !list(file, page, &listed.plates, job.cancel, &error))
+                listed.error = error.empty() ? tr8(texts::unknownReason) : shownText(error);
+            return listed;
+        },
+        [this, page = m_page](Listed listed) { onPlatesListed(page, std::move(listed.plates), listed.error); });
+}
+
+void ReportWindow::onPlatesListed(int page, std::vector<std::string> plates, QString error)
+{
+    m_platesJob = 0;
+    for (QCheckBox *box : m_plateBoxes)
+        delete box;
+    m_plateBoxes.clear();
+    m_platesPage = page;
+    if (!error.isEmpty()) {
+        m_platesImagePage = page;
+        m_platesImage = QImage();
+        m_platesImageHow = platesArguments();
+        m_platesError = tr8(texts::pageNotDrawn) + error;
+        showPage(m_page);
+        emit platesShown(page);
+        return;
+    }
+    // A checkbox a plate, before the ink map's, in the tool's order.
+    QWidget *previous = m_platesButton;
+    for (std::size_t i = 0; i < plates.size(); ++i) {
+        const QString name = QString::fromStdString(plates[i]);
+        auto *box = new QCheckBox(name, m_platesRow);
+        box->setObjectName(QStringLiteral("plate:") + name);
+        box->setAccessibleName(tr8(texts::plateName).arg(name));
+        box->setChecked(true);
+        box->setEnabled(!m_inkMapBox->isChecked());
+        m_platesLayout->insertWidget(int(i), box);
+        box->show(); // the row is shown already
+        connect(box, &QCheckBox::toggled, this, &ReportWindow::drawPlates);
+        setTabOrder(previous, box);
+        previous = box;
+        m_plateBoxes.push_back(box);
+    }
+    if (!m_plateBoxes.empty())
+        setTabOrder(m_plateBoxes.back(), m_inkMapBox);
+    emit platesListed(page);
+    drawPlates();
+}
+
+std::vector<std::string> ReportWindow::platesArguments() const
+{
+    if (m_inkMapBox->isChecked()) {
+        std::vector<std::string> how = selectionArguments(m_selection);
+        how.push_back("--ink-map");
+        return how;
+    }
+    std::string list;
+    for (const QCheckBox *box : m_plateBoxes)
+        if (box->isChecked()) {
+            if (!list.empty())
+                list += ',';
+            list += box->text().toStdString();
+        }
+    return { "--plates", list };
+}
+
+void ReportWindow::drawPlates()
+{
+    if (!m_platesButton->isChecked() || m_platesPage != m_page || m_closing)
+        return;
+    m_jobs.drop(m_platesJob);
+    m_platesJob = 0;
+    const std::vector<std::string> how = platesArguments();
+    if (how.size() == 2 && how[0] == "--plates" && how[1].empty()) {
+        m_platesImagePage = m_page;
+        m_platesImageHow = how;
+        m_platesImage = QImage();
+        m_platesError = tr8(texts::noPlateChosen);
+        showPage(m_page);
+        emit platesShown(m_page);
+        return;
+    }
+    struct Drawn {
+        QImage image;
+        QString error;
+    };
+    m_platesJob = m_jobs.run(
+        [render = engine().renderPlates, file = m_file, page = m_page, how,
+         pixelsPerMm = PageView::actualSizePixelsPerMm(this)](const JobControl &job) {
+            Drawn drawn;
+            pdf_check::RgbImage rgb;
+            std::string error;
+            if (render && render(file, page, pixelsPerMm, how, &rgb, job.cancel, &error))
+                drawn.image = saved_report::imageOf(rgb);
+            else
+                drawn.error = error.empty() ? tr8(texts::unknownReason) : shownText(error);
+            return drawn;
+        },
+        [this, page = m_page, how](Drawn drawn) {
+            m_platesJob = 0;
+            m_platesImagePage = page;
+            m_platesImageHow = how;
+            m_platesImage = drawn.image;
+            m_platesError = drawn.error.isEmpty() ? QString() : tr8(texts::pageNotDrawn) + drawn.error;
+            if (page == m_page)
+                showPage(page);
+            emit platesShown(page);
+        });
 }
 
 void ReportWindow::requestRender(int page, bool first)
@@ -870,6 +1047,7 @@ void ReportWindow::closeEvent(QCloseEvent *event)
     // A save goes on to its end: it draws its own pages.
     m_jobs.drop(m_checkJob);
     m_jobs.drop(m_renderJob);
+    m_jobs.drop(m_platesJob);
     m_thumbnails->cancel();
     event->accept();
     hide();

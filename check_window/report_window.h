@@ -11,6 +11,8 @@
 #include "pdf_check/summary.h"
 
 class QButtonGroup;
+class QCheckBox;
+class QHBoxLayout;
 class QLabel;
 class QListWidget;
 class QProgressBar;
@@ -49,6 +51,9 @@ public:
     const pdf_check::Report &report() const { return m_report; }
     QString verdictLine() const;
     PageView *pageView() const { return m_view; }
+    QPushButton *platesButton() const { return m_platesButton; }
+    const std::vector<QCheckBox *> &plateBoxes() const { return m_plateBoxes; }
+    QCheckBox *inkMapBox() const { return m_inkMapBox; }
     // Shows another file's report, made elsewhere: the corrected copy's.
     void showReport(std::filesystem::path file, pdf_check::Report report);
     FixAction *fixAction() const { return m_fix; }
@@ -63,6 +68,10 @@ signals:
     void checkFinished();
     void pageShown(int page);
     void saved(bool ok);
+    // "Краски": the page's plates have their checkboxes; the picture of the
+    // chosen plates or the ink map is shown, or why not.
+    void platesListed(int page);
+    void platesShown(int page);
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -87,6 +96,15 @@ private:
     void requestRender(int page, bool first);
     void renderNext();
     void onRendered(int page, QImage image, QString error);
+    // "Краски": the page's plates, those chosen drawn as printed, or its ink
+    // map, in place of the drawing.
+    void showPlates(bool on);
+    // Of another report or selection: listed and drawn again when shown.
+    void forgetPlates();
+    void listPlates();
+    void onPlatesListed(int page, std::vector<std::string> plates, QString error);
+    void drawPlates();
+    std::vector<std::string> platesArguments() const;
     void finishIfClosing();
     void showSaveProgress(int done, int count);
     void onSaved(bool ok, bool cancelled, const QString &failure);
@@ -130,6 +148,18 @@ private:
     PageView *m_view = nullptr;
     QPushButton *m_fitButton = nullptr;
     QPushButton *m_actualSizeButton = nullptr;
+    QPushButton *m_platesButton = nullptr;
+    QWidget *m_platesRow = nullptr;
+    QHBoxLayout *m_platesLayout = nullptr;
+    std::vector<QCheckBox *> m_plateBoxes;
+    QCheckBox *m_inkMapBox = nullptr;
+    Jobs::Id m_platesJob = 0;
+    int m_platesPage = 0; // the page m_plateBoxes are of
+    // The plates' picture, and the page and arguments it was drawn with.
+    QImage m_platesImage;
+    QString m_platesError;
+    int m_platesImagePage = 0;
+    std::vector<std::string> m_platesImageHow;
     QPushButton *m_saveButton = nullptr;
     QPushButton *m_againButton = nullptr;
     FixAction *m_fix = nullptr;

@@ -642,4 +642,76 @@ bool renderRgb(const fs::path &file, int page, double pixelsPerMm, const RenderO
     return true;
 }
 
+std::string drawingRefusal(const std::vector<RectMm> &media, int page, double pixelsPerMm)
+{
+    if (page < 1 || std::size_t(page) > media.size() || renderable(media[std::size_t(page) - 1], pixelsPerMm))
+        return {};
+    const RectMm &box = media[std::size_t(page) - 1];
+    if (!renderable(box, kCheckPixelsPerMm))
+        return texts::fill(texts::pageTooLargeToRender, { std::to_string(page) });
+    return texts::fill(
+        texts::drawingTooLarge,
+        { std::to_string(page), tenthsWords(std::lround(pixelsPerMm * 10)), tenthsWords(largestTenths(box)) });
+}
+
+bool renderPlates(const fs::path &file, int page, double pixelsPerMm, const RenderOptions &options, Plates *plates,
+                  const std::atomic<bool> *cancel, RenderError *error)
+{
+    const auto executable = gs::findGhostscript();
+    if (!executable)
+        return fail(error, kGsMissing);
+    if (const std::string refusal = drawingRefusal(options.media, page, pixelsPerMm); !refusal.empty())
+        return fail(error, refusal);
+    gs::PrivateFolder folder;
+    UniqueFd input;
+    std::vector<std::string> notes;
+    // The plates are what prints.
+    if (!openInFolder(folder, file, true, &input, &notes, error))
+        return false;
+
+    gs::Job job;
+    job.firstPage = page;
+    job.lastPage = page;
+    job.outputPrefix = "plates-";
+    job.outputSuffix = ".psd";
+    job.niceness = options.niceness;
+    job.pageTimeoutSeconds = options.pageTimeoutSeconds;
+    // psdcmyk keeps each spot colour on a plate of its own, named, where the
+    // CMYK devices would mix it into the four.
+    job.arguments = commonArguments("psdcmyk", pixelsPerMm, true);
+    job.arguments.push_back("-dFirstPage=" + std::to_string(page));
+    job.arguments.push_back("-dLastPage=" + std::to_string(page));
+    job.arguments.push_back("-sOutputFile=" + job.outputPrefix + "%d" + job.outputSuffix);
+    job.arguments.push_back("-f");
+    job.arguments.push_back(gs::kInputArgument);
+    job.input = input.get();
+
+    bool read = false;
+    auto pageFile = [&](int, const fs::path &path, const std::string &) {
+        std::string bytes;
+        {
+            std::unique_ptr<std::FILE, FileCloser> f(std::fopen(path.c_str(), "rb"));
+            char chunk[1 << 16];
+            std::size_t got = 0;
+            while (f && (got = std::fread(chunk, 1, sizeof chunk, f.get())) > 0)
+                bytes.append(chunk, got);
+        }
+        std::error_code ec;
+        fs::remove(path, ec);
+        read = readPsdPlates(bytes, plates);
+        plates->pixelsPerMm = pixelsPerMm;
+        return read;
+    };
+    auto shouldStop = [&] { return cancel && cancel->load(); };
+    const gs::JobResult result = gs::runJob(*executable, folder, job, pageFile, shouldStop);
+    const bool cancelled = cancel && cancel->load();
+    if (result.outcome != gs::Outcome::Done && !cancelled && diskFull(folder.path()))
+        return fail(error, texts::diskFull);
+    if (result.outcome == gs::Outcome::Cancelled && !cancelled)
+        return fail(error, badPageSentence(page));
+    if (result.outcome != gs::Outcome::Done)
+        return fail(error, sentenceFor(result, job, page), result.outcome == gs::Outcome::Cancelled);
+    return read || fail(error, badPageSentence(page));
+}
+
 } // namespace pdf_check

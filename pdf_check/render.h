@@ -25,6 +25,7 @@
 #include "pdf_check/content.h" // readContent, which used to live here
 #include "pdf_check/page_facts.h"
 #include "pdf_check/page_limits.h"
+#include "pdf_check/plates.h"
 #include "pdf_check/processors.h"
 
 namespace pdf_check {
@@ -71,5 +72,15 @@ bool renderInk(const std::filesystem::path &file, int pageCount, const RenderOpt
 // refused before anything is drawn.
 bool renderRgb(const std::filesystem::path &file, int page, double pixelsPerMm, const RenderOptions &options,
                RgbImage *image, const std::atomic<bool> *cancel, RenderError *error);
+
+// Why the page cannot be drawn at pixelsPerMm, given the MediaBoxes: the
+// sentence renderRgb gives; empty when it can be, or when media lacks it.
+std::string drawingRefusal(const std::vector<RectMm> &media, int page, double pixelsPerMm);
+
+// The page's plates as printed (Ghostscript's psdcmyk: the four process
+// plates and each spot colour's, named by the file), at pixelsPerMm; of
+// options as renderRgb takes them.
+bool renderPlates(const std::filesystem::path &file, int page, double pixelsPerMm, const RenderOptions &options,
+                  Plates *plates, const std::atomic<bool> *cancel, RenderError *error);
 
 } // namespace pdf_check

@@ -150,8 +150,11 @@ bool allowedIn(const std::string &mode, const std::string &option)
         return selects || checks;
     if (mode == "--suggest")
         return option == "--json";
-    if (mode == "--draw")
-        return option == "--pixels-per-mm" || option == "--timeout";
+    if (mode == "--draw") // the selection only for --ink-map, told apart later
+        return option == "--pixels-per-mm" || option == "--timeout" || option == "--plates"
+            || option == "--ink-map" || selects;
+    if (mode == "--list-plates")
+        return option == "--timeout";
     if (mode == "--template")
         return selects || option == "--trim" || option == "--force";
     return false;
@@ -170,6 +173,9 @@ std::string usage()
            "       prepress-check [ИЗДАНИЕ] --fix-plan [--jobs N] [--timeout СЕКУНДЫ] [--] ФАЙЛ.pdf\n"
            "       prepress-check --suggest [--json] [--] ФАЙЛ.pdf...\n"
            "       prepress-check --draw СТРАНИЦА [--pixels-per-mm N] [--timeout СЕКУНДЫ] [--] ФАЙЛ.pdf\n"
+           "       prepress-check --draw СТРАНИЦА --plates C,M,Y,K[,КРАСКА...] [--pixels-per-mm N] [--] ФАЙЛ.pdf\n"
+           "       prepress-check ИЗДАНИЕ --draw СТРАНИЦА --ink-map [--pixels-per-mm N] [--] ФАЙЛ.pdf\n"
+           "       prepress-check --list-plates СТРАНИЦА [--timeout СЕКУНДЫ] [--] ФАЙЛ.pdf\n"
            "       prepress-check ИЗДАНИЕ --template ФАЙЛ.pdf [--trim ШxВ]\n"
            "\n"
            "Проверяет PDF-файлы по техническим условиям выбранной печатной машины и формата.\n"
@@ -193,6 +199,12 @@ std::string usage()
            "  --trim ШxВ            обрезной формат шаблона газеты, мм (например 289x420)\n"
            "  --draw СТРАНИЦА       вывести страницу как напечатанную, в PPM, в стандартный вывод\n"
            "  --pixels-per-mm N     разрешение для --draw, точек на миллиметр (по умолчанию 4)\n"
+           "  --plates СПИСОК       с --draw: только эти печатные формы, через запятую: C, M, Y, K\n"
+           "                        и названия плашечных красок, как их выводит --list-plates\n"
+           "  --ink-map             с --draw: страница в сером, места, где суммарное покрытие\n"
+           "                        в среднем по квадрату 15 × 15 мм выше нормы издания\n"
+           "                        (240 % газета, 300 % журнал), закрашены\n"
+           "  --list-plates СТРАНИЦА  вывести печатные формы страницы, по одной в строке\n"
            "  --fix КОПИЯ.pdf       записать исправленную копию файла и проверить её\n"
            "  --fix-into ПАПКА      то же для нескольких файлов: копии в папке, к имени\n"
            "                        добавляется «-исправлено»\n"
@@ -236,11 +248,15 @@ Invocation parseArguments(int argc, char **argv)
             return shown;
         }
         const bool flag = arg == "--json" || arg == "--suggest" || arg == "--fix-plan" || arg == "--mirror-bleed"
-            || arg == "--force";
+            || arg == "--force" || arg == "--ink-map";
         if (flag)
             given.emplace_back(arg);
         if (arg == "--json") {
             invocation.json = true;
+            continue;
+        }
+        if (arg == "--ink-map") {
+            invocation.inkMap = true;
             continue;
         }
         if (arg == "--suggest") {
@@ -270,7 +286,8 @@ Invocation parseArguments(int argc, char **argv)
             : name == "--binding"                            ? &binding
                                                              : nullptr;
         const bool numeric = name == "--jobs" || name == "--timeout" || name == "--progress-fd" || name == "--draw"
-            || name == "--pixels-per-mm" || name == "--template" || name == "--trim";
+            || name == "--pixels-per-mm" || name == "--template" || name == "--trim" || name == "--plates"
+            || name == "--list-plates";
         const bool target = name == "--fix" || name == "--fix-into" || name == "--report";
         if (!slot && !numeric && !target)
             return refuse("неизвестный параметр " + inQuotes(arg) + ".");
@@ -302,6 +319,28 @@ Invocation parseArguments(int argc, char **argv)
             if (!page)
                 return refuse("--draw: нужен номер страницы, а не " + inQuotes(value) + ".");
             invocation.drawPage = *page;
+        } else if (name == "--list-plates") {
+            const auto page = positive(value, 1 << 30);
+            if (!page)
+                return refuse("--list-plates: нужен номер страницы, а не " + inQuotes(value) + ".");
+            invocation.listPlatesPage = *page;
+        } else if (name == "--plates") {
+            invocation.platesGiven = true;
+            std::string_view rest = value;
+            for (;;) {
+                const std::size_t comma = rest.find(',');
+                const std::string_view plate = rest.substr(0, comma);
+                if (plate.empty())
+                    return refuse("--plates: нужны названия печатных форм через запятую, например C,M,Y,K, а не "
+                                  + inQuotes(value) + ".");
+                if (std::find(invocation.plates.begin(), invocation.plates.end(), plate)
+                    != invocation.plates.end())
+                    return refuse("--plates: печатная форма " + inQuotes(plate) + " указана дважды.");
+                invocation.plates.emplace_back(plate);
+                if (comma == std::string_view::npos)
+                    break;
+                rest = rest.substr(comma + 1);
+            }
         } else if (name == "--pixels-per-mm") {
             // Below a tenth a page is a few pixels; above 40 an А2 page is past
             // what the renderer draws.
@@ -358,7 +397,8 @@ Invocation parseArguments(int argc, char **argv)
     // What the run does, and the options that act in it: any other is an
     // error, never silently without effect.
     std::vector<std::string> modes;
-    for (const char *mode : { "--draw", "--template", "--suggest", "--fix-plan", "--fix", "--fix-into" })
+    for (const char *mode :
+         { "--draw", "--list-plates", "--template", "--suggest", "--fix-plan", "--fix", "--fix-into" })
         if (std::find(given.begin(), given.end(), mode) != given.end())
             modes.emplace_back(mode);
     if (modes.size() > 1)
@@ -373,16 +413,33 @@ Invocation parseArguments(int argc, char **argv)
         if (option == "--mirror-bleed" || option == "--force")
             return refuse(
                 "--mirror-bleed относится только к --fix и --fix-into, --force — к ним, к --report и к --template.");
-        if (option == "--trim" || option == "--pixels-per-mm")
+        if (option == "--trim" || option == "--pixels-per-mm" || option == "--plates" || option == "--ink-map")
             return refuse(option + " относится только к " + (option == "--trim" ? "--template." : "--draw."));
         return refuse(option + " не действует вместе с " + mode + ".");
     }
 
+    if (invocation.listPlatesPage > 0) {
+        if (invocation.files.size() != 1)
+            return refuse("--list-plates: нужен ровно один файл.");
+        invocation.action = Invocation::ListPlates;
+        return invocation;
+    }
+    const bool selected = press || roll || format || magazine || binding;
     if (invocation.drawPage > 0) {
         if (invocation.files.size() != 1)
             return refuse("--draw: нужен ровно один файл.");
+        if (invocation.inkMap && invocation.platesGiven)
+            return refuse("--ink-map и --plates не задаются вместе: карта покрытия — по всем четырём краскам.");
+        if (selected && !invocation.inkMap)
+            for (const std::string &option : given)
+                if (option == "--press" || option == "--roll" || option == "--format" || option == "--magazine"
+                    || option == "--binding")
+                    return refuse(option + " не действует вместе с --draw без --ink-map.");
+        if (invocation.inkMap && !press && !format)
+            return refuse("--ink-map: укажите издание (--press и --format): норма покрытия зависит от него.");
         invocation.action = Invocation::Draw;
-        return invocation;
+        if (!invocation.inkMap)
+            return invocation;
     }
     if (!invocation.fixTarget.empty() && invocation.files.size() > 1)
         return refuse("--fix записывает копию одного файла; для нескольких укажите --fix-into ПАПКА.");
@@ -448,6 +505,8 @@ Invocation parseArguments(int argc, char **argv)
             s.binding = *kind;
         }
     }
+    if (invocation.action == Invocation::Draw)
+        return invocation;
     if (!invocation.templateOut.empty()) {
         if (!invocation.files.empty())
             return refuse("--template не проверяет файлы: уберите их из команды.");

@@ -13,7 +13,7 @@
 namespace prepress_check {
 
 struct Invocation {
-    enum Action { Check, Help, Version, Refuse, Draw, Template, Suggest } action = Check;
+    enum Action { Check, Help, Version, Refuse, Draw, Template, Suggest, ListPlates } action = Check;
     std::string error; // Refuse: one sentence
     layout_rules::Selection selection;
     bool json = false;
@@ -23,6 +23,13 @@ struct Invocation {
     int progressFd = -1; // "pages N", then "done K" a line
     int drawPage = 0; // Draw: this page of the one file, as PPM
     double pixelsPerMm = 4;
+    // Draw: only these plates ("C", "M", "Y", "K", spot names), when given.
+    std::vector<std::string> plates;
+    bool platesGiven = false;
+    // Draw: the page in grey with the total ink above the selection's
+    // reference shaded.
+    bool inkMap = false;
+    int listPlatesPage = 0; // ListPlates: the plates of this page, a line each
     std::string templateOut; // Template: the file, "-" for standard output
     std::optional<std::pair<double, double>> trim; // mm, width and height
     // A corrected copy: to one file, or into a folder under the original's

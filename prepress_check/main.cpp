@@ -7,11 +7,13 @@
 #include <sys/prctl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <iostream>
+#include <mutex>
 #include <optional>
 #include <string_view>
 
@@ -35,6 +37,10 @@ using prepress_check::writeAll;
 using prepress_check::writeError;
 
 std::atomic<bool> &g_cancel = prepress_check::stopAsked();
+
+// The resolution at which a page's plates are listed: every spot colour
+// gets its plate however little of it is drawn.
+constexpr double kListPixelsPerMm = 0.5;
 
 void cancel(int)
 {
@@ -133,32 +139,130 @@ int check(const prepress_check::Invocation &invocation)
     return out.failed() ? out.refusal() : status;
 }
 
-// One page as printed, as a binary PPM on standard output.
-int draw(const prepress_check::Invocation &invocation)
+// The file's page boxes, or false with the sentence said: a page the file
+// does not have is said as such, not as Ghostscript's silence.
+bool pagesOf(const prepress_check::Invocation &invocation, const char *option, int page,
+             pdf_check::RenderOptions *options, int *status)
 {
-    // A page the file does not have is said as such, not as Ghostscript's
-    // silence.
     pdf_check::FileStructure structure;
     std::string unread;
-    if (!pdf_check::readStructure(invocation.files.front(), &structure, &unread))
-        return refuse(unread);
-    if (invocation.drawPage > int(structure.pages.size()))
-        return refuse("--draw: в файле страниц " + std::to_string(structure.pages.size()) + ", страницы "
-                      + std::to_string(invocation.drawPage) + " нет.");
-    pdf_check::RenderOptions options;
-    options.pageTimeoutSeconds = invocation.timeoutSeconds;
+    if (!pdf_check::readStructure(invocation.files.front(), &structure, &unread)) {
+        *status = refuse(unread);
+        return false;
+    }
+    if (page > int(structure.pages.size())) {
+        *status = refuse(std::string(option) + ": в файле страниц " + std::to_string(structure.pages.size())
+                         + ", страницы " + std::to_string(page) + " нет.");
+        return false;
+    }
+    options->pageTimeoutSeconds = invocation.timeoutSeconds;
     // A page past the renderer's limit is refused before Ghostscript fills
     // the temporary folder with it.
-    for (const pdf_check::PageBoxes &page : structure.pages)
-        options.media.push_back(page.media);
+    for (const pdf_check::PageBoxes &boxes : structure.pages)
+        options->media.push_back(boxes.media);
+    return true;
+}
+
+// The plates named on the command line that the page has not, said with
+// those it has; empty when it has them all.
+std::string missingPlates(const std::vector<std::string> &asked, const pdf_check::Plates &plates)
+{
+    std::string missing, has;
+    for (const std::string &name : asked) {
+        const bool found = std::any_of(plates.plates.begin(), plates.plates.end(),
+                                       [&](const pdf_check::Plate &p) { return p.name == name; });
+        if (!found)
+            missing += (missing.empty() ? "«" : ", «") + pdf_check::format::oneLine(name) + "»";
+    }
+    for (const pdf_check::Plate &p : plates.plates)
+        has += (has.empty() ? "" : ", ") + pdf_check::format::oneLine(p.name);
+    return missing.empty() ? std::string()
+                           : "--plates: на странице нет печатных форм " + missing + "; есть " + has + ".";
+}
+
+// Thrown once the page wanted has come: the render stops there.
+struct PageCame {};
+
+// The ink of one page as the check renders it.
+bool inkOfPage(const prepress_check::Invocation &invocation, const pdf_check::RenderOptions &options,
+               pdf_check::InkMap *ink, pdf_check::RenderError *error)
+{
+    pdf_check::RenderOptions inkOptions = options;
+    inkOptions.pixelsPerMm = invocation.pixelsPerMm;
+    std::mutex mutex;
+    auto keep = [&](int page, pdf_check::InkMap &&map) {
+        if (page != invocation.drawPage)
+            return;
+        {
+            std::lock_guard lock(mutex);
+            *ink = std::move(map);
+        }
+        throw PageCame {};
+    };
+    // The pages after it are begun at most: the render ends with the page.
+    try {
+        return pdf_check::renderInk(invocation.files.front(), int(options.media.size()), inkOptions, keep,
+                                    &g_cancel, error);
+    } catch (const PageCame &) {
+        return true;
+    }
+}
+
+// One page as printed, as a binary PPM on standard output: whole, some of
+// its plates, or its ink map.
+int draw(const prepress_check::Invocation &invocation)
+{
+    pdf_check::RenderOptions options;
+    int status = 2;
+    if (!pagesOf(invocation, "--draw", invocation.drawPage, &options, &status))
+        return status;
     pdf_check::RgbImage image;
     pdf_check::RenderError error;
-    if (!pdf_check::renderRgb(invocation.files.front(), invocation.drawPage, invocation.pixelsPerMm, options,
-                              &image, &g_cancel, &error))
+    if (invocation.platesGiven) {
+        pdf_check::Plates plates;
+        if (!pdf_check::renderPlates(invocation.files.front(), invocation.drawPage, invocation.pixelsPerMm,
+                                     options, &plates, &g_cancel, &error))
+            return refuse(error.sentence);
+        if (const std::string missing = missingPlates(invocation.plates, plates); !missing.empty())
+            return refuse(missing);
+        image = pdf_check::compositePlates(plates, invocation.plates);
+    } else if (invocation.inkMap) {
+        if (const std::string refusal = pdf_check::drawingRefusal(options.media, invocation.drawPage,
+                                                                  invocation.pixelsPerMm);
+            !refusal.empty())
+            return refuse(refusal);
+        pdf_check::InkMap ink;
+        if (!inkOfPage(invocation, options, &ink, &error))
+            return refuse(error.sentence);
+        image = pdf_check::inkMapImage(ink, layout_rules::conditionsOf(invocation.selection).totalInkReference);
+    } else if (!pdf_check::renderRgb(invocation.files.front(), invocation.drawPage, invocation.pixelsPerMm,
+                                     options, &image, &g_cancel, &error)) {
         return refuse(error.sentence);
+    }
     Output out;
     out.put("P6\n" + std::to_string(image.width) + " " + std::to_string(image.height) + "\n255\n");
     out.put(std::string_view(reinterpret_cast<const char *>(image.rgb.data()), image.rgb.size()));
+    return out.failed() ? out.refusal() : 0;
+}
+
+// The plates of a page, a name a line: C, M, Y, K, then each spot colour.
+int listPlates(const prepress_check::Invocation &invocation)
+{
+    pdf_check::RenderOptions options;
+    int status = 2;
+    if (!pagesOf(invocation, "--list-plates", invocation.listPlatesPage, &options, &status))
+        return status;
+    // The names alone are wanted: the coarsest raster gives them as well.
+    pdf_check::Plates plates;
+    pdf_check::RenderError error;
+    if (!pdf_check::renderPlates(invocation.files.front(), invocation.listPlatesPage, kListPixelsPerMm, options,
+                                 &plates, &g_cancel, &error))
+        return refuse(error.sentence);
+    std::string lines;
+    for (const pdf_check::Plate &p : plates.plates)
+        lines += pdf_check::format::oneLine(p.name) + "\n";
+    Output out;
+    out.put(lines);
     return out.failed() ? out.refusal() : 0;
 }
 
@@ -210,6 +314,7 @@ int main(int argc, char **argv)
         return prepress_check::suggestSelections(invocation);
     case Invocation::Check:
     case Invocation::Draw:
+    case Invocation::ListPlates:
     case Invocation::Template:
         break;
     }
@@ -220,11 +325,13 @@ int main(int argc, char **argv)
         ::prctl(PR_SET_PDEATHSIG, SIGTERM);
     }
     // A drawing is for the one who asked: once it is gone, nobody wants it.
-    if (invocation.action == Invocation::Draw)
+    if (invocation.action == Invocation::Draw || invocation.action == Invocation::ListPlates)
         ::prctl(PR_SET_PDEATHSIG, SIGTERM);
     switch (invocation.action) {
     case Invocation::Draw:
         return draw(invocation);
+    case Invocation::ListPlates:
+        return listPlates(invocation);
     case Invocation::Template:
         return writeTemplate(invocation);
     default:

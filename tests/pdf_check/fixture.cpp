@@ -1,7 +1,9 @@
 #include "fixture.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -28,6 +30,22 @@ std::string number(double v)
     if (s.back() == '.')
         s.pop_back();
     return s == "-0" ? "0" : s;
+}
+
+// A name as PDF writes it: bytes other than letters and digits as #XX.
+std::string pdfName(const std::string &text)
+{
+    std::string out = "/";
+    for (unsigned char c : text) {
+        if (std::isalnum(c)) {
+            out += char(c);
+        } else {
+            char hex[4];
+            std::snprintf(hex, sizeof hex, "#%02X", c);
+            out += hex;
+        }
+    }
+    return out;
 }
 
 std::string pdfString(const std::string &text)
@@ -70,6 +88,15 @@ public:
                 + number(item.size * m_scale / kPointsPerMm) + " Tf " + u(item.x) + " " + u(item.y) + " Td "
                 + pdfString(item.text) + " Tj ET\n";
             break;
+        case Item::Spot: {
+            const std::string name = "Sp" + std::to_string(m_spots.size() + 1);
+            m_stream += "/" + name + " cs 1 scn " + rect;
+            m_spots.emplace_back(name,
+                                 "[/Separation " + pdfName(item.spotName)
+                                     + " /DeviceCMYK << /FunctionType 2 /Domain [0 1] /C0 [0 0 0 0] /C1 [" + cmyk
+                                     + "] /N 1 >>]");
+            break;
+        }
         case Item::Image: {
             const std::string name = "Im" + std::to_string(++m_images);
             m_stream += "q " + u(r.width()) + " 0 0 " + u(r.height()) + " " + u(r.left) + " " + u(r.bottom)
@@ -85,10 +112,12 @@ public:
         page.replaceKey("/Contents", m_pdf.newStream("q\n" + m_stream + "Q\n"));
         QPDFObjectHandle resources = QPDFObjectHandle::newDictionary();
         resources.replaceKey("/Font", fonts());
-        resources.replaceKey("/ColorSpace",
-                             QPDFObjectHandle::parse("<< /Reg [/Separation /All /DeviceCMYK "
-                                                     "<< /FunctionType 2 /Domain [0 1] /C0 [0 0 0 0] "
-                                                     "/C1 [1 1 1 1] /N 1 >>] >>"));
+        QPDFObjectHandle spaces = QPDFObjectHandle::parse("<< /Reg [/Separation /All /DeviceCMYK "
+                                                          "<< /FunctionType 2 /Domain [0 1] /C0 [0 0 0 0] "
+                                                          "/C1 [1 1 1 1] /N 1 >>] >>");
+        for (const auto &[name, space] : m_spots)
+            spaces.replaceKey("/" + name, QPDFObjectHandle::parse(space));
+        resources.replaceKey("/ColorSpace", spaces);
         resources.replaceKey("/XObject", m_xobjects);
         page.replaceKey("/Resources", resources);
     }
@@ -142,6 +171,7 @@ private:
     std::string m_stream;
     QPDFObjectHandle m_xobjects = QPDFObjectHandle::newDictionary();
     int m_images = 0;
+    std::vector<std::pair<std::string, std::string>> m_spots; // resource name, colour space
 };
 
 QPDFObjectHandle boxValue(QPDF &pdf, const Box &box, double userUnit)
@@ -229,6 +259,16 @@ Item fill(RectMm rect, Cmyk colour)
     item.kind = Item::Fill;
     item.rect = rect;
     item.cmyk = colour;
+    return item;
+}
+
+Item spot(RectMm rect, std::string name, Cmyk alternate)
+{
+    Item item;
+    item.kind = Item::Spot;
+    item.rect = rect;
+    item.cmyk = alternate;
+    item.spotName = std::move(name);
     return item;
 }
 

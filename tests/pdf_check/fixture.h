@@ -31,9 +31,9 @@ inline constexpr Cmyk kBlack { 0, 0, 0, 1 };
 inline constexpr Cmyk kPhoto { 0.4, 0.3, 0.3, 0.1 };
 
 struct Item {
-    enum Kind { Fill, RgbFill, Registration, Text, Image } kind = Fill;
+    enum Kind { Fill, RgbFill, Registration, Text, Image, Spot } kind = Fill;
     RectMm rect; // fills and images; text: where its glyphs lie, filled in by text()
-    Cmyk cmyk; // Fill and Text
+    Cmyk cmyk; // Fill and Text; Spot: its alternate at full tint
     double rgb[3] = {}; // RgbFill
     double x = 0, y = 0; // Text: the baseline's start
     double size = 0; // Text: points
@@ -41,6 +41,7 @@ struct Item {
     bool embedded = false; // Text: a Type 3 font instead of Helvetica
     int pixelsWide = 0, pixelsHigh = 0; // Image
     bool rgbImage = false;
+    std::string spotName; // Spot: the Separation's colorant
 };
 
 Item fill(RectMm rect, Cmyk colour = kPhoto);
@@ -50,6 +51,8 @@ Item registration(RectMm rect);
 // baseline 0.2 × size down to 0.8 × size up.
 Item text(double x, double y, double size, std::string text, bool embedded = false);
 Item image(RectMm rect, int pixelsWide, int pixelsHigh, bool rgb = false);
+// A fill in a spot colour: a Separation of that name over DeviceCMYK.
+Item spot(RectMm rect, std::string name, Cmyk alternate);
 
 // Where a box is written.
 enum class Where { Own, Parent, Indirect, IndirectNumbers, Reversed };

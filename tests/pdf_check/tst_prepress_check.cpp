@@ -616,7 +616,7 @@ private slots:
         QTest::newRow("--suggest with --jobs")        << QStringList { "--suggest", "--jobs", "2", file } << "--jobs не действует вместе с --suggest.";
         QTest::newRow("--draw with --json")           << QStringList { "--draw", "1", "--json", file } << "--json не действует вместе с --draw.";
         QTest::newRow("--draw with --jobs")           << QStringList { "--draw", "1", "--jobs", "2", file } << "--jobs не действует вместе с --draw.";
-        QTest::newRow("--draw with a selection")      << a3 + QStringList { "--draw", "1", file } << "--press не действует вместе с --draw.";
+        QTest::newRow("--draw with a selection")      << a3 + QStringList { "--draw", "1", file } << "--press не действует вместе с --draw без --ink-map.";
         QTest::newRow("--template with --json")       << a3 + QStringList { "--template", "-", "--json" } << "--json не действует вместе с --template.";
         QTest::newRow("--template with --timeout")    << a3 + QStringList { "--timeout", "5", "--template", "-" } << "--timeout не действует вместе с --template.";
         QTest::newRow("an option given twice")        << a3 + QStringList { "--jobs", "2", "--jobs=4", file } << "параметр «--jobs» указан дважды.";
