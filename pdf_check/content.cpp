@@ -639,7 +639,7 @@ private:
         m_tm = then(QPDFMatrix(1, 0, 0, 1, run.x, 0), m_tm);
     }
 
-    void image(bool inlineImage, double width, double height, bool mask)
+    void image(bool inlineImage, double width, double height, bool mask, int bits)
     {
         if (!visible() || !m_withGeometry)
             return;
@@ -652,6 +652,10 @@ private:
         use.ppiY = inchesY > 0 ? height / inchesY : 0;
         use.inlineImage = inlineImage;
         use.mask = mask;
+        // A hostile file's figures stay in int range: the rules only compare them.
+        use.pixelsWide = int(std::clamp(width, 0.0, 1e9));
+        use.pixelsHigh = int(std::clamp(height, 0.0, 1e9));
+        use.bits = mask ? 1 : bits;
         m_out->images.push_back(std::move(use));
     }
 
@@ -667,7 +671,8 @@ private:
         if (subtype == "/Image") {
             const bool mask = dict.getKey("/ImageMask").isBool() && dict.getKey("/ImageMask").getBoolValue();
             const std::size_t before = m_out->images.size();
-            image(false, number(dict.getKey("/Width")), number(dict.getKey("/Height")), mask);
+            image(false, number(dict.getKey("/Width")), number(dict.getKey("/Height")), mask,
+                  int(std::clamp(number(dict.getKey("/BitsPerComponent"), 8), 0.0, 16.0)));
             if (!mask && isRgb(dict.getKey("/ColorSpace")))
                 noteRgb(ObjectKind::Image, lastImage(before));
         } else if (subtype == "/Form") {
@@ -697,6 +702,7 @@ private:
     {
         double width = 0, height = 0;
         bool mask = false;
+        double bits = 8;
         QPDFObjectHandle space = QPDFObjectHandle::newNull();
         for (std::size_t i = 0; i + 1 < m_operands.size(); i += 2) {
             const std::string key = nameOf(m_operands[i]);
@@ -709,9 +715,11 @@ private:
                 mask = value.isBool() && value.getBoolValue();
             else if (key == "/CS" || key == "/ColorSpace")
                 space = value;
+            else if (key == "/BPC" || key == "/BitsPerComponent")
+                bits = number(value, 8);
         }
         const std::size_t before = m_out->images.size();
-        image(true, width, height, mask);
+        image(true, width, height, mask, int(std::clamp(bits, 0.0, 16.0)));
         if (!mask && isRgb(space))
             noteRgb(ObjectKind::InlineImage, lastImage(before));
     }

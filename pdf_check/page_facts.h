@@ -112,6 +112,9 @@ struct ImageUse {
     double ppiY = 0;
     bool inlineImage = false;
     bool mask = false; // a stencil mask: one bit, drawn in the current colour
+    int pixelsWide = 0;
+    int pixelsHigh = 0;
+    int bits = 8; // per component; 1 for a mask
 };
 
 // What a colour is used for.

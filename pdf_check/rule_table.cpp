@@ -106,7 +106,11 @@ std::vector<Finding> judgeTotalInk(const PageFacts &p, const Conditions &c)
 }
 std::vector<Finding> judgeResolution(const PageFacts &p, const Conditions &c)
 {
-    return resolutionAdvice(*p.boxes, *p.content, c);
+    // Each image against the reference, then those that print wrong.
+    std::vector<Finding> findings = resolutionAdvice(*p.boxes, *p.content, c);
+    std::vector<Finding> print = printResolutionAdvice(*p.boxes, *p.content, c);
+    findings.insert(findings.end(), print.begin(), print.end());
+    return findings;
 }
 
 // Joins.

@@ -41,6 +41,7 @@ struct Item {
     bool embedded = false; // Text: a Type 3 font instead of Helvetica
     int pixelsWide = 0, pixelsHigh = 0; // Image
     bool rgbImage = false;
+    bool bitmap = false; // Image: a one-bit stencil mask, drawn in black
 };
 
 Item fill(RectMm rect, Cmyk colour = kPhoto);
@@ -50,6 +51,7 @@ Item registration(RectMm rect);
 // baseline 0.2 × size down to 0.8 × size up.
 Item text(double x, double y, double size, std::string text, bool embedded = false);
 Item image(RectMm rect, int pixelsWide, int pixelsHigh, bool rgb = false);
+Item bitmap(RectMm rect, int pixelsWide, int pixelsHigh);
 
 // Where a box is written.
 enum class Where { Own, Parent, Indirect, IndirectNumbers, Reversed };
