@@ -123,4 +123,14 @@ int Report::notJudgedCount() const
                              [](const RuleResult &r) { return r.number > 0 && r.verdict == Verdict::NotJudged; }));
 }
 
+int Report::printsWrongCount() const
+{
+    int count = 0;
+    for (const RuleResult &r : rules)
+        if (r.kind == Kind::Advice)
+            count += int(std::count_if(r.findings.begin(), r.findings.end(),
+                                       [](const Finding &f) { return f.severity == Level::Error; }));
+    return count;
+}
+
 } // namespace pdf_check

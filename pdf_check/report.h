@@ -173,6 +173,8 @@ struct Report {
 
     int failedCount() const;
     int notJudgedCount() const;
+    // Error-level findings of advice: what prints unlike the screen.
+    int printsWrongCount() const;
     // Every condition judged and held.
     bool passed() const { return checked && failedCount() == 0 && notJudgedCount() == 0; }
 };
