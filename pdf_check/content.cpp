@@ -492,6 +492,43 @@ private:
         return false;
     }
 
+    // The colorants of a Separation or DeviceN space, or of an indexed or
+    // pattern space on one, that are no process ink.
+    void noteSpots(QPDFObjectHandle space, int depth = 0)
+    {
+        if (depth > 4 || !visible())
+            return;
+        if (space.isName()) {
+            const std::string n = space.getName();
+            if (n.starts_with("/Device") || n == "/RGB" || n == "/CMYK" || n == "/G" || n == "/Pattern")
+                return;
+            noteSpots(resource("/ColorSpace", n), depth + 1);
+            return;
+        }
+        if (!space.isArray() || space.getArrayNItems() < 2)
+            return;
+        const std::string family = nameOf(space.getArrayItem(0));
+        if (family == "/Indexed" || family == "/I" || family == "/Pattern") {
+            noteSpots(space.getArrayItem(1), depth + 1);
+            return;
+        }
+        std::vector<QPDFObjectHandle> names;
+        if (family == "/Separation")
+            names.push_back(space.getArrayItem(1));
+        else if (family == "/DeviceN" && space.getArrayItem(1).isArray())
+            names = space.getArrayItem(1).getArrayAsVector();
+        for (QPDFObjectHandle name : names) {
+            if (!name.isName())
+                continue;
+            const std::string n = name.getName().substr(1);
+            if (n == "Cyan" || n == "Magenta" || n == "Yellow" || n == "Black" || n == "All" || n == "None")
+                continue;
+            auto &spots = m_out->spotColours;
+            if (std::find(spots.begin(), spots.end(), n) == spots.end() && spots.size() < 100)
+                spots.push_back(n);
+        }
+    }
+
     void noteRgb(ObjectKind object, std::optional<RectMm> where = std::nullopt)
     {
         if (!visible())
@@ -675,6 +712,8 @@ private:
                   int(std::clamp(number(dict.getKey("/BitsPerComponent"), 8), 0.0, 16.0)));
             if (!mask && isRgb(dict.getKey("/ColorSpace")))
                 noteRgb(ObjectKind::Image, lastImage(before));
+            if (!mask)
+                noteSpots(dict.getKey("/ColorSpace"));
         } else if (subtype == "/Form") {
             form(x, m_gs.ctm);
         }
@@ -722,6 +761,8 @@ private:
         image(true, width, height, mask, int(std::clamp(bits, 0.0, 16.0)));
         if (!mask && isRgb(space))
             noteRgb(ObjectKind::InlineImage, lastImage(before));
+        if (!mask)
+            noteSpots(space);
     }
 
     void colourSpace(QPDFObjectHandle space, bool fill)
@@ -729,6 +770,7 @@ private:
         (fill ? m_gs.fillPattern : m_gs.strokePattern) = isPatternSpace(space);
         if (isRgb(space))
             noteRgb(fill ? ObjectKind::Fill : ObjectKind::Stroke);
+        noteSpots(space);
     }
 
     void shading(const std::string &name)
@@ -739,6 +781,7 @@ private:
             return;
         if (isRgb(dict.getKey("/ColorSpace")))
             noteRgb(ObjectKind::Shading);
+        noteSpots(dict.getKey("/ColorSpace"));
     }
 
     void pattern(const std::string &name)
@@ -752,6 +795,8 @@ private:
             QPDFObjectHandle shDict = sh.isStream() ? sh.getDict() : sh;
             if (shDict.isDictionary() && isRgb(shDict.getKey("/ColorSpace")))
                 noteRgb(ObjectKind::Pattern);
+            if (shDict.isDictionary())
+                noteSpots(shDict.getKey("/ColorSpace"));
         } else if (p.isStream() && !m_active.count(p.getObjGen())) {
             // A tiling pattern's cells are placed in the pattern's own space,
             // not along the current transformation: only its colours and

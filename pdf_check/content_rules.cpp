@@ -176,6 +176,12 @@ std::vector<Finding> colourAdvice(const PageBoxes &b, const PageContent &content
         f.where = use.where;
         findings.push_back(f);
     }
+    // The press prints the four process inks only.
+    for (const std::string &spot : content.spotColours) {
+        Finding f = told(FindingKind::SpotColour, spot);
+        f.severity = Level::Error;
+        findings.push_back(f);
+    }
     return findings;
 }
 

@@ -89,6 +89,7 @@ constexpr KindRow kKinds[] = {
     { K::NoImages,          "no-images",           [](const Finding &) { return std::string(texts::noImages); } },
     { K::ContoneTooCoarse,  "contone-too-coarse",  [](const Finding &f) { return texts::fill(texts::contoneTooCoarse, { f.subject }); } },
     { K::BitmapTooCoarse,   "bitmap-too-coarse",   [](const Finding &f) { return texts::fill(texts::bitmapTooCoarse, { f.subject }); } },
+    { K::SpotColour,        "spot-colour",         [](const Finding &f) { return texts::fill(texts::spotColour, { f.subject }); } },
 };
 
 struct Keyed {

@@ -133,6 +133,9 @@ struct PageContent {
     std::vector<ImageUse> images;
     std::vector<std::string> fontsNotEmbedded; // font names
     std::vector<RgbUse> rgbUses; // where RGB is used, each once
+    // Separation and DeviceN colorants used other than the process inks,
+    // /All and /None, each once, as the file names them.
+    std::vector<std::string> spotColours;
     std::vector<std::string> notes; // damaged fonts whose text was placed all the same
     // Why part of the content was not read (a damaged font or stream, a
     // limit reached); empty when it was read whole. What depends on it is

@@ -96,9 +96,10 @@ enum class FindingKind {
     NoImages,
     ContoneTooCoarse, // object; subject: the image by size and place; severity
     BitmapTooCoarse, // the same, for a one-bit image
+    SpotColour, // subject: the colorant's name; severity
 };
 // The enum's last: the kind table and its test cover every kind up to it.
-inline constexpr FindingKind lastFindingKind = FindingKind::BitmapTooCoarse;
+inline constexpr FindingKind lastFindingKind = FindingKind::SpotColour;
 
 // The page boxes, innermost first, for a pair that does not nest.
 enum class BoxName { Trim, Bleed, Crop, Media };

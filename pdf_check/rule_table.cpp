@@ -140,7 +140,11 @@ void joinFonts(RuleResult &r, const Conditions &, const std::vector<PageContent>
 }
 void joinColours(RuleResult &r, const Conditions &, const std::vector<PageContent> &)
 {
-    noneSaid(r, FindingKind::NoRgb);
+    // "No RGB" is said beside spot colours too.
+    const bool rgb = std::any_of(r.findings.begin(), r.findings.end(),
+                                 [](const Finding &f) { return f.kind == FindingKind::RgbUsed; });
+    if (!rgb && r.verdict != Verdict::NotJudged)
+        r.findings.push_back(told(FindingKind::NoRgb));
 }
 void joinResolution(RuleResult &r, const Conditions &, const std::vector<PageContent> &)
 {

@@ -622,6 +622,10 @@ void adviceRows(const Report &report, const RuleResult &r, std::vector<Row> &pri
         case FindingKind::FontNotEmbedded:
             advice.push_back(toldRow(Severity::Advice, r, withoutStop(sentence(first)), group));
             break;
+        case FindingKind::SpotColour:
+            printsWrong.push_back(
+                toldRow(Severity::PrintsWrong, r, texts::fill(st::spotRow, { first.subject }), group));
+            break;
         case FindingKind::ContoneTooCoarse:
         case FindingKind::BitmapTooCoarse: {
             const bool error = first.severity == Level::Error;
@@ -747,7 +751,7 @@ int adviceCount(const Report &report)
         const bool asks = std::any_of(r.findings.begin(), r.findings.end(), [](const Finding &f) {
             if (isAny(f.kind,
                       { FindingKind::FontNotEmbedded, FindingKind::RgbUsed, FindingKind::ContoneTooCoarse,
-                        FindingKind::BitmapTooCoarse }))
+                        FindingKind::BitmapTooCoarse, FindingKind::SpotColour }))
                 return true;
             if (f.bound != Bound::Reference || !f.found || !f.required)
                 return false;
@@ -817,17 +821,18 @@ void adviceActions(const Report &report, std::vector<Action> &actions)
         if (r.number != 0)
             continue;
         for (const Finding &f : r.findings) {
-            if (f.severity != Level::Error || !f.found || !f.required)
+            if (f.severity != Level::Error)
                 continue;
-            const char *pattern = nullptr;
-            if (f.kind == FindingKind::ContoneTooCoarse)
-                pattern = st::replaceContone;
-            else if (f.kind == FindingKind::BitmapTooCoarse)
-                pattern = st::replaceBitmap;
-            if (!pattern)
+            std::string sentence;
+            if (f.kind == FindingKind::SpotColour)
+                sentence = texts::fill(st::convertSpot, { f.subject });
+            else if ((f.kind == FindingKind::ContoneTooCoarse || f.kind == FindingKind::BitmapTooCoarse) && f.found
+                     && f.required)
+                sentence = texts::fill(f.kind == FindingKind::ContoneTooCoarse ? st::replaceContone
+                                                                               : st::replaceBitmap,
+                                       { f.subject, figure(*f.required), format::number(*f.found, f.unit) });
+            if (sentence.empty())
                 continue;
-            const std::string sentence = texts::fill(
-                pattern, { f.subject, figure(*f.required), format::number(*f.found, f.unit) });
             auto same = std::find_if(actions.begin(), actions.end(), [&](const Action &a) {
                 return a.rule == 0 && a.kind == f.kind && a.sentence == sentence;
             });

@@ -187,6 +187,7 @@ inline constexpr char maxInkNewsprint[]
 inline constexpr char maxInkMagazine[] = "Наибольшее суммарное покрытие красок; ориентир для журнальной бумаги.";
 inline constexpr char imageResolutionNewspaper[] = "Эффективное разрешение: {}; ориентир для газеты.";
 inline constexpr char imageResolutionMagazine[] = "Эффективное разрешение: {}; ориентир для журнала.";
+inline constexpr char spotColour[] = "Смесевая краска «{}»: в печати её нет, цвет выйдет не тем.";
 inline constexpr char contoneTooCoarse[] = "Разрешение мало для печати: {}; напечатается размытым.";
 inline constexpr char bitmapTooCoarse[]
     = "Разрешение мало для штрихового изображения: {}; края напечатаются зубчатыми.";
@@ -451,6 +452,8 @@ inline constexpr char placeMarks[]
     = "Поставьте метки реза у каждого угла обрезного формата, на продолжении линий реза.";
 inline constexpr char moveMarks[] = "Отодвиньте метки реза от линии реза не меньше чем на {} мм.";
 // What to do for advice that prints wrong.
+inline constexpr char convertSpot[]
+    = "Переведите смесевую краску «{}» в CMYK в программе вёрстки или в настройках экспорта PDF.";
 inline constexpr char replaceContone[]
     = "Замените изображение ({}) другим, с разрешением не менее {} ppi при его размере на странице, "
       "или уменьшите его на странице: сейчас {} ppi.";
@@ -480,6 +483,7 @@ inline constexpr char goodResolution[] = "Разрешение изображе�
 inline constexpr char unmeasuredResolution[] = "Разрешение изображений не измерено";
 inline constexpr char rgbRow[] = "Цвет в RGB: {}";
 inline constexpr char printsWrong[] = "Напечатается не так, как на экране: {}"; // a row's line
+inline constexpr char spotRow[] = "Смесевая краска: {}";
 inline constexpr char coarseContoneRow[] = "Разрешение мало для печати: {}";
 inline constexpr char coarseBitmapRow[] = "Разрешение мало для штрихового изображения: {}";
 inline constexpr char totalInkRow[] = "Наибольшее суммарное покрытие красок";

@@ -65,6 +65,9 @@ public:
         case Item::Registration:
             m_stream += "/Reg cs 1 scn " + rect;
             break;
+        case Item::Spot:
+            m_stream += "/Spot cs 1 scn " + rect;
+            break;
         case Item::Text:
             m_stream += "BT " + cmyk + " k /" + (item.embedded ? std::string("F2 ") : std::string("F1 "))
                 + number(item.size * m_scale / kPointsPerMm) + " Tf " + u(item.x) + " " + u(item.y) + " Td "
@@ -88,7 +91,10 @@ public:
         resources.replaceKey("/ColorSpace",
                              QPDFObjectHandle::parse("<< /Reg [/Separation /All /DeviceCMYK "
                                                      "<< /FunctionType 2 /Domain [0 1] /C0 [0 0 0 0] "
-                                                     "/C1 [1 1 1 1] /N 1 >>] >>"));
+                                                     "/C1 [1 1 1 1] /N 1 >>] "
+                                                     "/Spot [/Separation /Orange /DeviceCMYK "
+                                                     "<< /FunctionType 2 /Domain [0 1] /C0 [0 0 0 0] "
+                                                     "/C1 [0 0.6 1 0] /N 1 >>] >>"));
         resources.replaceKey("/XObject", m_xobjects);
         page.replaceKey("/Resources", resources);
     }
@@ -279,6 +285,14 @@ Item text(double x, double y, double size, std::string text, bool embedded)
     return item;
 }
 
+Item spot(RectMm rect)
+{
+    Item item;
+    item.kind = Item::Spot;
+    item.rect = rect;
+    return item;
+}
+
 Item bitmap(RectMm rect, int pixelsWide, int pixelsHigh)
 {
     Item item = image(rect, pixelsWide, pixelsHigh);
@@ -410,6 +424,7 @@ pdf_check::InkMap inkOf(const Page &page, double ppm)
     for (const Item &item : shownItems(page, media)) {
         std::uint8_t colour[4] = {};
         const Cmyk k = item.kind == Item::Registration ? Cmyk { 1, 1, 1, 1 }
+            : item.kind == Item::Spot    ? Cmyk { 0, 0.6, 1, 0 }
             : item.kind == Item::RgbFill ? Cmyk { 1 - item.rgb[0], 1 - item.rgb[1], 1 - item.rgb[2], 0 }
             : item.kind == Item::Image   ? (item.bitmap ? kBlack : kPhoto)
                                          : item.cmyk;
@@ -450,6 +465,9 @@ pdf_check::PageContent contentOf(const Page &page)
             content.images.push_back(use);
             if (item.rgbImage)
                 content.rgbUses.push_back({ pdf_check::ObjectKind::Image, r });
+        } else if (item.kind == Item::Spot) {
+            if (content.spotColours.empty())
+                content.spotColours.push_back("Orange");
         } else if (item.kind == Item::RgbFill) {
             content.rgbUses.push_back({ pdf_check::ObjectKind::Fill, std::nullopt });
         }

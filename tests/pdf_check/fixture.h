@@ -31,7 +31,7 @@ inline constexpr Cmyk kBlack { 0, 0, 0, 1 };
 inline constexpr Cmyk kPhoto { 0.4, 0.3, 0.3, 0.1 };
 
 struct Item {
-    enum Kind { Fill, RgbFill, Registration, Text, Image } kind = Fill;
+    enum Kind { Fill, RgbFill, Registration, Text, Image, Spot } kind = Fill;
     RectMm rect; // fills and images; text: where its glyphs lie, filled in by text()
     Cmyk cmyk; // Fill and Text
     double rgb[3] = {}; // RgbFill
@@ -47,6 +47,9 @@ struct Item {
 Item fill(RectMm rect, Cmyk colour = kPhoto);
 Item rgbFill(RectMm rect);
 Item registration(RectMm rect);
+// A fill in the spot colour "Orange" (a Separation on 60 % M, 100 % Y). Every
+// page's resources hold the colour space, drawn or not.
+Item spot(RectMm rect);
 // Text whose glyph boxes span size × 0.6 per character wide, and from the
 // baseline 0.2 × size down to 0.8 × size up.
 Item text(double x, double y, double size, std::string text, bool embedded = false);

@@ -164,6 +164,67 @@ private slots:
         for (std::size_t i = 0; i < row->findings.size(); ++i)
             QCOMPARE(int(backRow->findings[i].severity), int(row->findings[i].severity));
     }
+
+    // A spot colour drawn is an error of the colour row; one only in the
+    // resources, or registration (/All), is none.
+    void spotColours_data()
+    {
+        QTest::addColumn<Document>("document");
+        QTest::addColumn<Selection>("selection");
+        QTest::addColumn<bool>("spot");
+        QTest::newRow("a spot fill") << changed(uniSetA3, [](Page &p) { p.items.push_back(spot(kPlace)); })
+                                     << uniSetA3 << true;
+        QTest::newRow("two spot fills, one colour") << changed(stapled, [](Page &p) {
+            p.items.push_back(spot(kPlace));
+            p.items.push_back(spot({ 130, 120, 140, 130 }));
+        }) << stapled << true;
+        QTest::newRow("in the resources, never drawn") << one(conforming(uniSetA3)) << uniSetA3 << false;
+        QTest::newRow("registration") << changed(uniSetA3, [](Page &p) {
+            p.items.push_back(registration(kPlace));
+        }) << uniSetA3 << false;
+    }
+    void spotColours()
+    {
+        QFETCH(Document, document);
+        QFETCH(Selection, selection);
+        QFETCH(bool, spot);
+        const std::filesystem::path file = QDir(m_dir.path()).filePath("spot.pdf").toStdString();
+        QVERIFY(write(document, file));
+        for (const bool rendered : { false, true }) {
+            const pdf_check::CheckOptions options = rendered ? pdf_check::CheckOptions {}
+                                                             : describedSources(document);
+            const pdf_check::Report report = pdf_check::check(file, selection, options);
+            QVERIFY2(report.checked, report.refusal.c_str());
+            const auto colours = std::find_if(report.rules.begin(), report.rules.end(), [](const auto &r) {
+                return r.kind == pdf_check::Kind::Advice && r.name == "Цветовое пространство";
+            });
+            QVERIFY(colours != report.rules.end());
+            std::vector<const Finding *> spots;
+            bool noRgb = false;
+            for (const Finding &f : colours->findings) {
+                if (f.kind == K::SpotColour)
+                    spots.push_back(&f);
+                noRgb = noRgb || f.kind == K::NoRgb;
+            }
+            QVERIFY(noRgb);
+            QCOMPARE(spots.size(), std::size_t(spot ? 1 : 0));
+            if (spot) {
+                QCOMPARE(spots[0]->subject, std::string("Orange"));
+                QCOMPARE(int(spots[0]->severity), int(Level::Error));
+            }
+            QVERIFY(report.passed());
+            const auto actions = pdf_check::summary::whatToDo(report, selection);
+            QCOMPARE(std::count_if(actions.begin(), actions.end(),
+                                   [](const pdf_check::summary::Action &a) { return a.kind == K::SpotColour; }),
+                     spot ? 1 : 0);
+            const auto rows = pdf_check::summary::rows(report);
+            QCOMPARE(std::count_if(rows.begin(), rows.end(),
+                                   [](const pdf_check::summary::Row &r) {
+                                       return r.severity == pdf_check::summary::Severity::PrintsWrong;
+                                   }),
+                     spot ? 1 : 0);
+        }
+    }
 };
 
 QTEST_GUILESS_MAIN(TestPrintChecks)
