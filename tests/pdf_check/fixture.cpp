@@ -424,7 +424,7 @@ pdf_check::InkMap inkOf(const Page &page, double ppm)
     for (const Item &item : shownItems(page, media)) {
         std::uint8_t colour[4] = {};
         const Cmyk k = item.kind == Item::Registration ? Cmyk { 1, 1, 1, 1 }
-            : item.kind == Item::Spot    ? Cmyk { 0, 0.6, 1, 0 }
+            : item.kind == Item::Spot                  ? Cmyk { 0, 0.6, 1, 0 }
             : item.kind == Item::RgbFill ? Cmyk { 1 - item.rgb[0], 1 - item.rgb[1], 1 - item.rgb[2], 0 }
             : item.kind == Item::Image   ? (item.bitmap ? kBlack : kPhoto)
                                          : item.cmyk;
