@@ -97,6 +97,8 @@ Mark markOf(summary::Severity severity)
     switch (severity) {
     case summary::Severity::Fault:
         return { texts::markFault, QStyle::SP_MessageBoxCritical, QColor(0xB0, 0, 0) };
+    case summary::Severity::PrintsWrong:
+        return { texts::markPrintsWrong, QStyle::SP_MessageBoxWarning, QColor(0xB0, 0x40, 0) };
     case summary::Severity::Advice:
         return { texts::markAdvice, QStyle::SP_MessageBoxWarning, QColor(0x80, 0x50, 0) };
     case summary::Severity::Information:

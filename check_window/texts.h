@@ -101,6 +101,7 @@ inline constexpr char columnFinding[] = "Замечание";
 inline constexpr char foundColumn[] = "Найдено"; // each cell with its unit
 inline constexpr char requiredColumn[] = "Нужно";
 inline constexpr char markFault[] = "не выполнено";
+inline constexpr char markPrintsWrong[] = "Напечатается не так, как на экране";
 inline constexpr char markAdvice[] = "совет";
 inline constexpr char markInformation[] = "сведения";
 inline constexpr char markHolds[] = "выполнено";

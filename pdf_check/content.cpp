@@ -492,6 +492,43 @@ private:
         return false;
     }
 
+    // The colorants of a Separation or DeviceN space, or of an indexed or
+    // pattern space on one, that are no process ink.
+    void noteSpots(QPDFObjectHandle space, int depth = 0)
+    {
+        if (depth > 4 || !visible())
+            return;
+        if (space.isName()) {
+            const std::string n = space.getName();
+            if (n.starts_with("/Device") || n == "/RGB" || n == "/CMYK" || n == "/G" || n == "/Pattern")
+                return;
+            noteSpots(resource("/ColorSpace", n), depth + 1);
+            return;
+        }
+        if (!space.isArray() || space.getArrayNItems() < 2)
+            return;
+        const std::string family = nameOf(space.getArrayItem(0));
+        if (family == "/Indexed" || family == "/I" || family == "/Pattern") {
+            noteSpots(space.getArrayItem(1), depth + 1);
+            return;
+        }
+        std::vector<QPDFObjectHandle> names;
+        if (family == "/Separation")
+            names.push_back(space.getArrayItem(1));
+        else if (family == "/DeviceN" && space.getArrayItem(1).isArray())
+            names = space.getArrayItem(1).getArrayAsVector();
+        for (QPDFObjectHandle name : names) {
+            if (!name.isName())
+                continue;
+            const std::string n = name.getName().substr(1);
+            if (n == "Cyan" || n == "Magenta" || n == "Yellow" || n == "Black" || n == "All" || n == "None")
+                continue;
+            auto &spots = m_out->spotColours;
+            if (std::find(spots.begin(), spots.end(), n) == spots.end() && spots.size() < 100)
+                spots.push_back(n);
+        }
+    }
+
     void noteRgb(ObjectKind object, std::optional<RectMm> where = std::nullopt)
     {
         if (!visible())
@@ -639,7 +676,7 @@ private:
         m_tm = then(QPDFMatrix(1, 0, 0, 1, run.x, 0), m_tm);
     }
 
-    void image(bool inlineImage, double width, double height, bool mask)
+    void image(bool inlineImage, double width, double height, bool mask, int bits)
     {
         if (!visible() || !m_withGeometry)
             return;
@@ -652,6 +689,10 @@ private:
         use.ppiY = inchesY > 0 ? height / inchesY : 0;
         use.inlineImage = inlineImage;
         use.mask = mask;
+        // A hostile file's figures stay in int range: the rules only compare them.
+        use.pixelsWide = int(std::clamp(width, 0.0, 1e9));
+        use.pixelsHigh = int(std::clamp(height, 0.0, 1e9));
+        use.bits = mask ? 1 : bits;
         m_out->images.push_back(std::move(use));
     }
 
@@ -667,9 +708,12 @@ private:
         if (subtype == "/Image") {
             const bool mask = dict.getKey("/ImageMask").isBool() && dict.getKey("/ImageMask").getBoolValue();
             const std::size_t before = m_out->images.size();
-            image(false, number(dict.getKey("/Width")), number(dict.getKey("/Height")), mask);
+            image(false, number(dict.getKey("/Width")), number(dict.getKey("/Height")), mask,
+                  int(std::clamp(number(dict.getKey("/BitsPerComponent"), 8), 0.0, 16.0)));
             if (!mask && isRgb(dict.getKey("/ColorSpace")))
                 noteRgb(ObjectKind::Image, lastImage(before));
+            if (!mask)
+                noteSpots(dict.getKey("/ColorSpace"));
         } else if (subtype == "/Form") {
             form(x, m_gs.ctm);
         }
@@ -697,6 +741,7 @@ private:
     {
         double width = 0, height = 0;
         bool mask = false;
+        double bits = 8;
         QPDFObjectHandle space = QPDFObjectHandle::newNull();
         for (std::size_t i = 0; i + 1 < m_operands.size(); i += 2) {
             const std::string key = nameOf(m_operands[i]);
@@ -709,11 +754,15 @@ private:
                 mask = value.isBool() && value.getBoolValue();
             else if (key == "/CS" || key == "/ColorSpace")
                 space = value;
+            else if (key == "/BPC" || key == "/BitsPerComponent")
+                bits = number(value, 8);
         }
         const std::size_t before = m_out->images.size();
-        image(true, width, height, mask);
+        image(true, width, height, mask, int(std::clamp(bits, 0.0, 16.0)));
         if (!mask && isRgb(space))
             noteRgb(ObjectKind::InlineImage, lastImage(before));
+        if (!mask)
+            noteSpots(space);
     }
 
     void colourSpace(QPDFObjectHandle space, bool fill)
@@ -721,6 +770,7 @@ private:
         (fill ? m_gs.fillPattern : m_gs.strokePattern) = isPatternSpace(space);
         if (isRgb(space))
             noteRgb(fill ? ObjectKind::Fill : ObjectKind::Stroke);
+        noteSpots(space);
     }
 
     void shading(const std::string &name)
@@ -731,6 +781,7 @@ private:
             return;
         if (isRgb(dict.getKey("/ColorSpace")))
             noteRgb(ObjectKind::Shading);
+        noteSpots(dict.getKey("/ColorSpace"));
     }
 
     void pattern(const std::string &name)
@@ -744,6 +795,8 @@ private:
             QPDFObjectHandle shDict = sh.isStream() ? sh.getDict() : sh;
             if (shDict.isDictionary() && isRgb(shDict.getKey("/ColorSpace")))
                 noteRgb(ObjectKind::Pattern);
+            if (shDict.isDictionary())
+                noteSpots(shDict.getKey("/ColorSpace"));
         } else if (p.isStream() && !m_active.count(p.getObjGen())) {
             // A tiling pattern's cells are placed in the pattern's own space,
             // not along the current transformation: only its colours and

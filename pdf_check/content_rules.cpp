@@ -14,6 +14,32 @@ namespace pdf_check::rules {
 namespace {
 
 constexpr std::size_t kMaxTextFindings = 20;
+
+// Print levels of effective resolution, in ppi. A contone image's warning is
+// the house's own reference (Conditions::resolutionReference).
+constexpr double kContoneErrorNewspaper = 100;
+constexpr double kContoneErrorMagazine = 150;
+constexpr double kBitmapError = 550;
+constexpr double kBitmapWarning = 800;
+// Smaller images are rules, dots and the like that layout programs place as
+// pictures: their resolution says nothing of the print.
+constexpr int kSmallestJudged = 16; // pixels a side
+
+bool judged(const ImageUse &image)
+{
+    const double ppi = std::min(image.ppiX, image.ppiY);
+    return std::min(image.pixelsWide, image.pixelsHigh) >= kSmallestJudged && std::isfinite(ppi) && ppi > 0;
+}
+
+bool bitmap(const ImageUse &image)
+{
+    return image.mask || image.bits == 1;
+}
+
+double contoneError(const Conditions &c)
+{
+    return c.isMagazine() ? kContoneErrorMagazine : kContoneErrorNewspaper;
+}
 constexpr std::size_t kTextShown = 40; // bytes of a text quoted in a finding
 
 Finding told(FindingKind kind, std::string subject = {})
@@ -150,6 +176,12 @@ std::vector<Finding> colourAdvice(const PageBoxes &b, const PageContent &content
         f.where = use.where;
         findings.push_back(f);
     }
+    // The press prints the four process inks only.
+    for (const std::string &spot : content.spotColours) {
+        Finding f = told(FindingKind::SpotColour, spot);
+        f.severity = Level::Error;
+        findings.push_back(f);
+    }
     return findings;
 }
 
@@ -165,6 +197,47 @@ std::vector<Finding> resolutionAdvice(const PageBoxes &b, const PageContent &con
         f.found = effective;
         f.required = c.resolutionReference;
         f.bound = Bound::Reference;
+        f.unit = Unit::Ppi;
+        f.where = image.box;
+        // Below the house's reference and above what prints wrong (the next
+        // row's): it may print soft.
+        if (judged(image) && !bitmap(image) && effective < c.resolutionReference && effective >= contoneError(c))
+            f.severity = Level::Warning;
+        findings.push_back(f);
+    }
+    return findings;
+}
+
+std::vector<Finding> printResolutionAdvice(const PageBoxes &b, const PageContent &content, const Conditions &c)
+{
+    std::vector<Finding> findings;
+    for (const ImageUse &image : content.images) {
+        if (!judged(image))
+            continue;
+        const double effective = std::min(image.ppiX, image.ppiY);
+        const bool oneBit = bitmap(image);
+        Level level = Level::None;
+        double required = 0;
+        if (oneBit) {
+            level = effective < kBitmapError ? Level::Error
+                : effective < kBitmapWarning ? Level::Warning
+                                             : Level::None;
+            required = level == Level::Error ? kBitmapError : kBitmapWarning;
+        } else if (effective < contoneError(c)) {
+            level = Level::Error;
+            required = contoneError(c);
+        }
+        if (level == Level::None)
+            continue;
+        const ObjectKind object = image.inlineImage ? ObjectKind::InlineImage : ObjectKind::Image;
+        Finding f = told(oneBit ? FindingKind::BitmapTooCoarse : FindingKind::ContoneTooCoarse,
+                         objectName(object, image.box, b.trim));
+        f.object = object;
+        f.magazine = c.isMagazine();
+        f.severity = level;
+        f.found = effective;
+        f.required = required;
+        f.bound = Bound::AtLeast;
         f.unit = Unit::Ppi;
         f.where = image.box;
         findings.push_back(f);

@@ -87,6 +87,9 @@ constexpr KindRow kKinds[] = {
     { K::TotalInk,          "total-ink",           [](const Finding &f) { return std::string(f.magazine ? texts::maxInkMagazine : texts::maxInkNewsprint); } },
     { K::ImageResolution,   "image-resolution",    [](const Finding &f) { return texts::fill(f.magazine ? texts::imageResolutionMagazine : texts::imageResolutionNewspaper, { f.subject }); } },
     { K::NoImages,          "no-images",           [](const Finding &) { return std::string(texts::noImages); } },
+    { K::ContoneTooCoarse,  "contone-too-coarse",  [](const Finding &f) { return texts::fill(texts::contoneTooCoarse, { f.subject }); } },
+    { K::BitmapTooCoarse,   "bitmap-too-coarse",   [](const Finding &f) { return texts::fill(texts::bitmapTooCoarse, { f.subject }); } },
+    { K::SpotColour,        "spot-colour",         [](const Finding &f) { return texts::fill(texts::spotColour, { f.subject }); } },
 };
 
 struct Keyed {
@@ -128,7 +131,7 @@ constexpr bool kindsInOrder()
                 return false;
     return true;
 }
-static_assert(kindsInOrder() && std::size(kKinds) == std::size_t(K::NoImages) + 1);
+static_assert(kindsInOrder() && std::size(kKinds) == std::size_t(lastFindingKind) + 1);
 static_assert(std::size(kBoxes) == std::size_t(BoxName::Media) + 1);
 static_assert(std::size(kObjects) == std::size_t(ObjectKind::TransparencyGroup) + 1);
 
@@ -203,7 +206,7 @@ bool sameStatement(const Finding &a, const Finding &b)
     return a.kind == b.kind && a.side == b.side && a.subject == b.subject && a.count == b.count && a.rest == b.rest
         && a.boxes == b.boxes && a.corner == b.corner && shownSize(a.size) == shownSize(b.size)
         && a.drawn == b.drawn && a.range == b.range && shown(a.length) == shown(b.length) && a.object == b.object
-        && a.magazine == b.magazine && mm(a.areaMm2) == mm(b.areaMm2);
+        && a.magazine == b.magazine && a.severity == b.severity && mm(a.areaMm2) == mm(b.areaMm2);
 }
 
 std::string objectName(ObjectKind object, const RectMm &box, const RectMm &page)

@@ -112,6 +112,9 @@ struct ImageUse {
     double ppiY = 0;
     bool inlineImage = false;
     bool mask = false; // a stencil mask: one bit, drawn in the current colour
+    int pixelsWide = 0;
+    int pixelsHigh = 0;
+    int bits = 8; // per component; 1 for a mask
 };
 
 // What a colour is used for.
@@ -130,6 +133,9 @@ struct PageContent {
     std::vector<ImageUse> images;
     std::vector<std::string> fontsNotEmbedded; // font names
     std::vector<RgbUse> rgbUses; // where RGB is used, each once
+    // Separation and DeviceN colorants used other than the process inks,
+    // /All and /None, each once, as the file names them.
+    std::vector<std::string> spotColours;
     std::vector<std::string> notes; // damaged fonts whose text was placed all the same
     // Why part of the content was not read (a damaged font or stream, a
     // limit reached); empty when it was read whole. What depends on it is

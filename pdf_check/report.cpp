@@ -42,6 +42,12 @@ constexpr Row<Unit> kUnits[] = {
     { Unit::Mm,      { "mm",  texts::mmUnit } },
     { Unit::Percent, { "%",   "%" } },
     { Unit::Ppi,     { "ppi", "ppi" } },
+    { Unit::Pt,      { "pt",  texts::ptUnit } },
+};
+constexpr Row<Level> kLevels[] = {
+    { Level::None,    { "",        "" } },
+    { Level::Warning, { "warning", texts::warningLevel } },
+    { Level::Error,   { "error",   texts::errorLevel } },
 };
 constexpr Row<Bound> kBounds[] = {
     { Bound::About,     { "about",     texts::requiredAbout } },
@@ -66,7 +72,8 @@ constexpr Row<BoxSource> kBoxSources[] = {
 };
 // clang-format on
 static_assert(inOrder(kVerdicts) && std::size(kVerdicts) == std::size_t(Verdict::NotJudged) + 1);
-static_assert(inOrder(kUnits) && std::size(kUnits) == std::size_t(Unit::Ppi) + 1);
+static_assert(inOrder(kUnits) && std::size(kUnits) == std::size_t(Unit::Pt) + 1);
+static_assert(inOrder(kLevels) && std::size(kLevels) == std::size_t(Level::Error) + 1);
 static_assert(inOrder(kBounds) && std::size(kBounds) == std::size_t(Bound::Reference) + 1);
 static_assert(inOrder(kSides) && std::size(kSides) == std::size_t(Side::Bottom) + 1);
 static_assert(inOrder(kBoxSources) && std::size(kBoxSources) == std::size_t(BoxSource::Invalid) + 1);
@@ -93,6 +100,11 @@ Name nameOf(Side side)
     return lookUp(kSides, side);
 }
 
+Name nameOf(Level level)
+{
+    return lookUp(kLevels, level);
+}
+
 Name nameOf(BoxSource source)
 {
     return lookUp(kBoxSources, source);
@@ -109,6 +121,16 @@ int Report::notJudgedCount() const
     // The conditions: advice and information not judged decide nothing.
     return int(std::count_if(rules.begin(), rules.end(),
                              [](const RuleResult &r) { return r.number > 0 && r.verdict == Verdict::NotJudged; }));
+}
+
+int Report::printsWrongCount() const
+{
+    int count = 0;
+    for (const RuleResult &r : rules)
+        if (r.kind == Kind::Advice)
+            count += int(std::count_if(r.findings.begin(), r.findings.end(),
+                                       [](const Finding &f) { return f.severity == Level::Error; }));
+    return count;
 }
 
 } // namespace pdf_check

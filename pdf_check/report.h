@@ -21,7 +21,11 @@ enum class Verdict { Passed, Failed, NotApplicable, Advice, Info, NotJudged };
 // A rule has a verdict; information and advice are only told.
 enum class Kind { Rule, Information, Advice };
 
-enum class Unit { Mm, Percent, Ppi };
+enum class Unit { Mm, Percent, Ppi, Pt };
+
+// What advice says of the print: None for what is only told, Warning for
+// what may print worse than it shows, Error for what prints wrong.
+enum class Level { None, Warning, Error };
 
 // How the found value stands to the required one: equal within the rule's
 // allowance, at least, at most, or a common reference beside advice.
@@ -41,6 +45,7 @@ Name nameOf(Verdict verdict); // "выполнено", ..., and "" for informati
 Name nameOf(Unit unit); // "мм", "%", "ppi"
 Name nameOf(Bound bound); // "нужно", "нужно не менее", ...
 Name nameOf(Side side); // "слева", ..., and "" for None
+Name nameOf(Level level); // "warning", "error"; "" for None
 Name nameOf(BoxSource source);
 
 inline const char *verdictWord(Verdict verdict)
@@ -89,7 +94,12 @@ enum class FindingKind {
     TotalInk,
     ImageResolution, // subject: the image by size and place
     NoImages,
+    ContoneTooCoarse, // object; subject: the image by size and place; severity
+    BitmapTooCoarse, // the same, for a one-bit image
+    SpotColour, // subject: the colorant's name; severity
 };
+// The enum's last: the kind table and its test cover every kind up to it.
+inline constexpr FindingKind lastFindingKind = FindingKind::SpotColour;
 
 // The page boxes, innermost first, for a pair that does not nest.
 enum class BoxName { Trim, Bleed, Crop, Media };
@@ -125,6 +135,7 @@ struct Finding {
     bool magazine = false; // the reference is the magazine paper's, not the newsprint's
 
     bool fault = true; // breaks the rule's condition; false for what is only told
+    Level severity = Level::None; // advice's, of the print
     std::optional<double> found; // in unit, one decimal when shown
     std::optional<double> required;
     Bound bound = Bound::About;
@@ -163,6 +174,8 @@ struct Report {
 
     int failedCount() const;
     int notJudgedCount() const;
+    // Error-level findings of advice: what prints unlike the screen.
+    int printsWrongCount() const;
     // Every condition judged and held.
     bool passed() const { return checked && failedCount() == 0 && notJudgedCount() == 0; }
 };

@@ -149,7 +149,7 @@ std::string pageRanges(const std::vector<int> &pages)
 
 double rounded(double value, Unit unit)
 {
-    const double scale = unit == Unit::Mm ? 10 : 1;
+    const double scale = unit == Unit::Mm || unit == Unit::Pt ? 10 : 1;
     if (!std::isfinite(value * scale))
         return value; // past any decimal already, or no figure at all
     const double r = std::round(value * scale) / scale;
@@ -163,7 +163,8 @@ std::string number(double value, Unit unit)
     // Room for the largest double written out in full.
     char text[400];
     const auto [end, error] = std::to_chars(text, text + sizeof text, rounded(value, unit),
-                                            std::chars_format::fixed, unit == Unit::Mm ? 1 : 0);
+                                            std::chars_format::fixed,
+                                            unit == Unit::Mm || unit == Unit::Pt ? 1 : 0);
     if (error != std::errc())
         return texts::noFigure;
     std::string out(text, end);

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 
 #include <nlohmann/json.hpp>
 
@@ -105,6 +106,7 @@ Json finding(const Finding &f)
         { "arguments", arguments(f) },
         { "text", text(sentence(f)) },
         { "fault", f.fault },
+        { "severity", f.severity == Level::None ? Json(nullptr) : Json(nameOf(f.severity).key) },
         { "found", figure(f.found, f.unit) },
         { "required", figure(f.required, f.unit) },
         { "bound", nameOf(f.bound).key },
@@ -201,7 +203,8 @@ Json copy(const std::optional<CopyMade> &made)
 // without the engine (a web page) shows the same rows and sentences.
 Json summaryOf(const Report &report, const layout_rules::Selection &selection)
 {
-    static constexpr const char *severities[] = { "fault", "advice", "info", "holds" };
+    static constexpr const char *severities[] = { "fault", "prints-wrong", "advice", "info", "holds" };
+    static_assert(std::size(severities) == std::size_t(summary::Severity::Holds) + 1);
     Json actions = Json::array();
     for (const summary::Action &a : summary::whatToDo(report, selection))
         actions.push_back({ { "rule", a.rule },

@@ -83,6 +83,9 @@ Finding findingOf(const json &f)
     }
     finding.magazine = a.value("magazine", false);
     finding.fault = f.at("fault").get<bool>();
+    // Reports saved before advice had a severity have none.
+    if (f.contains("severity") && !f.at("severity").is_null())
+        finding.severity = enumOf(f.at("severity"), Level::Error);
     finding.found = optionalNumber(f.at("found"));
     finding.required = optionalNumber(f.at("required"));
     finding.bound = enumOf(f.at("bound"), Bound::Reference);

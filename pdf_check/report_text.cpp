@@ -69,7 +69,11 @@ void ruleBlock(std::string &out, const RuleResult &r, const std::vector<summary:
     out += "\n";
     for (const summary::Row &row : rows)
         if (row.severity != summary::Severity::Holds && row.rule == r.number && row.ruleName == r.name)
-            out += std::string(indent) + "      " + rowLine(row) + "\n";
+            out += std::string(indent) + "      "
+                + (row.severity == summary::Severity::PrintsWrong
+                       ? texts::fill(texts::summary::printsWrong, { rowLine(row) })
+                       : rowLine(row))
+                + "\n";
 }
 
 } // namespace

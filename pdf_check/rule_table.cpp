@@ -106,7 +106,11 @@ std::vector<Finding> judgeTotalInk(const PageFacts &p, const Conditions &c)
 }
 std::vector<Finding> judgeResolution(const PageFacts &p, const Conditions &c)
 {
-    return resolutionAdvice(*p.boxes, *p.content, c);
+    // Each image against the reference, then those that print wrong.
+    std::vector<Finding> findings = resolutionAdvice(*p.boxes, *p.content, c);
+    std::vector<Finding> print = printResolutionAdvice(*p.boxes, *p.content, c);
+    findings.insert(findings.end(), print.begin(), print.end());
+    return findings;
 }
 
 // Joins.
@@ -136,7 +140,11 @@ void joinFonts(RuleResult &r, const Conditions &, const std::vector<PageContent>
 }
 void joinColours(RuleResult &r, const Conditions &, const std::vector<PageContent> &)
 {
-    noneSaid(r, FindingKind::NoRgb);
+    // "No RGB" is said beside spot colours too.
+    const bool rgb = std::any_of(r.findings.begin(), r.findings.end(),
+                                 [](const Finding &f) { return f.kind == FindingKind::RgbUsed; });
+    if (!rgb && r.verdict != Verdict::NotJudged)
+        r.findings.push_back(told(FindingKind::NoRgb));
 }
 void joinResolution(RuleResult &r, const Conditions &, const std::vector<PageContent> &)
 {

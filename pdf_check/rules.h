@@ -126,6 +126,11 @@ Finding totalInkAdvice(const PageBoxes &boxes, const InkMap &ink, const std::vec
                        const Conditions &conditions);
 std::vector<Finding> resolutionAdvice(const PageBoxes &boxes, const PageContent &content,
                                       const Conditions &conditions);
+// Images whose effective resolution prints wrong (error) or may print worse
+// than it shows (warning), by the print's levels; images under 16 pixels a
+// side are not judged.
+std::vector<Finding> printResolutionAdvice(const PageBoxes &boxes, const PageContent &content,
+                                           const Conditions &conditions);
 // No ink inside the BleedBox: told with the page.
 std::vector<Finding> emptyPageInformation(const PageBoxes &boxes, const InkMap &ink);
 

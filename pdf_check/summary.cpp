@@ -565,6 +565,12 @@ void resolutionRows(const Report &report, const RuleResult &r, const Group &grou
             addPage(good.pages, f->page);
             continue;
         }
+        // An image that prints wrong has its own row.
+        if (std::any_of(r.findings.begin(), r.findings.end(), [&](const Finding &other) {
+                return isAny(other.kind, { FindingKind::ContoneTooCoarse, FindingKind::BitmapTooCoarse })
+                    && other.severity == Level::Error && other.page == f->page && other.where == f->where;
+            }))
+            continue;
         const std::string found = withUnit(*f->found, f->unit);
         auto it = std::find_if(low.begin(), low.end(), [&](const Image &i) {
             return i.finding->subject == f->subject && withUnit(*i.finding->found, i.finding->unit) == found;
@@ -594,7 +600,8 @@ void resolutionRows(const Report &report, const RuleResult &r, const Group &grou
     }
 }
 
-void adviceRows(const Report &report, const RuleResult &r, std::vector<Row> &advice, std::vector<Row> &information)
+void adviceRows(const Report &report, const RuleResult &r, std::vector<Row> &printsWrong, std::vector<Row> &advice,
+                std::vector<Row> &information)
 {
     const std::vector<Group> groups = groupsOf(r, false);
     for (const Group &group : groups) {
@@ -615,6 +622,20 @@ void adviceRows(const Report &report, const RuleResult &r, std::vector<Row> &adv
         case FindingKind::FontNotEmbedded:
             advice.push_back(toldRow(Severity::Advice, r, withoutStop(sentence(first)), group));
             break;
+        case FindingKind::SpotColour:
+            printsWrong.push_back(
+                toldRow(Severity::PrintsWrong, r, texts::fill(st::spotRow, { first.subject }), group));
+            break;
+        case FindingKind::ContoneTooCoarse:
+        case FindingKind::BitmapTooCoarse: {
+            const bool error = first.severity == Level::Error;
+            const char *what = first.kind == FindingKind::ContoneTooCoarse ? st::coarseContoneRow
+                                                                           : st::coarseBitmapRow;
+            (error ? printsWrong : advice)
+                .push_back(toldRow(error ? Severity::PrintsWrong : Severity::Advice, r,
+                                   texts::fill(what, { first.subject }), group));
+            break;
+        }
         case FindingKind::TotalInk: {
             // The pages past the reference as one row with the largest found.
             const Finding *largest = &first;
@@ -728,7 +749,9 @@ int adviceCount(const Report &report)
         if (r.number != 0 || r.verdict != Verdict::Advice)
             continue;
         const bool asks = std::any_of(r.findings.begin(), r.findings.end(), [](const Finding &f) {
-            if (isAny(f.kind, { FindingKind::FontNotEmbedded, FindingKind::RgbUsed }))
+            if (isAny(f.kind,
+                      { FindingKind::FontNotEmbedded, FindingKind::RgbUsed, FindingKind::ContoneTooCoarse,
+                        FindingKind::BitmapTooCoarse, FindingKind::SpotColour }))
                 return true;
             if (f.kind == FindingKind::TotalInk)
                 return rules::totalInkPast(f);
@@ -792,6 +815,42 @@ bool mends(const Report &report, int rule, const std::vector<int> &pages)
     });
 }
 
+// What prints wrong, after the conditions: one sentence per object, with
+// its pages. No fix answers it: it is the customer's design.
+void adviceActions(const Report &report, std::vector<Action> &actions)
+{
+    for (const RuleResult &r : report.rules) {
+        if (r.number != 0)
+            continue;
+        for (const Finding &f : r.findings) {
+            if (f.severity != Level::Error)
+                continue;
+            std::string sentence;
+            if (f.kind == FindingKind::SpotColour)
+                sentence = texts::fill(st::convertSpot, { f.subject });
+            else if ((f.kind == FindingKind::ContoneTooCoarse || f.kind == FindingKind::BitmapTooCoarse) && f.found
+                     && f.required)
+                sentence = texts::fill(f.kind == FindingKind::ContoneTooCoarse ? st::replaceContone
+                                                                               : st::replaceBitmap,
+                                       { f.subject, figure(*f.required), format::number(*f.found, f.unit) });
+            if (sentence.empty())
+                continue;
+            auto same = std::find_if(actions.begin(), actions.end(), [&](const Action &a) {
+                return a.rule == 0 && a.kind == f.kind && a.sentence == sentence;
+            });
+            if (same != actions.end()) {
+                addPage(same->pages, f.page);
+                continue;
+            }
+            Action action;
+            action.sentence = sentence;
+            action.kind = f.kind;
+            addPage(action.pages, f.page);
+            actions.push_back(std::move(action));
+        }
+    }
+}
+
 } // namespace
 
 std::optional<layout_rules::Selection> otherFitting(const Report &report, const layout_rules::Selection &chosen)
@@ -835,6 +894,7 @@ std::vector<Action> whatToDo(const Report &report, const layout_rules::Selection
         std::erase_if(actions, [](const Action &a) { return followsFromSize(a.kind); });
     for (Action &action : actions)
         action.fixable = mends(report, action.rule, action.pages);
+    adviceActions(report, actions);
     // They quote the file's own text, which every reader shows as it is.
     for (Action &action : actions)
         action.sentence = format::oneLine(onPages(action.sentence, action.pages, report.pageCount));
@@ -843,7 +903,7 @@ std::vector<Action> whatToDo(const Report &report, const layout_rules::Selection
 
 std::vector<Row> rows(const Report &report)
 {
-    std::vector<Row> faults, advice, information;
+    std::vector<Row> faults, printsWrong, advice, information;
     Row held;
     held.severity = Severity::Holds;
     if (!report.checked)
@@ -854,11 +914,12 @@ std::vector<Row> rows(const Report &report)
         if (r.number > 0 && r.verdict == Verdict::Passed)
             held.held.push_back(r.name);
         if (r.verdict != Verdict::NotApplicable)
-            adviceRows(report, r, advice, information);
+            adviceRows(report, r, printsWrong, advice, information);
     }
     noteRows(report, information);
 
     std::vector<Row> out = std::move(faults);
+    out.insert(out.end(), printsWrong.begin(), printsWrong.end());
     out.insert(out.end(), advice.begin(), advice.end());
     out.insert(out.end(), information.begin(), information.end());
     if (!held.held.empty()) {

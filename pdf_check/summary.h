@@ -49,7 +49,8 @@ struct Action {
     FindingKind kind = FindingKind::PageCount; // of the fault it answers
     bool fixable = false; // the corrected copy would mend it: each reader says how to get one
 };
-// For each failed condition, what to do, in the customer's words: one
+// For each failed condition, and then each error-level advice, what to do,
+// in the customer's words: one
 // sentence per kind of fault and side, none twice. The trim format to set
 // is the house's for the selection, as its template has it.
 // Where the file is made for another selection, the sentences that only
@@ -66,7 +67,9 @@ std::optional<layout_rules::Selection> otherFitting(const Report &report, const 
 // How many failed conditions the corrected copy would mend.
 int fixableCount(const Report &report);
 
-enum class Severity { Fault, Advice, Information, Holds };
+// PrintsWrong: advice whose object prints unlike the screen (an error-level
+// finding); the file's conditions still hold.
+enum class Severity { Fault, PrintsWrong, Advice, Information, Holds };
 
 struct Row {
     Severity severity = Severity::Information;
@@ -86,8 +89,8 @@ struct Row {
     std::vector<std::string> held; // for the Holds row: the conditions that hold
     Explanation explanation = Explanation::None;
 };
-// Failed conditions first, then advice, then information, then one row of
-// the conditions that hold.
+// Failed conditions first, then what prints wrong, then advice, then
+// information, then one row of the conditions that hold.
 std::vector<Row> rows(const Report &report);
 // The rows of one page's findings and notes, without the conditions that
 // hold: a page's sheet of the saved report.

@@ -41,6 +41,9 @@ inline constexpr char top[] = "сверху";
 inline constexpr char bottom[] = "снизу";
 
 inline constexpr char mmUnit[] = "мм";
+inline constexpr char ptUnit[] = "пт";
+inline constexpr char warningLevel[] = "предупреждение";
+inline constexpr char errorLevel[] = "ошибка";
 inline constexpr char noFigure[] = "—"; // a value that is not a number
 
 // Where a box came from.
@@ -185,6 +188,10 @@ inline constexpr char maxInkMagazine[]
     = "Наибольшее среднее суммарное покрытие красок на квадрате 15 × 15 мм; ориентир для журнальной бумаги.";
 inline constexpr char imageResolutionNewspaper[] = "Эффективное разрешение: {}; ориентир для газеты.";
 inline constexpr char imageResolutionMagazine[] = "Эффективное разрешение: {}; ориентир для журнала.";
+inline constexpr char spotColour[] = "Смесевая краска «{}»: в печати её нет, цвет выйдет не тем.";
+inline constexpr char contoneTooCoarse[] = "Разрешение мало для печати: {}; напечатается размытым.";
+inline constexpr char bitmapTooCoarse[]
+    = "Разрешение мало для штрихового изображения: {}; края напечатаются зубчатыми.";
 
 // Objects, by kind, size and place.
 inline constexpr char imageObject[] = "изображение";
@@ -445,6 +452,15 @@ inline constexpr char moveTextsPast[]
 inline constexpr char placeMarks[]
     = "Поставьте метки реза у каждого угла обрезного формата, на продолжении линий реза.";
 inline constexpr char moveMarks[] = "Отодвиньте метки реза от линии реза не меньше чем на {} мм.";
+// What to do for advice that prints wrong.
+inline constexpr char convertSpot[]
+    = "Переведите смесевую краску «{}» в CMYK в программе вёрстки или в настройках экспорта PDF.";
+inline constexpr char replaceContone[]
+    = "Замените изображение ({}) другим, с разрешением не менее {} ppi при его размере на странице, "
+      "или уменьшите его на странице: сейчас {} ppi.";
+inline constexpr char replaceBitmap[]
+    = "Отсканируйте или сохраните штриховое изображение ({}) с разрешением не менее {} ppi при его размере "
+      "на странице: сейчас {} ppi.";
 inline constexpr char onPages[] = "{} (стр. {})"; // a sentence without its full stop, the pages
 inline constexpr char everySide[] = "с каждой стороны";
 inline constexpr char andWord[] = " и ";
@@ -467,6 +483,10 @@ inline constexpr char lowResolution[] = "Разрешение ниже орие�
 inline constexpr char goodResolution[] = "Разрешение изображений не ниже ориентира";
 inline constexpr char unmeasuredResolution[] = "Разрешение изображений не измерено";
 inline constexpr char rgbRow[] = "Цвет в RGB: {}";
+inline constexpr char printsWrong[] = "Напечатается не так, как на экране: {}"; // a row's line
+inline constexpr char spotRow[] = "Смесевая краска: {}";
+inline constexpr char coarseContoneRow[] = "Разрешение мало для печати: {}";
+inline constexpr char coarseBitmapRow[] = "Разрешение мало для штрихового изображения: {}";
 inline constexpr char totalInkRow[] = "Наибольшее среднее суммарное покрытие красок на 15 × 15 мм";
 inline constexpr char atLeast[] = "не менее {}";
 inline constexpr char atMost[] = "не более {}";

@@ -143,7 +143,7 @@ bool allowedIn(const std::string &mode, const std::string &option)
     const bool selects = std::find(selection.begin(), selection.end(), option) != selection.end();
     const bool checks = option == "--jobs" || option == "--timeout" || option == "--json";
     if (mode.empty())
-        return selects || checks || option == "--progress-fd";
+        return selects || checks || option == "--progress-fd" || option == "--strict";
     if (mode == "--fix" || mode == "--fix-into")
         return selects || checks || option == "--mirror-bleed" || option == "--force";
     if (mode == "--fix-plan") // JSON in any case
@@ -166,7 +166,7 @@ std::string usage()
 {
     return "Использование: prepress-check --press МАШИНА [--roll ШИРИНА] --format ФОРМАТ\n"
            "                      [--magazine ВИД] [--binding СКРЕПЛЕНИЕ]\n"
-           "                      [--json] [--jobs N] [--timeout СЕКУНДЫ] [--progress-fd N]\n"
+           "                      [--json] [--strict] [--jobs N] [--timeout СЕКУНДЫ] [--progress-fd N]\n"
            "                      [--fix КОПИЯ.pdf | --fix-into ПАПКА] [--mirror-bleed] [--force]\n"
            "                      [--report ОТЧЁТ.pdf]\n"
            "                      [--] ФАЙЛ.pdf...\n"
@@ -191,6 +191,8 @@ std::string usage()
            "                        (with-pin-holes)\n"
            "  --binding СКРЕПЛЕНИЕ  для журнала А4: скрепка (staple, по умолчанию) или клей (glue)\n"
            "  --json                отчёт (и --suggest) в JSON вместо текста\n"
+           "  --strict              то, что напечатается не так, как на экране (советы\n"
+           "                        с уровнем «ошибка»), считать невыполненным условием\n"
            "  --jobs N              процессов отрисовки одновременно (по умолчанию: число ядер)\n"
            "  --timeout СЕКУНДЫ     сколько ждать страницу от Ghostscript (по умолчанию 60)\n"
            "  --progress-fd N       ход проверки в дескриптор N: «pages ЧИСЛО», затем\n"
@@ -248,7 +250,7 @@ Invocation parseArguments(int argc, char **argv)
             return shown;
         }
         const bool flag = arg == "--json" || arg == "--suggest" || arg == "--fix-plan" || arg == "--mirror-bleed"
-            || arg == "--force" || arg == "--ink-map";
+            || arg == "--force" || arg == "--ink-map" || arg == "--strict";
         if (flag)
             given.emplace_back(arg);
         if (arg == "--json") {
@@ -257,6 +259,10 @@ Invocation parseArguments(int argc, char **argv)
         }
         if (arg == "--ink-map") {
             invocation.inkMap = true;
+            continue;
+        }
+        if (arg == "--strict") {
+            invocation.strict = true;
             continue;
         }
         if (arg == "--suggest") {

@@ -17,6 +17,8 @@ struct Invocation {
     std::string error; // Refuse: one sentence
     layout_rules::Selection selection;
     bool json = false;
+    // Error-level advice (what prints wrong) fails the file as a condition does.
+    bool strict = false;
     int jobs = 0;
     int timeoutSeconds = 60;
     std::vector<std::filesystem::path> files;

@@ -1,7 +1,7 @@
 // prepress-check: checks PDF files against the conditions of a press and
 // format, prints the report on standard output, and exits 0 when every
-// condition holds, 1 when one fails, 2 when a file could not be checked or
-// the arguments are wrong.
+// condition holds, 1 when one fails (or, with --strict, something prints
+// wrong), 2 when a file could not be checked or the arguments are wrong.
 
 #include <fcntl.h>
 #include <sys/prctl.h>
@@ -126,7 +126,8 @@ int check(const prepress_check::Invocation &invocation)
         if (out.failed())
             return out.refusal();
         first = false;
-        status = std::max(status, !report.checked ? 2 : report.passed() ? 0 : 1);
+        const bool passes = report.passed() && !(invocation.strict && report.printsWrongCount() > 0);
+        status = std::max(status, !report.checked ? 2 : passes ? 0 : 1);
         if (!invocation.reportOut.empty())
             status = std::max(
                 status,

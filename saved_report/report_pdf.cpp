@@ -306,7 +306,8 @@ void pageSheet(QPainter &p, const ReportContents &c, int page, const QRect &area
         QString detail = shownText(e.ruleName);
         if (const QString f = shownText(e.measure); !f.isEmpty())
             detail += (detail.isEmpty() ? QString() : QStringLiteral("; ")) + f;
-        const bool fault = e.severity == pdf_check::summary::Severity::Fault;
+        const bool fault = e.severity == pdf_check::summary::Severity::Fault
+            || e.severity == pdf_check::summary::Severity::PrintsWrong;
         // Room for this entry and the line that tells of the rest.
         if (list.y() + px(22) > listArea.bottom() && i + 1 < entries.size()) {
             list.line(tr8(texts::reportMore).arg(entries.size() - i), reportFont(9, true));

@@ -125,6 +125,19 @@ public:
 private:
     QPDFObjectHandle imageObject(const Item &item)
     {
+        if (item.bitmap) {
+            // Every bit 0: painted, by the mask's default decode.
+            const std::string samples(std::size_t((item.pixelsWide + 7) / 8) * item.pixelsHigh, '\0');
+            QPDFObjectHandle mask = m_pdf.newStream(samples);
+            QPDFObjectHandle dict = mask.getDict();
+            dict.replaceKey("/Type", QPDFObjectHandle::newName("/XObject"));
+            dict.replaceKey("/Subtype", QPDFObjectHandle::newName("/Image"));
+            dict.replaceKey("/Width", QPDFObjectHandle::newInteger(item.pixelsWide));
+            dict.replaceKey("/Height", QPDFObjectHandle::newInteger(item.pixelsHigh));
+            dict.replaceKey("/BitsPerComponent", QPDFObjectHandle::newInteger(1));
+            dict.replaceKey("/ImageMask", QPDFObjectHandle::newBool(true));
+            return mask;
+        }
         const int channels = item.rgbImage ? 3 : 4;
         std::string samples;
         samples.reserve(std::size_t(item.pixelsWide) * item.pixelsHigh * channels);
@@ -306,6 +319,18 @@ Item text(double x, double y, double size, std::string text, bool embedded)
     return item;
 }
 
+Item spot(RectMm rect)
+{
+    return spot(rect, "Orange", Cmyk { 0, 0.6, 1, 0 });
+}
+
+Item bitmap(RectMm rect, int pixelsWide, int pixelsHigh)
+{
+    Item item = image(rect, pixelsWide, pixelsHigh);
+    item.bitmap = true;
+    return item;
+}
+
 Item image(RectMm rect, int pixelsWide, int pixelsHigh, bool rgb)
 {
     Item item;
@@ -430,8 +455,9 @@ pdf_check::InkMap inkOf(const Page &page, double ppm)
     for (const Item &item : shownItems(page, media)) {
         std::uint8_t colour[4] = {};
         const Cmyk k = item.kind == Item::Registration ? Cmyk { 1, 1, 1, 1 }
+            : item.kind == Item::Spot                  ? item.cmyk
             : item.kind == Item::RgbFill ? Cmyk { 1 - item.rgb[0], 1 - item.rgb[1], 1 - item.rgb[2], 0 }
-            : item.kind == Item::Image   ? kPhoto
+            : item.kind == Item::Image   ? (item.bitmap ? kBlack : kPhoto)
                                          : item.cmyk;
         const double values[4] = { k.c, k.m, k.y, k.k };
         for (int i = 0; i < 4; ++i)
@@ -462,9 +488,18 @@ pdf_check::PageContent contentOf(const Page &page)
         } else if (item.kind == Item::Image) {
             const double ppiX = item.pixelsWide / (item.rect.width() / 25.4);
             const double ppiY = item.pixelsHigh / (item.rect.height() / 25.4);
-            content.images.push_back({ r, ppiX, ppiY });
+            pdf_check::ImageUse use { r, ppiX, ppiY };
+            use.mask = item.bitmap;
+            use.bits = item.bitmap ? 1 : 8;
+            use.pixelsWide = item.pixelsWide;
+            use.pixelsHigh = item.pixelsHigh;
+            content.images.push_back(use);
             if (item.rgbImage)
                 content.rgbUses.push_back({ pdf_check::ObjectKind::Image, r });
+        } else if (item.kind == Item::Spot) {
+            if (std::find(content.spotColours.begin(), content.spotColours.end(), item.spotName)
+                == content.spotColours.end())
+                content.spotColours.push_back(item.spotName);
         } else if (item.kind == Item::RgbFill) {
             content.rgbUses.push_back({ pdf_check::ObjectKind::Fill, std::nullopt });
         }

@@ -42,17 +42,22 @@ struct Item {
     int pixelsWide = 0, pixelsHigh = 0; // Image
     bool rgbImage = false;
     std::string spotName; // Spot: the Separation's colorant
+    bool bitmap = false; // Image: a one-bit stencil mask, drawn in black
 };
 
 Item fill(RectMm rect, Cmyk colour = kPhoto);
 Item rgbFill(RectMm rect);
 Item registration(RectMm rect);
+// A fill in the spot colour "Orange" (a Separation on 60 % M, 100 % Y). Every
+// page's resources hold the colour space, drawn or not.
+Item spot(RectMm rect);
 // Text whose glyph boxes span size × 0.6 per character wide, and from the
 // baseline 0.2 × size down to 0.8 × size up.
 Item text(double x, double y, double size, std::string text, bool embedded = false);
 Item image(RectMm rect, int pixelsWide, int pixelsHigh, bool rgb = false);
 // A fill in a spot colour: a Separation of that name over DeviceCMYK.
 Item spot(RectMm rect, std::string name, Cmyk alternate);
+Item bitmap(RectMm rect, int pixelsWide, int pixelsHigh);
 
 // Where a box is written.
 enum class Where { Own, Parent, Indirect, IndirectNumbers, Reversed };

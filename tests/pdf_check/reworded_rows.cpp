@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "made_report.h"
@@ -179,6 +180,23 @@ Report everyKind()
     Finding unmeasured = of(K::ImageResolution, Side::None, false);
     unmeasured.required = 250;
     m.advice(resolution, 4, unmeasured).advice(resolution, 0, of(K::NoImages, Side::None, false));
+    // What prints wrong: an image on two pages, a one-bit warning, a spot
+    // colour whose name reads as a sentence.
+    for (auto [page, kind, level, ppi, required] :
+         { std::tuple { 1, K::ContoneTooCoarse, Level::Error, 90.0, 150.0 },
+           { 2, K::ContoneTooCoarse, Level::Error, 90.0, 150.0 },
+           { 3, K::BitmapTooCoarse, Level::Warning, 700.0, 800.0 } }) {
+        const RectMm where { 10, 20, 50, 60 };
+        Finding f = figured(of(kind, Side::None, false), ppi, required, Bound::AtLeast, Unit::Ppi);
+        f.severity = level;
+        f.subject = objectName(ObjectKind::Image, where, { 0, 0, 210, 297 });
+        f.where = where;
+        m.advice(resolution, page, f);
+    }
+    Finding spot = of(K::SpotColour, Side::None, false);
+    spot.subject = "Краска выходит за поля";
+    spot.severity = Level::Error;
+    m.advice(colours, 2, spot);
     m.report.notes = { texts::repaired };
     m.report.pages[1].notes = { texts::fill(texts::userUnit, { "2" }) };
     return m.report;

@@ -44,6 +44,8 @@ constexpr double kTolerance = 0.25;
 constexpr RectMm kTrim { 10, 10, 213, 282 };
 constexpr std::size_t kFirstMark = 2;
 
+constexpr K kLastKind = pdf_check::lastFindingKind;
+
 // The conforming page of a selection with one item more.
 Document with(const Selection &selection, Item item)
 {
@@ -127,6 +129,7 @@ struct Row {
     std::optional<double> found = {};
     std::optional<double> length = {};
     std::optional<double> area = {};
+    std::optional<pdf_check::Level> severity = {};
     // The fixture enters Helvetica in every page's resources, and the reader
     // names each font entered, used or not: read from the file, a page
     // always has a font not embedded. Those rows go by the description.
@@ -290,6 +293,20 @@ constexpr Row kRows[] = {
     { .tag = "no images", .key = "no-images", .kind = K::NoImages,
       .document = [] { return one(conforming(stapled)); },
       .selection = &stapled, .row = "Разрешение изображений", .fault = false, .page = 0 },
+    { .tag = "contone image of 51 ppi", .key = "contone-too-coarse", .kind = K::ContoneTooCoarse,
+      .document = [] { return with(stapled, image({ 80, 120, 130, 160 }, 100, 80)); },
+      .selection = &stapled, .row = "Разрешение изображений", .fault = false,
+      .subject = "изображение 50 × 40 мм в центре", .object = ObjectKind::Image, .magazine = true, .found = 50.8,
+      .severity = pdf_check::Level::Error },
+    { .tag = "spot colour", .key = "spot-colour", .kind = K::SpotColour,
+      .document = [] { return with(stapled, spot({ 80, 120, 130, 160 })); },
+      .selection = &stapled, .row = "Цветовое пространство", .fault = false, .subject = "Orange",
+      .severity = pdf_check::Level::Error },
+    { .tag = "one-bit image of 508 ppi", .key = "bitmap-too-coarse", .kind = K::BitmapTooCoarse,
+      .document = [] { return with(stapled, bitmap({ 80, 120, 130, 160 }, 1000, 800)); },
+      .selection = &stapled, .row = "Разрешение изображений", .fault = false,
+      .subject = "изображение 50 × 40 мм в центре", .object = ObjectKind::Image, .magazine = true, .found = 508,
+      .severity = pdf_check::Level::Error },
 };
 // clang-format on
 
@@ -312,7 +329,7 @@ bool matches(const Row &row, const Finding &f)
         && f.magazine == row.magazine && (!row.boxes || f.boxes == row.boxes)
         && (!row.corner || f.corner == row.corner) && nearSize(row.size, f.size) && nearSize(row.drawn, f.drawn)
         && (!row.range || f.range == row.range) && near(row.found, f.found) && near(row.length, f.length)
-        && (!row.area || near(row.area, f.areaMm2));
+        && (!row.area || near(row.area, f.areaMm2)) && (!row.severity || f.severity == *row.severity);
 }
 
 // The findings of a rule as a failure names them.
@@ -371,6 +388,8 @@ class TestFindingKinds : public QObject {
         QCOMPARE(json["kind"].toString(), QString(row.key));
         QCOMPARE(json["fault"].toBool(), row.fault);
         QCOMPARE(json["arguments"].toObject()["rest"].toBool(), row.rest);
+        if (row.severity)
+            QCOMPARE(json["severity"].toString(), QString(pdf_check::nameOf(*row.severity).key));
     }
 
     static void rows(bool rendered)
@@ -393,7 +412,7 @@ private slots:
     // Every kind has a row, and one key in all its rows.
     void everyKindHasARow()
     {
-        for (int k = 0; k <= int(K::NoImages); ++k) {
+        for (int k = 0; k <= int(kLastKind); ++k) {
             std::set<std::string> keys;
             for (const Row &row : kRows)
                 if (row.kind == K(k))
@@ -403,10 +422,10 @@ private slots:
         }
         std::set<std::string> keys;
         for (const Row &row : kRows) {
-            QVERIFY(int(row.kind) >= 0 && int(row.kind) <= int(K::NoImages));
+            QVERIFY(int(row.kind) >= 0 && int(row.kind) <= int(kLastKind));
             keys.insert(row.key);
         }
-        QCOMPARE(keys.size(), std::size_t(K::NoImages) + 1);
+        QCOMPARE(keys.size(), std::size_t(kLastKind) + 1);
     }
 };
 

@@ -596,6 +596,44 @@ private slots:
 
     // An option that would change nothing in the mode asked is an error with
     // one line, instead of being taken and ignored.
+    // What prints wrong is advice: the file passes, unless --strict makes
+    // it fail as a condition does; the JSON carries the severity either way.
+    void strict_data()
+    {
+        QTest::addColumn<int>("pixels"); // a side of the image over 40 × 40 mm
+        QTest::addColumn<bool>("strict");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("severity");
+        QTest::newRow("90 ppi") << 142 << false << 0 << "error";
+        QTest::newRow("90 ppi, strict") << 142 << true << 1 << "error";
+        QTest::newRow("151 ppi, strict") << 238 << true << 0 << "";
+        QTest::newRow("120 ppi, a warning, strict") << 189 << true << 0 << "warning";
+    }
+    void strict()
+    {
+        QFETCH(int, pixels);
+        QFETCH(bool, strict);
+        QFETCH(int, status);
+        QFETCH(QString, severity);
+        const QString file = path("strict.pdf");
+        QFile::remove(file);
+        QVERIFY(write(changed(uniSetA3,
+                              [&](Page &p) {
+                                  p.items.push_back(image({ 80, 120, 120, 160 }, pixels, pixels));
+                              }),
+                      file.toStdString()));
+        const Run r = run(a3 + (strict ? QStringList { "--strict" } : QStringList {})
+                          + QStringList { "--json", file });
+        QCOMPARE(r.status, status);
+        const QJsonObject report = QJsonDocument::fromJson(r.out).array().at(0).toObject();
+        QString found;
+        for (const QJsonValue rule : report["rules"].toArray())
+            for (const QJsonValue f : rule.toObject()["findings"].toArray())
+                if (f.toObject()["severity"].isString())
+                    found = f.toObject()["severity"].toString();
+        QCOMPARE(found, severity);
+    }
+
     void optionsWithoutEffect_data()
     {
         QTest::addColumn<QStringList>("arguments");
@@ -620,6 +658,8 @@ private slots:
         QTest::newRow("--template with --json")       << a3 + QStringList { "--template", "-", "--json" } << "--json не действует вместе с --template.";
         QTest::newRow("--template with --timeout")    << a3 + QStringList { "--timeout", "5", "--template", "-" } << "--timeout не действует вместе с --template.";
         QTest::newRow("an option given twice")        << a3 + QStringList { "--jobs", "2", "--jobs=4", file } << "параметр «--jobs» указан дважды.";
+        QTest::newRow("--strict with --fix")          << a3 + QStringList { "--strict", "--fix", "copy.pdf", file } << "--strict не действует вместе с --fix.";
+        QTest::newRow("--strict with --suggest")      << QStringList { "--suggest", "--strict", file } << "--strict не действует вместе с --suggest.";
         // clang-format on
     }
     void optionsWithoutEffect()

@@ -150,6 +150,8 @@ std::string severityOf(summary::Severity s)
     switch (s) {
     case summary::Severity::Fault:
         return "fault";
+    case summary::Severity::PrintsWrong:
+        return "prints-wrong";
     case summary::Severity::Advice:
         return "advice";
     case summary::Severity::Information:

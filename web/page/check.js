@@ -304,6 +304,7 @@ function download(href) {
 
 const GROUPS = [
     ["fault", "Не выполнено"],
+    ["prints-wrong", "Напечатается не так, как на экране"],
     ["advice", "Советы"],
     ["info", "Сведения"],
 ];
