@@ -101,7 +101,7 @@ pdf_check::Report runCheck(const std::filesystem::path &file, const layout_rules
     run.onProgressLine = [&](std::string_view line) { readProgress(line, &count, progress); };
     run.cancel = cancel;
     const ChildResult result = runChild(run);
-    if (result.ending == ChildResult::Cancelled)
+    if (result.ending == ChildResult::Cancelled || result.ending == ChildResult::TimedOut)
         return report;
     // 0, 1 and 2 are its statuses; 2 with no report is its refusal of the run.
     if (result.ending == ChildResult::Exited && result.code >= 0 && result.code <= 2) {
@@ -229,23 +229,10 @@ std::string failureOf(const ChildResult &result)
         return utf8(texts::childSignal, result.code);
     case ChildResult::Exited:
     case ChildResult::Cancelled:
+    case ChildResult::TimedOut:
         break;
     }
     return utf8(texts::childStatus, result.code);
-}
-
-// prepress-check's own last line, without its name, for a run it refused.
-std::string lastErrorLine(const std::string &err)
-{
-    std::string text = err;
-    while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
-        text.pop_back();
-    const std::size_t start = text.rfind('\n');
-    std::string line = start == std::string::npos ? text : text.substr(start + 1);
-    constexpr std::string_view prefix = "prepress-check: ";
-    if (line.starts_with(prefix))
-        line.erase(0, prefix.size());
-    return line;
 }
 
 std::vector<std::string> selectionArguments(const layout_rules::Selection &s)

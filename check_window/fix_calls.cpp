@@ -63,7 +63,7 @@ FixDone fixWithTool(const std::filesystem::path &file, const std::filesystem::pa
     run.timeLimit = fixTimeLimit;
     const ChildResult result = runChild(run);
     FixDone done;
-    if (result.ending == ChildResult::Cancelled) {
+    if (result.ending == ChildResult::Cancelled || result.ending == ChildResult::TimedOut) {
         done.refusal = pdf_check::texts::cancelled;
         return done;
     }

@@ -12,9 +12,6 @@ namespace check_window {
 // The one sentence for a child that gave no report to read: not started,
 // too much output, killed by a signal or an undocumented status.
 std::string failureOf(const ChildResult &result);
-// prepress-check's own last line on standard error, without its name, for
-// a run it refused.
-std::string lastErrorLine(const std::string &err);
 
 // The selection as prepress-check's options name it.
 std::vector<std::string> selectionArguments(const layout_rules::Selection &selection);

@@ -443,7 +443,7 @@ void Jobs::runTask(const std::shared_ptr<Job> &job, Task task, int slots)
         else if (const auto done = progressValue(line, "done "))
             job->done = std::min(*done, job->pages);
     };
-    const ChildResult result = runChild(run);
+    const ChildResult result = runLowered(run);
 
     std::lock_guard lock(m_mutex);
     if (job->removed || result.ending == ChildResult::Cancelled)

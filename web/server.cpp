@@ -221,7 +221,7 @@ bool toolWritesSavedReport(const fs::path &tool)
     run.program = tool;
     run.arguments = { "--help" };
     run.timeLimit = std::chrono::seconds(10);
-    const ChildResult result = runChild(run);
+    const ChildResult result = runLowered(run);
     // An option of the usage, at the start of its line.
     for (std::size_t at = 0; (at = result.out.find("--report", at)) != std::string::npos; ++at) {
         std::size_t before = at;
@@ -445,7 +445,7 @@ void addRoutes(BoundedServer &server, Jobs &jobs, const ServerConfig &config)
         ChildResult result;
         {
             Jobs::Slot slot(jobs);
-            result = runChild(run);
+            result = runLowered(run);
         }
         std::optional<std::string> png;
         if (result.ending == ChildResult::Exited && result.code == 0)
