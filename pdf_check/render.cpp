@@ -579,69 +579,6 @@ bool renderInk(const fs::path &file, int pageCount, const RenderOptions &options
     return true;
 }
 
-bool renderRgb(const fs::path &file, int page, double pixelsPerMm, const RenderOptions &options, RgbImage *image,
-               const std::atomic<bool> *cancel, RenderError *error)
-{
-    const auto executable = gs::findGhostscript();
-    if (!executable)
-        return fail(error, kGsMissing);
-    // Said as the check says it when the check could not draw it either;
-    // else with the resolution that would do.
-    if (page >= 1 && std::size_t(page) <= options.media.size()
-        && !renderable(options.media[std::size_t(page) - 1], pixelsPerMm)) {
-        const RectMm &media = options.media[std::size_t(page) - 1];
-        if (!renderable(media, kCheckPixelsPerMm))
-            return fail(error, texts::fill(texts::pageTooLargeToRender, { std::to_string(page) }));
-        return fail(error,
-                    texts::fill(texts::drawingTooLarge,
-                                { std::to_string(page), tenthsWords(std::lround(pixelsPerMm * 10)),
-                                  tenthsWords(largestTenths(media)) }));
-    }
-    gs::PrivateFolder folder;
-    UniqueFd input;
-    std::vector<std::string> notes;
-    if (!openInFolder(folder, file, false, &input, &notes, error))
-        return false;
-
-    gs::Job job;
-    job.firstPage = page;
-    job.lastPage = page;
-    job.outputPrefix = "screen-";
-    job.outputSuffix = ".ppm";
-    job.niceness = options.niceness;
-    job.pageTimeoutSeconds = options.pageTimeoutSeconds;
-    // Devices with an output file take the printed optional content unless
-    // told otherwise.
-    job.arguments = commonArguments("ppmraw", pixelsPerMm, false);
-    // Edges shaded for the eye: text too small for its pixels reads as grey
-    // lines, not black bars. The ink is never rendered so, being measured.
-    job.arguments.push_back("-dTextAlphaBits=4");
-    job.arguments.push_back("-dGraphicsAlphaBits=4");
-    job.arguments.push_back("-dFirstPage=" + std::to_string(page));
-    job.arguments.push_back("-dLastPage=" + std::to_string(page));
-    job.arguments.push_back("-sOutputFile=" + job.outputPrefix + "%d" + job.outputSuffix);
-    job.arguments.push_back("-f");
-    job.arguments.push_back(gs::kInputArgument);
-    job.input = input.get();
-
-    bool read = false;
-    auto pageFile = [&](int, const fs::path &path, const std::string &) {
-        read = readRaster(path, 3, &image->width, &image->height, &image->rgb);
-        image->pixelsPerMm = pixelsPerMm;
-        return read;
-    };
-    auto shouldStop = [&] { return cancel && cancel->load(); };
-    const gs::JobResult result = gs::runJob(*executable, folder, job, pageFile, shouldStop);
-    const bool cancelled = cancel && cancel->load();
-    if (result.outcome != gs::Outcome::Done && !cancelled && diskFull(folder.path()))
-        return fail(error, texts::diskFull);
-    if (result.outcome == gs::Outcome::Cancelled && !cancelled)
-        return fail(error, badPageSentence(page));
-    if (result.outcome != gs::Outcome::Done)
-        return fail(error, sentenceFor(result, job, page), result.outcome == gs::Outcome::Cancelled);
-    return true;
-}
-
 std::string drawingRefusal(const std::vector<RectMm> &media, int page, double pixelsPerMm)
 {
     if (page < 1 || std::size_t(page) > media.size() || renderable(media[std::size_t(page) - 1], pixelsPerMm))
@@ -654,8 +591,15 @@ std::string drawingRefusal(const std::vector<RectMm> &media, int page, double pi
         { std::to_string(page), tenthsWords(std::lround(pixelsPerMm * 10)), tenthsWords(largestTenths(box)) });
 }
 
-bool renderPlates(const fs::path &file, int page, double pixelsPerMm, const RenderOptions &options, Plates *plates,
-                  const std::atomic<bool> *cancel, RenderError *error)
+namespace {
+
+// One page drawn by Ghostscript for a reader, onto its device, each page's
+// file handed to read. The page's size is judged before anything is drawn,
+// as the check judges it.
+bool drawOnePage(const fs::path &file, int page, double pixelsPerMm, const RenderOptions &options,
+                 const std::string &device, bool printed, const std::vector<std::string> &extra,
+                 const std::function<bool(const fs::path &)> &read, const std::atomic<bool> *cancel,
+                 RenderError *error)
 {
     const auto executable = gs::findGhostscript();
     if (!executable)
@@ -665,20 +609,20 @@ bool renderPlates(const fs::path &file, int page, double pixelsPerMm, const Rend
     gs::PrivateFolder folder;
     UniqueFd input;
     std::vector<std::string> notes;
-    // The plates are what prints.
-    if (!openInFolder(folder, file, true, &input, &notes, error))
+    if (!openInFolder(folder, file, printed, &input, &notes, error))
         return false;
 
     gs::Job job;
     job.firstPage = page;
     job.lastPage = page;
-    job.outputPrefix = "plates-";
-    job.outputSuffix = ".psd";
+    job.outputPrefix = device + "-";
+    job.outputSuffix = ".out";
     job.niceness = options.niceness;
     job.pageTimeoutSeconds = options.pageTimeoutSeconds;
-    // psdcmyk keeps each spot colour on a plate of its own, named, where the
-    // CMYK devices would mix it into the four.
-    job.arguments = commonArguments("psdcmyk", pixelsPerMm, true);
+    // Devices with an output file take the printed optional content unless
+    // told otherwise.
+    job.arguments = commonArguments(device, pixelsPerMm, printed);
+    job.arguments.insert(job.arguments.end(), extra.begin(), extra.end());
     job.arguments.push_back("-dFirstPage=" + std::to_string(page));
     job.arguments.push_back("-dLastPage=" + std::to_string(page));
     job.arguments.push_back("-sOutputFile=" + job.outputPrefix + "%d" + job.outputSuffix);
@@ -686,8 +630,41 @@ bool renderPlates(const fs::path &file, int page, double pixelsPerMm, const Rend
     job.arguments.push_back(gs::kInputArgument);
     job.input = input.get();
 
-    bool read = false;
-    auto pageFile = [&](int, const fs::path &path, const std::string &) {
+    bool readWhole = false;
+    auto pageFile = [&](int, const fs::path &path, const std::string &) { return readWhole = read(path); };
+    auto shouldStop = [&] { return cancel && cancel->load(); };
+    const gs::JobResult result = gs::runJob(*executable, folder, job, pageFile, shouldStop);
+    const bool cancelled = cancel && cancel->load();
+    if (result.outcome != gs::Outcome::Done && !cancelled && diskFull(folder.path()))
+        return fail(error, texts::diskFull);
+    if (result.outcome == gs::Outcome::Cancelled && !cancelled)
+        return fail(error, badPageSentence(page));
+    if (result.outcome != gs::Outcome::Done)
+        return fail(error, sentenceFor(result, job, page), result.outcome == gs::Outcome::Cancelled);
+    return readWhole || fail(error, badPageSentence(page));
+}
+
+} // namespace
+
+bool renderRgb(const fs::path &file, int page, double pixelsPerMm, const RenderOptions &options, RgbImage *image,
+               const std::atomic<bool> *cancel, RenderError *error)
+{
+    // Edges shaded for the eye: text too small for its pixels reads as grey
+    // lines, not black bars. The ink is never rendered so, being measured.
+    const std::vector<std::string> shaded = { "-dTextAlphaBits=4", "-dGraphicsAlphaBits=4" };
+    auto read = [&](const fs::path &path) {
+        image->pixelsPerMm = pixelsPerMm;
+        return readRaster(path, 3, &image->width, &image->height, &image->rgb);
+    };
+    return drawOnePage(file, page, pixelsPerMm, options, "ppmraw", false, shaded, read, cancel, error);
+}
+
+bool renderPlates(const fs::path &file, int page, double pixelsPerMm, const RenderOptions &options, Plates *plates,
+                  const std::atomic<bool> *cancel, RenderError *error)
+{
+    // psdcmyk keeps each spot colour on a plate of its own, named, where the
+    // CMYK devices would mix it into the four. The plates are what prints.
+    auto read = [&](const fs::path &path) {
         std::string bytes;
         {
             std::unique_ptr<std::FILE, FileCloser> f(std::fopen(path.c_str(), "rb"));
@@ -698,20 +675,10 @@ bool renderPlates(const fs::path &file, int page, double pixelsPerMm, const Rend
         }
         std::error_code ec;
         fs::remove(path, ec);
-        read = readPsdPlates(bytes, plates);
         plates->pixelsPerMm = pixelsPerMm;
-        return read;
+        return readPsdPlates(bytes, plates);
     };
-    auto shouldStop = [&] { return cancel && cancel->load(); };
-    const gs::JobResult result = gs::runJob(*executable, folder, job, pageFile, shouldStop);
-    const bool cancelled = cancel && cancel->load();
-    if (result.outcome != gs::Outcome::Done && !cancelled && diskFull(folder.path()))
-        return fail(error, texts::diskFull);
-    if (result.outcome == gs::Outcome::Cancelled && !cancelled)
-        return fail(error, badPageSentence(page));
-    if (result.outcome != gs::Outcome::Done)
-        return fail(error, sentenceFor(result, job, page), result.outcome == gs::Outcome::Cancelled);
-    return read || fail(error, badPageSentence(page));
+    return drawOnePage(file, page, pixelsPerMm, options, "psdcmyk", true, {}, read, cancel, error);
 }
 
 } // namespace pdf_check
